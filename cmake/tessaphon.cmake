@@ -1,0 +1,28 @@
+# tessaphon_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# One static library `tessaphon_<name>` per folder, public headers under include/.
+function(tessaphon_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(tessaphon_${name} STATIC ${ARG_SOURCES})
+  target_include_directories(tessaphon_${name}
+    PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+    PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(tessaphon_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# tessaphon_tests(<name> SOURCES ... [DEPS ...])
+# The one test executable of a library, `tessaphon_<name>_tests`, its cases registered with ctest.
+# Tests run with the library folder as working directory, so tests/data/ is reachable.
+function(tessaphon_tests name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  set(target tessaphon_${name}_tests)
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_compile_definitions(${target} PRIVATE
+    TESSAPHON_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    TESSAPHON_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${target}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300)
+endfunction()
