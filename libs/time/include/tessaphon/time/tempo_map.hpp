@@ -1,0 +1,94 @@
+#pragma once
+#include <cstdint>
+#include <expected>
+#include <vector>
+
+#include "tessaphon/time/time_error.hpp"
+
+namespace tessaphon::time {
+
+// Musical positions count ticks from the session start: 960 per quarter note, 3840 per whole note.
+inline constexpr std::int64_t TICKS_PER_QUARTER = 960;
+
+// The farthest tick a stored map keeps; events beyond it are dropped when a document is read.
+inline constexpr std::int64_t MAX_MAP_TICK = std::int64_t{1} << 40;
+
+// One tempo change, in force from `tick` up to the next tempo event.
+struct TempoEvent {
+  std::int64_t tick = 0;
+  double bpm = 120.0;  // quarter notes per minute
+  friend bool operator==(const TempoEvent&, const TempoEvent&) = default;
+};
+
+// One time-signature change, in force from `tick` up to the next meter event.
+struct MeterEvent {
+  std::int64_t tick = 0;
+  std::uint32_t numerator = 4;    // beats per bar
+  std::uint32_t denominator = 4;  // one beat lasts 3840 / denominator ticks
+  friend bool operator==(const MeterEvent&, const MeterEvent&) = default;
+};
+
+// The session's tempo and meter map. Only `tempos` and `meters` are stored in a document; the
+// other two lists are derived and rebuilt by `rebuild_tempo_times` (and by every edit below), so
+// a reader fills the two stored lists and then calls it.
+struct TempoMapData {
+  std::vector<TempoEvent> tempos;
+  std::vector<MeterEvent> meters;
+  // One entry per tempo event: the time at which it starts, in 1/16 s (60 s / 960).
+  std::vector<double> tempo_times;
+  // One entry per meter event: the bar number with which its segment begins. Lets bar look-ups
+  // binary-search instead of walking the meters; ignored when its size does not match `meters`.
+  std::vector<std::int64_t> meter_bars;
+  friend bool operator==(const TempoMapData&, const TempoMapData&) = default;
+};
+
+// A bars|beats position: bar 1 begins at tick 0, bars before it are 0, -1, ...; beats count from
+// 1 within the bar, ticks from 0 within the beat.
+struct BarBeatTick {
+  std::int64_t bar = 1;
+  std::int64_t beat = 1;
+  std::int64_t tick = 0;
+  friend bool operator==(const BarBeatTick&, const BarBeatTick&) = default;
+};
+
+// 120 BPM and 4/4 from tick 0.
+TempoMapData default_tempo_map();
+
+// The default map with the tempo and meter at tick 0 replaced; the first refusal is returned.
+std::expected<TempoMapData, TimeError> new_tempo_map(double bpm, std::uint32_t numerator,
+                                                     std::uint32_t denominator);
+
+// Recomputes the derived lists from `tempos` and `meters`.
+void rebuild_tempo_times(TempoMapData& map);
+
+// Repairs a map read from a document: drops events out of range, sorts, removes repeated ticks,
+// makes sure both lists begin at tick 0 and rebuilds the derived lists.
+void normalise_tempo_map(TempoMapData& map);
+
+// Beat and bar length in ticks of a meter, both at least 1.
+std::int64_t meter_beat_ticks(const MeterEvent& meter);
+std::int64_t meter_bar_ticks(const MeterEvent& meter);
+
+// The meter in force at `tick`: the segment's event holding the tick, the first event for ticks
+// before it, 4/4 when there are no meters.
+MeterEvent meter_at(const TempoMapData& map, std::int64_t tick);
+
+// Conversions never fail: results saturate at the int64 limits and not-a-number gives 0.
+std::int64_t tick_to_samples(const TempoMapData& map, std::int64_t tick, std::uint32_t rate);
+std::int64_t samples_to_tick(const TempoMapData& map, std::int64_t samples, std::uint32_t rate);
+// The exact (unrounded) tick of a sample position, as a float.
+double samples_to_tick_exact(const TempoMapData& map, std::int64_t samples, std::uint32_t rate);
+BarBeatTick bar_beat_at(const TempoMapData& map, std::int64_t tick);
+std::int64_t bar_start_tick(const TempoMapData& map, std::int64_t bar);
+BarBeatTick samples_to_bars_beats(const TempoMapData& map, std::int64_t samples,
+                                  std::uint32_t rate);
+std::int64_t bars_beats_to_samples(const TempoMapData& map, const BarBeatTick& position,
+                                   std::uint32_t rate);
+
+// Edits leave the map unchanged when they fail.
+std::expected<void, TimeError> set_tempo_at(TempoMapData& map, std::int64_t tick, double bpm);
+std::expected<void, TimeError> set_meter_at(TempoMapData& map, std::int64_t tick,
+                                            std::uint32_t numerator, std::uint32_t denominator);
+std::expected<void, TimeError> scale_tempos(TempoMapData& map, double factor);
+
+}  // namespace tessaphon::time
