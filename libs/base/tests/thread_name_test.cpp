@@ -26,7 +26,11 @@ TEST(ThreadName, UnnamedThreadsAreMainOrUnknown) {
 }
 
 TEST(ThreadName, KeepsTheFullNameAndGivesTheKernelAtMost15Bytes) {
-  struct Case { std::string name; std::string kernel; const char* why; };
+  struct Case {
+    std::string name;
+    std::string kernel;
+    const char* why;
+  };
   const Case cases[] = {
       {"tessaphon-clock", "tessaphon-clock", "exactly 15 bytes"},
       {"tessaphon-control-conn", "tessaphon-contr", "cut to 15 bytes"},
