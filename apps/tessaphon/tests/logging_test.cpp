@@ -164,8 +164,8 @@ TEST(LogFilterEnabled, LongestNameWinsAndLaterBreaksTies) {
       {kDefaultLogFilter.data(), Level::Info, "tessaphon_playback::callback", true},
       {kDefaultLogFilter.data(), Level::Info, "tessaphonx", true},
       {kDefaultLogFilter.data(), Level::Debug, "tessaphon", false},
-      {kDefaultLogFilter.data(), Level::Info, "wgpu_core", false},
-      {kDefaultLogFilter.data(), Level::Warn, "wgpu_core", true},
+      {kDefaultLogFilter.data(), Level::Info, "other_lib::module", false},
+      {kDefaultLogFilter.data(), Level::Warn, "other_lib::module", true},
       {"*=trace,off", Level::Trace, "x", true},
       {"off", Level::Error, "x", false},
   };
