@@ -8,7 +8,7 @@ namespace tessaphon::control_args {
 cli::Arg ControlServerArgs::control_arg() {
   return cli::Arg::option(std::string(control_id), "control", "PORT")
       .with_help("Start the localhost JSON-lines control server on this port (0 picks a free port and prints it)")
-      .with_env(std::string(kControlPortEnv))
+      .with_env(std::string(control_port_variable))
       // "-1" must reach the address rule and be refused there, not be taken for an option.
       .with_negative_numbers()
       .with_value_rule([](std::string_view value) -> std::expected<void, std::string> {
@@ -75,7 +75,7 @@ std::expected<std::optional<std::uint16_t>, cli::Error> resolve_control_port(
   if (!address->host || is_loopback_host(*address->host)) return address->port;
   if (source == cli::ValueSource::Environment) {
     log::warn("tessaphon::launch_args",
-              "{}={} names another host, so no control server starts: it listens on 127.0.0.1 only", kControlPortEnv,
+              "{}={} names another host, so no control server starts: it listens on 127.0.0.1 only", control_port_variable,
               to_string(*address));
     return std::nullopt;
   }

@@ -13,7 +13,7 @@ namespace tessaphon::control_args {
 
 // The variable that the control server and its client both read, so one exported value points
 // them at the same port.
-inline constexpr std::string_view kControlPortEnv = "TESSAPHON_CONTROL_PORT";
+inline constexpr std::string_view control_port_variable = "TESSAPHON_CONTROL_PORT";
 
 // The control server's argument group: `--control <PORT>` with its environment fallback.
 struct ControlServerArgs {
