@@ -30,8 +30,8 @@ bool is_launcher_argument(const std::string& arg) {
 }  // namespace
 
 const std::string& version_text() {
-  static const std::string text =
-      std::string(package_version) + " (" + std::string(kBuildOs) + " " + std::string(kBuildArch) + ")";
+  static const std::string text = std::string(package_version) + " (" + std::string(kBuildOs) +
+                                  " " + std::string(kBuildArch) + ")";
   return text;
 }
 
@@ -39,8 +39,11 @@ cli::Command build_cli(bool nightly_profile_active) {
   cli::Command command{std::string(program_name)};
   command.arg(cli::Arg::positional("files", "FILES")
                   .with_multiple_values()
-                  .with_help("Sessions, audio and MIDI files to open. Put `--` before a name that starts with `-`"));
-  command.arg(cli::Arg::flag("demo", "demo").with_visible_alias("sample").with_help("Start with the demo session"));
+                  .with_help("Sessions, audio and MIDI files to open. Put `--` before a name that "
+                             "starts with `-`"));
+  command.arg(cli::Arg::flag("demo", "demo")
+                  .with_visible_alias("sample")
+                  .with_help("Start with the demo session"));
   command.arg(cli::Arg::flag("no_audio", "no-audio").with_help("Don't open an audio device"));
   control_args::ControlServerArgs::augment(command);
   command.about("Opens Tessaphon with the given files");
@@ -49,11 +52,13 @@ cli::Command build_cli(bool nightly_profile_active) {
   command.map_args(control_args::ignore_blank_env);
   // A nightly run is started with file names only and never runs the control server.
   if (nightly_profile_active)
-    command.mut_arg(control_args::ControlServerArgs::control_id, [](cli::Arg& arg) { arg.env.reset(); });
+    command.mut_arg(control_args::ControlServerArgs::control_id,
+                    [](cli::Arg& arg) { arg.env.reset(); });
   return command;
 }
 
-std::expected<LaunchArgs, cli::Error> parse_launch_args(cli::Command command, std::vector<std::string> args) {
+std::expected<LaunchArgs, cli::Error> parse_launch_args(cli::Command command,
+                                                        std::vector<std::string> args) {
   std::vector<std::string> kept;
   kept.reserve(args.size());
   bool after_separator = false;
@@ -68,7 +73,9 @@ std::expected<LaunchArgs, cli::Error> parse_launch_args(cli::Command command, st
   argv.emplace_back(program_name);
   argv.insert(argv.end(), kept.begin(), kept.end());
   auto matches = command.parse(argv);
-  if (!matches) return std::unexpected(control_args::attribute_env_errors(std::move(matches.error()), command, kept));
+  if (!matches)
+    return std::unexpected(
+        control_args::attribute_env_errors(std::move(matches.error()), command, kept));
 
   LaunchArgs launch;
   launch.files = matches->values("files");

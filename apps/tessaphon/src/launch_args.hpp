@@ -32,6 +32,7 @@ cli::Command build_cli(bool nightly_profile_active);
 
 // Matches `args` (the process arguments after the program path) against `command`. Help and
 // version requests come back as errors of their own kinds; nothing is printed here.
-std::expected<LaunchArgs, cli::Error> parse_launch_args(cli::Command command, std::vector<std::string> args);
+std::expected<LaunchArgs, cli::Error> parse_launch_args(cli::Command command,
+                                                        std::vector<std::string> args);
 
 }  // namespace tessaphon::app

@@ -11,9 +11,12 @@ namespace tessaphon::app {
 
 std::string_view to_string(Switch value) {
   switch (value) {
-    case Switch::Unset: return "unset";
-    case Switch::On: return "on";
-    case Switch::Off: return "off";
+    case Switch::Unset:
+      return "unset";
+    case Switch::On:
+      return "on";
+    case Switch::Off:
+      return "off";
   }
   return "unset";
 }
@@ -33,8 +36,8 @@ Switch parse_switch_value(std::string_view name, std::string_view text) {
   const std::string word = base::ascii_lower(trimmed);
   if (word == "1" || word == "on" || word == "true" || word == "yes") return Switch::On;
   if (word == "0" || word == "off" || word == "false" || word == "no") return Switch::Off;
-  log::warn("tessaphon::switch", "{}={} is not 1/on/true/yes or 0/off/false/no; using the default", name,
-            quoted_for_log(valid));
+  log::warn("tessaphon::switch", "{}={} is not 1/on/true/yes or 0/off/false/no; using the default",
+            name, quoted_for_log(valid));
   return Switch::Unset;
 }
 
@@ -49,13 +52,14 @@ struct Range {
 // private use, noncharacters and the planes that hold no characters. Scattered unassigned code
 // points elsewhere are shown as they are.
 constexpr std::array<Range, 30> kUnprintable{{
-    {0x00, 0x1F},       {0x7F, 0xA0},       {0xAD, 0xAD},       {0x600, 0x605},     {0x61C, 0x61C},
-    {0x6DD, 0x6DD},     {0x70F, 0x70F},     {0x890, 0x891},     {0x8E2, 0x8E2},     {0x1680, 0x1680},
-    {0x180E, 0x180E},   {0x2000, 0x200F},   {0x2028, 0x202F},   {0x205F, 0x206F},   {0x3000, 0x3000},
-    {0xD800, 0xF8FF},   {0xFDD0, 0xFDEF},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0xFFFE, 0xFFFF},
-    {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
-    {0x1FFFE, 0x1FFFF}, {0x2FFFE, 0x2FFFF}, {0x3FFFE, 0x3FFFF},
-    {0x40000, 0xE00FF},  // nothing assigned but the tag characters
+    {0x00, 0x1F},        {0x7F, 0xA0},       {0xAD, 0xAD},       {0x600, 0x605},
+    {0x61C, 0x61C},      {0x6DD, 0x6DD},     {0x70F, 0x70F},     {0x890, 0x891},
+    {0x8E2, 0x8E2},      {0x1680, 0x1680},   {0x180E, 0x180E},   {0x2000, 0x200F},
+    {0x2028, 0x202F},    {0x205F, 0x206F},   {0x3000, 0x3000},   {0xD800, 0xF8FF},
+    {0xFDD0, 0xFDEF},    {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0xFFFE, 0xFFFF},
+    {0x110BD, 0x110BD},  {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3},
+    {0x1D173, 0x1D17A},  {0x1FFFE, 0x1FFFF}, {0x2FFFE, 0x2FFFF}, {0x3FFFE, 0x3FFFF},
+    {0x40000, 0xE00FF},   // nothing assigned but the tag characters
     {0xE01F0, 0x10FFFF},  // past the variation selectors: nothing but private use
 }};
 
@@ -75,11 +79,21 @@ std::string quoted_for_log(std::string_view text) {
     const std::size_t start = pos;
     const char32_t cp = base::decode_utf8(valid, pos);
     switch (cp) {
-      case U'"': out += "\\\""; break;
-      case U'\\': out += "\\\\"; break;
-      case U'\t': out += "\\t"; break;
-      case U'\r': out += "\\r"; break;
-      case U'\n': out += "\\n"; break;
+      case U'"':
+        out += "\\\"";
+        break;
+      case U'\\':
+        out += "\\\\";
+        break;
+      case U'\t':
+        out += "\\t";
+        break;
+      case U'\r':
+        out += "\\r";
+        break;
+      case U'\n':
+        out += "\\n";
+        break;
       default:
         if (is_printable(cp))
           out.append(valid, start, pos - start);

@@ -15,16 +15,22 @@ TEST(EnvironmentHelp, DocumentsEveryVariableInOneColumn) {
   const std::string help = environment_help();
   EXPECT_EQ(help,
             "Environment:\n"
-            "  TESSAPHON_CONTROL_PORT      The --control fallback: a port or host:port, ignored for another host\n"
-            "  TESSAPHON_CONFIG_DIR        The settings folder (ui.json, Autosave, Presets, logs); empty: none "
+            "  TESSAPHON_CONTROL_PORT      The --control fallback: a port or host:port, ignored "
+            "for another host\n"
+            "  TESSAPHON_CONFIG_DIR        The settings folder (ui.json, Autosave, Presets, logs); "
+            "empty: none "
             "(unlike the others, where empty counts as unset)\n"
-            "  TESSAPHON_NO_PREFS          1 doesn't read or write preferences and logs to stderr only; 0 or unset "
+            "  TESSAPHON_NO_PREFS          1 doesn't read or write preferences and logs to stderr "
+            "only; 0 or unset "
             "is off\n"
             "  TESSAPHON_NO_SYSTEM_FONTS   1 uses the built-in fonts only; 0 or unset is off\n"
-            "  TESSAPHON_WAYLAND           Linux: 1 keeps the native Wayland backend instead of XWayland; 0 or "
+            "  TESSAPHON_WAYLAND           Linux: 1 keeps the native Wayland backend instead of "
+            "XWayland; 0 or "
             "unset is off\n"
-            "  TESSAPHON_LOG               The log filter, such as \"debug\" or \"warn,tessaphon_mix=trace\"\n"
-            "  The on/off variables take 1/on/true/yes or 0/off/false/no, in any case; any other value is\n"
+            "  TESSAPHON_LOG               The log filter, such as \"debug\" or "
+            "\"warn,tessaphon_mix=trace\"\n"
+            "  The on/off variables take 1/on/true/yes or 0/off/false/no, in any case; any other "
+            "value is\n"
             "  ignored with a warning in the log.");
   // Every description starts after the same 30 characters.
   std::istringstream lines(help);

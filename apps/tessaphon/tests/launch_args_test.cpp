@@ -36,8 +36,8 @@ class ControlPortEnv {
   std::optional<std::string> old_;
 };
 
-std::expected<LaunchArgs, cli::Error> launch(std::vector<std::string> args, const char* env = nullptr,
-                                            bool nightly = false) {
+std::expected<LaunchArgs, cli::Error> launch(std::vector<std::string> args,
+                                             const char* env = nullptr, bool nightly = false) {
   ControlPortEnv scoped(env);
   return app::parse_launch_args(app::build_cli(nightly), std::move(args));
 }
@@ -57,19 +57,46 @@ TEST(LaunchArgs, TurnsTheArgumentListIntoLaunchArgs) {
   };
   const Case cases[] = {
       {"nothing", {}, nullptr, false, expect({})},
-      {"-- protects hyphen names", {"a.tssn", "--", "-b.wav", "--demo"}, nullptr, false,
+      {"-- protects hyphen names",
+       {"a.tssn", "--", "-b.wav", "--demo"},
+       nullptr,
+       false,
        expect({"a.tssn", "-b.wav", "--demo"})},
       {"alias", {"--sample"}, nullptr, false, expect({}, true)},
-      {"options between files", {"a.wav", "--no-audio", "b.mid"}, nullptr, false, expect({"a.wav", "b.mid"}, false, true)},
-      {"all together", {"--demo", "x", "--control=0", "--no-audio"}, nullptr, false, expect({"x"}, true, true, 0)},
+      {"options between files",
+       {"a.wav", "--no-audio", "b.mid"},
+       nullptr,
+       false,
+       expect({"a.wav", "b.mid"}, false, true)},
+      {"all together",
+       {"--demo", "x", "--control=0", "--no-audio"},
+       nullptr,
+       false,
+       expect({"x"}, true, true, 0)},
       {"launcher argument dropped", {"-psn_0_12345", "a.wav"}, nullptr, false, expect({"a.wav"})},
       {"shortest launcher argument", {"a.wav", "-psn_"}, nullptr, false, expect({"a.wav"})},
-      {"launcher argument after --", {"a.wav", "--", "-psn_0_1"}, nullptr, false, expect({"a.wav", "-psn_0_1"})},
-      {"non-UTF-8 file name", {"caf\xe9.wav", "--", "\xff"}, nullptr, false, expect({"caf\xe9.wav", "\xff"})},
+      {"launcher argument after --",
+       {"a.wav", "--", "-psn_0_1"},
+       nullptr,
+       false,
+       expect({"a.wav", "-psn_0_1"})},
+      {"non-UTF-8 file name",
+       {"caf\xe9.wav", "--", "\xff"},
+       nullptr,
+       false,
+       expect({"caf\xe9.wav", "\xff"})},
       {"control port", {"--control", "0"}, nullptr, false, expect({}, false, false, 0)},
-      {"control with loopback host", {"--control", "localhost:08080"}, nullptr, false, expect({}, false, false, 8080)},
+      {"control with loopback host",
+       {"--control", "localhost:08080"},
+       nullptr,
+       false,
+       expect({}, false, false, 8080)},
       {"variable", {}, "9000", false, expect({}, false, false, 9000)},
-      {"option wins over the variable", {"--control", "9100"}, "9000", false, expect({}, false, false, 9100)},
+      {"option wins over the variable",
+       {"--control", "9100"},
+       "9000",
+       false,
+       expect({}, false, false, 9100)},
       {"blank variable", {}, " \t ", false, expect({})},
       {"variable names another host", {"a"}, "192.0.2.1:9000", false, expect({"a"})},
       {"nightly ignores the variable", {"--", "a"}, "9000", true, expect({"a"})},
@@ -91,25 +118,56 @@ TEST(LaunchArgs, RefusalsRenderForStandardErrorWithStatus2) {
     const char* first_line;
   };
   const Case cases[] = {
-      {"unknown option", {"--bogus"}, nullptr, cli::ErrorKind::UnknownArgument,
+      {"unknown option",
+       {"--bogus"},
+       nullptr,
+       cli::ErrorKind::UnknownArgument,
        "error: unexpected argument '--bogus' found"},
-      {"too short for a launcher argument", {"-psn"}, nullptr, cli::ErrorKind::UnknownArgument,
+      {"too short for a launcher argument",
+       {"-psn"},
+       nullptr,
+       cli::ErrorKind::UnknownArgument,
        "error: unexpected argument '-psn' found"},
-      {"launcher-like but not UTF-8", {"-psn_\xff"}, nullptr, cli::ErrorKind::UnknownArgument,
+      {"launcher-like but not UTF-8",
+       {"-psn_\xff"},
+       nullptr,
+       cli::ErrorKind::UnknownArgument,
        "error: unexpected argument '-psn_\xef\xbf\xbd' found"},
-      {"demo given twice", {"--demo", "--sample"}, nullptr, cli::ErrorKind::ArgumentRepeated,
+      {"demo given twice",
+       {"--demo", "--sample"},
+       nullptr,
+       cli::ErrorKind::ArgumentRepeated,
        "error: the argument '--demo' cannot be used multiple times"},
-      {"control without value", {"--control"}, nullptr, cli::ErrorKind::MissingValue,
+      {"control without value",
+       {"--control"},
+       nullptr,
+       cli::ErrorKind::MissingValue,
        "error: a value is required for '--control <PORT>' but none was supplied"},
-      {"control given twice", {"--control", "1", "--control=2"}, nullptr, cli::ErrorKind::ArgumentRepeated,
+      {"control given twice",
+       {"--control", "1", "--control=2"},
+       nullptr,
+       cli::ErrorKind::ArgumentRepeated,
        "error: the argument '--control <PORT>' cannot be used multiple times"},
-      {"negative port", {"--control", "-1"}, nullptr, cli::ErrorKind::ValueValidation,
+      {"negative port",
+       {"--control", "-1"},
+       nullptr,
+       cli::ErrorKind::ValueValidation,
        "error: invalid value '-1' for '--control <PORT>': expected a port, 0-65535, or host:port"},
-      {"variable holds a word", {"a.wav"}, "word", cli::ErrorKind::ValueValidation,
-       "error: invalid value 'word' for 'TESSAPHON_CONTROL_PORT': expected a port, 0-65535, or host:port"},
-      {"variable not UTF-8", {}, "\xff", cli::ErrorKind::InvalidUtf8,
+      {"variable holds a word",
+       {"a.wav"},
+       "word",
+       cli::ErrorKind::ValueValidation,
+       "error: invalid value 'word' for 'TESSAPHON_CONTROL_PORT': expected a port, 0-65535, or "
+       "host:port"},
+      {"variable not UTF-8",
+       {},
+       "\xff",
+       cli::ErrorKind::InvalidUtf8,
        "error: invalid UTF-8 was detected in the value of 'TESSAPHON_CONTROL_PORT'"},
-      {"another host on the command line", {"--control", "[::1]:8080"}, nullptr, cli::ErrorKind::ValueValidation,
+      {"another host on the command line",
+       {"--control", "[::1]:8080"},
+       nullptr,
+       cli::ErrorKind::ValueValidation,
        "error: invalid value '[::1]:8080' for '--control <PORT>'"},
   };
   for (const Case& c : cases) {
@@ -120,8 +178,10 @@ TEST(LaunchArgs, RefusalsRenderForStandardErrorWithStatus2) {
     const std::string text = e.render();
     EXPECT_EQ(text.substr(0, text.find('\n')), c.first_line) << c.what;
     // Whatever the executable is called, usage names the program.
-    EXPECT_NE(text.find("\nUsage: tessaphon [OPTIONS] [FILES]...\n\nFor more information, try '--help'.\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(
+            "\nUsage: tessaphon [OPTIONS] [FILES]...\n\nFor more information, try '--help'.\n"),
+        std::string::npos)
         << c.what;
     EXPECT_TRUE(e.use_stderr()) << c.what;
     EXPECT_EQ(e.exit_code(), 2) << c.what;
@@ -133,7 +193,8 @@ TEST(LaunchArgs, AnotherHostOnTheCommandLineGetsALoopbackTip) {
   ASSERT_FALSE(parsed.has_value());
   EXPECT_EQ(parsed.error().render(),
             "error: invalid value 'LOCALHOST:80' for '--control <PORT>'\n"
-            "  tip: the control server listens on 127.0.0.1 only: give a port, or host:port with a loopback host "
+            "  tip: the control server listens on 127.0.0.1 only: give a port, or host:port with a "
+            "loopback host "
             "(127.0.0.1, localhost)\n"
             "\n"
             "Usage: tessaphon [OPTIONS] [FILES]...\n"
@@ -141,7 +202,8 @@ TEST(LaunchArgs, AnotherHostOnTheCommandLineGetsALoopbackTip) {
             "For more information, try '--help'.\n");
 }
 
-std::string help_text(const char* env = nullptr, bool nightly = false, const char* flag = "--help") {
+std::string help_text(const char* env = nullptr, bool nightly = false,
+                      const char* flag = "--help") {
   const auto parsed = launch({"a.wav", flag}, env, nightly);
   EXPECT_FALSE(parsed.has_value());
   if (parsed) return {};
@@ -158,12 +220,14 @@ TEST(LaunchArgs, HelpListsTheArgumentsAndTheEnvironment) {
             "Usage: tessaphon [OPTIONS] [FILES]...\n"
             "\n"
             "Arguments:\n"
-            "  [FILES]...  Sessions, audio and MIDI files to open. Put `--` before a name that starts with `-`\n"
+            "  [FILES]...  Sessions, audio and MIDI files to open. Put `--` before a name that "
+            "starts with `-`\n"
             "\n"
             "Options:\n"
             "      --demo            Start with the demo session [aliases: --sample]\n"
             "      --no-audio        Don't open an audio device\n"
-            "      --control <PORT>  Start the localhost JSON-lines control server on this port (0 picks a free "
+            "      --control <PORT>  Start the localhost JSON-lines control server on this port (0 "
+            "picks a free "
             "port and prints it) [env: TESSAPHON_CONTROL_PORT=]\n"
             "  -h, --help            Print help\n"
             "  -V, --version         Print version\n"
@@ -185,14 +249,16 @@ TEST(LaunchArgs, HelpShowsTheVariableUnlessBlankOrNightly) {
   const Case cases[] = {
       {nullptr, false, "[env: TESSAPHON_CONTROL_PORT=]"},
       {"9000", false, "[env: TESSAPHON_CONTROL_PORT=9000]"},
-      {"word", false, "[env: TESSAPHON_CONTROL_PORT=word]"},  // help wins before the value is checked
+      {"word", false,
+       "[env: TESSAPHON_CONTROL_PORT=word]"},  // help wins before the value is checked
       {"  ", false, nullptr},
       {"9000", true, nullptr},
       {nullptr, true, nullptr},
   };
   for (const Case& c : cases) {
     const std::string help = help_text(c.env, c.nightly);
-    const std::string control_line = help.substr(help.find("      --control"), help.find("\n  -h") - help.find("      --control"));
+    const std::string control_line = help.substr(
+        help.find("      --control"), help.find("\n  -h") - help.find("      --control"));
     if (c.shown)
       EXPECT_TRUE(control_line.ends_with(std::string(") ") + c.shown)) << control_line;
     else

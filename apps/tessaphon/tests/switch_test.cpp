@@ -53,7 +53,8 @@ std::optional<Logged> run_logged(const std::function<std::string()>& fn) {
   ::close(fds[1]);
   std::string bytes;
   char buffer[4096];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+    bytes.append(buffer, static_cast<std::size_t>(n));
   ::close(fds[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -96,14 +97,18 @@ TEST(SwitchValue, AcceptsTheEightWordsInAnyCase) {
       {"1.0", Switch::Unset, "TESSAPHON_WAYLAND=\"1.0\""},
       {"o n", Switch::Unset, "TESSAPHON_WAYLAND=\"o n\""},
       {"\xc4\xb0", Switch::Unset, "TESSAPHON_WAYLAND=\"\xc4\xb0\""},  // only ASCII letters fold
-      {" nope\t", Switch::Unset, "TESSAPHON_WAYLAND=\" nope\\t\""},     // the value as read, untrimmed
+      {" nope\t", Switch::Unset, "TESSAPHON_WAYLAND=\" nope\\t\""},  // the value as read, untrimmed
   };
   for (const Case& c : cases) {
-    const auto logged = run_logged([&] { return std::string(to_string(app::parse_switch_value("TESSAPHON_WAYLAND", c.text))); });
+    const auto logged = run_logged([&] {
+      return std::string(to_string(app::parse_switch_value("TESSAPHON_WAYLAND", c.text)));
+    });
     ASSERT_TRUE(logged.has_value()) << c.text;
     EXPECT_EQ(logged->result, to_string(c.expected)) << c.text;
     if (c.warning)
-      EXPECT_EQ(logged->records, std::vector<std::string>{"WARN tessaphon::switch: " + std::string(c.warning) + kTail})
+      EXPECT_EQ(
+          logged->records,
+          std::vector<std::string>{"WARN tessaphon::switch: " + std::string(c.warning) + kTail})
           << c.text;
     else
       EXPECT_TRUE(logged->records.empty()) << c.text;
@@ -121,9 +126,11 @@ TEST(SwitchValue, QuotesTheValueUnambiguously) {
       {"\t\r\n", "\"\\t\\r\\n\""},
       {"\x01\x1b[31m\x7f", "\"\\u{1}\\u{1b}[31m\\u{7f}\""},
       {"\xc2\x85\xc2\xa0\xc2\xad", "\"\\u{85}\\u{a0}\\u{ad}\""},
-      {"\xe2\x80\x8b\xe2\x80\xa8\xe2\x80\xae\xef\xbb\xbf", "\"\\u{200b}\\u{2028}\\u{202e}\\u{feff}\""},
+      {"\xe2\x80\x8b\xe2\x80\xa8\xe2\x80\xae\xef\xbb\xbf",
+       "\"\\u{200b}\\u{2028}\\u{202e}\\u{feff}\""},
       {"\xee\x80\x80\xef\xbf\xbf", "\"\\u{e000}\\u{ffff}\""},
-      {"caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80 \xef\xbf\xbd", "\"caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80 \xef\xbf\xbd\""},
+      {"caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80 \xef\xbf\xbd",
+       "\"caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80 \xef\xbf\xbd\""},
       {"\xff", "\"\xef\xbf\xbd\""},
   };
   for (const Case& c : cases) EXPECT_EQ(app::quoted_for_log(c.text), c.quoted) << c.text;
@@ -157,21 +164,24 @@ TEST(ReadEnvSwitch, ReadsTheVariableAndWarnsOncePerRead) {
     std::size_t records;
   };
   const Case cases[] = {
-      {nullptr, Switch::Unset, 0}, {"", Switch::Unset, 0},    {" On ", Switch::On, 0},
-      {"0", Switch::Off, 0},        {"maybe", Switch::Unset, 1}, {"\xff", Switch::Unset, 1},
+      {nullptr, Switch::Unset, 0}, {"", Switch::Unset, 0},      {" On ", Switch::On, 0},
+      {"0", Switch::Off, 0},       {"maybe", Switch::Unset, 1}, {"\xff", Switch::Unset, 1},
   };
   for (const Case& c : cases) {
     SwitchEnv env("TESSAPHON_NO_PREFS", c.env);
-    const auto logged = run_logged([] { return std::string(to_string(app::read_env_switch("TESSAPHON_NO_PREFS"))); });
+    const auto logged = run_logged(
+        [] { return std::string(to_string(app::read_env_switch("TESSAPHON_NO_PREFS"))); });
     ASSERT_TRUE(logged.has_value());
     EXPECT_EQ(logged->result, to_string(c.expected)) << (c.env ? c.env : "unset");
     EXPECT_EQ(logged->records.size(), c.records) << (c.env ? c.env : "unset");
   }
   SwitchEnv env("TESSAPHON_NO_PREFS", "\xff");
-  const auto logged = run_logged([] { return std::string(to_string(app::read_env_switch("TESSAPHON_NO_PREFS"))); });
+  const auto logged =
+      run_logged([] { return std::string(to_string(app::read_env_switch("TESSAPHON_NO_PREFS"))); });
   ASSERT_TRUE(logged.has_value());
   EXPECT_EQ(logged->records,
-            std::vector<std::string>{"WARN tessaphon::switch: TESSAPHON_NO_PREFS=\"\xef\xbf\xbd\"" + std::string(kTail)});
+            std::vector<std::string>{"WARN tessaphon::switch: TESSAPHON_NO_PREFS=\"\xef\xbf\xbd\"" +
+                                     std::string(kTail)});
   // A name the system cannot take reads as unset.
   EXPECT_EQ(app::read_env_switch(std::string_view("TESSAPHON_NO_PREFS\0X", 20)), Switch::Unset);
 }

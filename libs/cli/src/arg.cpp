@@ -64,9 +64,12 @@ Arg& Arg::with_value_rule(ValueRule rule) {
 
 std::string Arg::display() const {
   switch (kind) {
-    case ArgKind::Positional: return "[" + value_name + "]" + (multiple ? "..." : "");
-    case ArgKind::Flag: return "--" + long_name;
-    case ArgKind::Option: return "--" + long_name + " <" + value_name + ">";
+    case ArgKind::Positional:
+      return "[" + value_name + "]" + (multiple ? "..." : "");
+    case ArgKind::Flag:
+      return "--" + long_name;
+    case ArgKind::Option:
+      return "--" + long_name + " <" + value_name + ">";
   }
   return id;
 }

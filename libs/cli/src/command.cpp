@@ -53,7 +53,9 @@ std::string Command::usage() const {
   return line;
 }
 
-std::string Command::version_line() const { return name_ + " " + version_ + "\n"; }
+std::string Command::version_line() const {
+  return name_ + " " + version_ + "\n";
+}
 
 namespace {
 
@@ -86,10 +88,12 @@ std::string described(const Arg& arg) {
   };
   if (!arg.visible_aliases.empty()) {
     std::string aliases;
-    for (const std::string& alias : arg.visible_aliases) aliases += (aliases.empty() ? "--" : ", --") + alias;
+    for (const std::string& alias : arg.visible_aliases)
+      aliases += (aliases.empty() ? "--" : ", --") + alias;
     add("[aliases: " + aliases + "]");
   }
-  if (arg.env) add("[env: " + arg.env->name + "=" + base::to_utf8_lossy(arg.env->value.value_or("")) + "]");
+  if (arg.env)
+    add("[env: " + arg.env->name + "=" + base::to_utf8_lossy(arg.env->value.value_or("")) + "]");
   return text;
 }
 

@@ -4,14 +4,22 @@ namespace tessaphon::cli {
 
 std::string_view to_string(ErrorKind kind) {
   switch (kind) {
-    case ErrorKind::UnknownArgument: return "UnknownArgument";
-    case ErrorKind::MissingValue: return "MissingValue";
-    case ErrorKind::ArgumentRepeated: return "ArgumentRepeated";
-    case ErrorKind::InvalidValue: return "InvalidValue";
-    case ErrorKind::ValueValidation: return "ValueValidation";
-    case ErrorKind::InvalidUtf8: return "InvalidUtf8";
-    case ErrorKind::DisplayHelp: return "DisplayHelp";
-    case ErrorKind::DisplayVersion: return "DisplayVersion";
+    case ErrorKind::UnknownArgument:
+      return "UnknownArgument";
+    case ErrorKind::MissingValue:
+      return "MissingValue";
+    case ErrorKind::ArgumentRepeated:
+      return "ArgumentRepeated";
+    case ErrorKind::InvalidValue:
+      return "InvalidValue";
+    case ErrorKind::ValueValidation:
+      return "ValueValidation";
+    case ErrorKind::InvalidUtf8:
+      return "InvalidUtf8";
+    case ErrorKind::DisplayHelp:
+      return "DisplayHelp";
+    case ErrorKind::DisplayVersion:
+      return "DisplayVersion";
   }
   return "UnknownArgument";
 }
@@ -32,16 +40,21 @@ bool Error::use_stderr() const {
   return kind != ErrorKind::DisplayHelp && kind != ErrorKind::DisplayVersion;
 }
 
-int Error::exit_code() const { return use_stderr() ? 2 : 0; }
+int Error::exit_code() const {
+  return use_stderr() ? 2 : 0;
+}
 
 namespace {
 
-std::string quoted(const std::string* text) { return "'" + (text ? *text : std::string()) + "'"; }
+std::string quoted(const std::string* text) {
+  return "'" + (text ? *text : std::string()) + "'";
+}
 
 std::string headline(const Error& e) {
   const std::string* arg = e.find(ContextKind::InvalidArg);
   switch (e.kind) {
-    case ErrorKind::UnknownArgument: return "unexpected argument " + quoted(arg) + " found";
+    case ErrorKind::UnknownArgument:
+      return "unexpected argument " + quoted(arg) + " found";
     case ErrorKind::MissingValue:
       return "a value is required for " + quoted(arg) + " but none was supplied";
     case ErrorKind::ArgumentRepeated:
@@ -50,7 +63,8 @@ std::string headline(const Error& e) {
       return "the argument " + quoted(arg) + " cannot be used multiple times";
     case ErrorKind::InvalidValue:
     case ErrorKind::ValueValidation: {
-      std::string line = "invalid value " + quoted(e.find(ContextKind::InvalidValue)) + " for " + quoted(arg);
+      std::string line =
+          "invalid value " + quoted(e.find(ContextKind::InvalidValue)) + " for " + quoted(arg);
       if (!e.message.empty()) line += ": " + e.message;
       return line;
     }
@@ -58,7 +72,8 @@ std::string headline(const Error& e) {
       if (arg != nullptr) return "invalid UTF-8 was detected in the value of " + quoted(arg);
       return "invalid UTF-8 was detected in one or more arguments";
     case ErrorKind::DisplayHelp:
-    case ErrorKind::DisplayVersion: break;
+    case ErrorKind::DisplayVersion:
+      break;
   }
   return e.message;
 }

@@ -4,13 +4,17 @@ namespace tessaphon::cli {
 
 std::string_view to_string(ValueSource source) {
   switch (source) {
-    case ValueSource::CommandLine: return "CommandLine";
-    case ValueSource::Environment: return "Environment";
+    case ValueSource::CommandLine:
+      return "CommandLine";
+    case ValueSource::Environment:
+      return "Environment";
   }
   return "CommandLine";
 }
 
-bool Matches::contains(std::string_view id) const { return args.find(id) != args.end(); }
+bool Matches::contains(std::string_view id) const {
+  return args.find(id) != args.end();
+}
 
 const MatchedArg* Matches::get(std::string_view id) const {
   const auto it = args.find(id);

@@ -15,7 +15,8 @@ bool is_negative_number(std::string_view word) {
   const std::string_view rest = word.substr(1);
   const std::size_t dot = rest.find('.');
   const auto digits = [](std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
   };
   if (dot == std::string_view::npos) return digits(rest);
   return digits(rest.substr(0, dot)) && digits(rest.substr(dot + 1));
@@ -49,12 +50,14 @@ class Parser {
         const Arg* arg = pending_;
         pending_ = nullptr;
         if (!option_like || (arg->allow_negative_numbers && is_negative_number(word))) {
-          if (auto stored = store_option_value(*arg, word); !stored) return std::unexpected(stored.error());
+          if (auto stored = store_option_value(*arg, word); !stored)
+            return std::unexpected(stored.error());
           continue;
         }
         // The word is read as an option, so the pending one has no value. Problems with the
         // word itself (or a help request) are reported first, the missing value after.
-        if (!missing_) missing_ = error(ErrorKind::MissingValue, {{ContextKind::InvalidArg, arg->display()}});
+        if (!missing_)
+          missing_ = error(ErrorKind::MissingValue, {{ContextKind::InvalidArg, arg->display()}});
       }
       std::optional<Error> failure;
       if (only_positionals || !option_like)
@@ -82,12 +85,14 @@ class Parser {
 
   std::expected<void, Error> check_value(const Arg& arg, const std::string& value) const {
     if (arg.kind == ArgKind::Option && !base::is_valid_utf8(value))
-      return std::unexpected(error(ErrorKind::InvalidUtf8, {{ContextKind::InvalidArg, arg.display()}}));
+      return std::unexpected(
+          error(ErrorKind::InvalidUtf8, {{ContextKind::InvalidArg, arg.display()}}));
     if (arg.value_rule) {
       if (auto checked = arg.value_rule(value); !checked)
-        return std::unexpected(error(ErrorKind::ValueValidation,
-                                     {{ContextKind::InvalidArg, arg.display()}, {ContextKind::InvalidValue, value}},
-                                     std::move(checked.error())));
+        return std::unexpected(
+            error(ErrorKind::ValueValidation,
+                  {{ContextKind::InvalidArg, arg.display()}, {ContextKind::InvalidValue, value}},
+                  std::move(checked.error())));
     }
     return {};
   }
@@ -109,7 +114,8 @@ class Parser {
       }
     }
     if (target == nullptr)
-      return error(ErrorKind::UnknownArgument, {{ContextKind::InvalidArg, base::to_utf8_lossy(word)}});
+      return error(ErrorKind::UnknownArgument,
+                   {{ContextKind::InvalidArg, base::to_utf8_lossy(word)}});
     if (auto checked = check_value(*target, word); !checked) return std::move(checked.error());
     matches_.args[target->id].values.push_back(word);
     return std::nullopt;
@@ -119,7 +125,8 @@ class Parser {
     for (const Arg& arg : command_.args()) {
       if (arg.kind == ArgKind::Positional) continue;
       if (arg.long_name == name) return &arg;
-      if (std::find(arg.visible_aliases.begin(), arg.visible_aliases.end(), name) != arg.visible_aliases.end())
+      if (std::find(arg.visible_aliases.begin(), arg.visible_aliases.end(), name) !=
+          arg.visible_aliases.end())
         return &arg;
     }
     return nullptr;
@@ -148,7 +155,8 @@ class Parser {
     if (!best.empty())
       context.push_back({ContextKind::Suggested, "a similar argument exists: '" + best + "'"});
     else
-      context.push_back({ContextKind::Suggested, "to pass '" + shown + "' as a value, use '-- " + shown + "'"});
+      context.push_back(
+          {ContextKind::Suggested, "to pass '" + shown + "' as a value, use '-- " + shown + "'"});
     return error(ErrorKind::UnknownArgument, std::move(context));
   }
 
@@ -176,7 +184,8 @@ class Parser {
       return std::nullopt;
     }
     if (inline_value) {
-      if (auto stored = store_option_value(*arg, *inline_value); !stored) return std::move(stored.error());
+      if (auto stored = store_option_value(*arg, *inline_value); !stored)
+        return std::move(stored.error());
       return std::nullopt;
     }
     pending_ = arg;
@@ -190,17 +199,21 @@ class Parser {
   }
 
   Error flag_with_value(const std::string& shown, const std::string& value) const {
-    return error(ErrorKind::InvalidValue,
-                 {{ContextKind::InvalidArg, shown}, {ContextKind::InvalidValue, base::to_utf8_lossy(value)}},
-                 "the option takes no value");
+    return error(
+        ErrorKind::InvalidValue,
+        {{ContextKind::InvalidArg, shown}, {ContextKind::InvalidValue, base::to_utf8_lossy(value)}},
+        "the option takes no value");
   }
 
   Error display_help() const { return Error{ErrorKind::DisplayHelp, {}, command_.help()}; }
-  Error display_version() const { return Error{ErrorKind::DisplayVersion, {}, command_.version_line()}; }
+  Error display_version() const {
+    return Error{ErrorKind::DisplayVersion, {}, command_.version_line()};
+  }
 
   std::expected<void, Error> fill_from_env() {
     for (const Arg& arg : command_.args()) {
-      if (arg.kind != ArgKind::Option || !arg.env || !arg.env->value || matches_.contains(arg.id)) continue;
+      if (arg.kind != ArgKind::Option || !arg.env || !arg.env->value || matches_.contains(arg.id))
+        continue;
       const std::string& value = *arg.env->value;
       if (auto checked = check_value(arg, value); !checked) return checked;
       matches_.args[arg.id] = MatchedArg{{value}, ValueSource::Environment};

@@ -18,7 +18,10 @@ Command sample() {
       .version("1.2")
       .after_help("Environment:\n  X  An example")
       .arg(Arg::positional("files", "FILES").with_multiple_values().with_help("Files to read"))
-      .arg(Arg::flag("demo", "demo").with_visible_alias("sample").with_visible_alias("example").with_help("Use the demo"))
+      .arg(Arg::flag("demo", "demo")
+               .with_visible_alias("sample")
+               .with_visible_alias("example")
+               .with_help("Use the demo"))
       .arg(Arg::flag("quiet", "quiet"))
       .arg(Arg::option("port", "port", "PORT").with_env(kVar).with_help("Listen here"));
   return command;
@@ -50,7 +53,8 @@ TEST(CommandHelp, LaysOutSectionsWithAlignedTexts) {
 TEST(CommandHelp, ShowsAnUnsetBindingEmptyAndARemovedOneNotAtAll) {
   ::unsetenv(kVar);
   Command command = sample();
-  EXPECT_NE(command.help().find("Listen here [env: TESSAPHON_CLI_HELP_TEST=]\n"), std::string::npos);
+  EXPECT_NE(command.help().find("Listen here [env: TESSAPHON_CLI_HELP_TEST=]\n"),
+            std::string::npos);
   command.mut_arg("port", [](Arg& arg) { arg.env.reset(); });
   EXPECT_NE(command.help().find("Listen here\n"), std::string::npos);
   EXPECT_EQ(command.help().find("[env:"), std::string::npos);
@@ -64,7 +68,8 @@ TEST(CommandHelp, NoLineEndsInBlanks) {
     for (std::string line; std::getline(lines, line);)
       EXPECT_TRUE(line.empty() || line.back() != ' ') << "'" << line << "'";
   }
-  EXPECT_EQ(bare.help(), "Usage: bare [OPTIONS]\n\nOptions:\n      --x\n  -h, --help  Print help\n");
+  EXPECT_EQ(bare.help(),
+            "Usage: bare [OPTIONS]\n\nOptions:\n      --x\n  -h, --help  Print help\n");
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ std::expected<ControlAddress, NotATarget> parse_control_address(std::string_view
   return address;
 }
 
-bool is_loopback_host(std::string_view host) { return host == "127.0.0.1" || host == "localhost"; }
+bool is_loopback_host(std::string_view host) {
+  return host == "127.0.0.1" || host == "localhost";
+}
 
 }  // namespace tessaphon::control_args

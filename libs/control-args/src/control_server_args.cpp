@@ -7,17 +7,22 @@ namespace tessaphon::control_args {
 
 cli::Arg ControlServerArgs::control_arg() {
   return cli::Arg::option(std::string(control_id), "control", "PORT")
-      .with_help("Start the localhost JSON-lines control server on this port (0 picks a free port and prints it)")
+      .with_help(
+          "Start the localhost JSON-lines control server on this port (0 picks a free port and "
+          "prints it)")
       .with_env(std::string(control_port_variable))
       // "-1" must reach the address rule and be refused there, not be taken for an option.
       .with_negative_numbers()
       .with_value_rule([](std::string_view value) -> std::expected<void, std::string> {
-        if (auto parsed = parse_control_address(value); !parsed) return std::unexpected(std::string(parsed.error().message()));
+        if (auto parsed = parse_control_address(value); !parsed)
+          return std::unexpected(std::string(parsed.error().message()));
         return {};
       });
 }
 
-cli::Command& ControlServerArgs::augment(cli::Command& command) { return command.arg(control_arg()); }
+cli::Command& ControlServerArgs::augment(cli::Command& command) {
+  return command.arg(control_arg());
+}
 
 ControlServerArgs ControlServerArgs::from_matches(const cli::Matches& matches) {
   ControlServerArgs group;
@@ -52,7 +57,8 @@ bool given_on_command_line(std::string_view long_name, std::span<const std::stri
 
 }  // namespace
 
-cli::Error attribute_env_errors(cli::Error error, const cli::Command& command, std::span<const std::string> args) {
+cli::Error attribute_env_errors(cli::Error error, const cli::Command& command,
+                                std::span<const std::string> args) {
   for (const cli::ContextKind kind : {cli::ContextKind::InvalidArg, cli::ContextKind::PriorArg}) {
     std::string* text = error.find(kind);
     if (text == nullptr) continue;
@@ -70,25 +76,28 @@ cli::Error attribute_env_errors(cli::Error error, const cli::Command& command, s
 }
 
 std::expected<std::optional<std::uint16_t>, cli::Error> resolve_control_port(
-    const std::optional<ControlAddress>& address, cli::ValueSource source, const cli::Command& command) {
+    const std::optional<ControlAddress>& address, cli::ValueSource source,
+    const cli::Command& command) {
   if (!address) return std::nullopt;
   if (!address->host || is_loopback_host(*address->host)) return address->port;
   if (source == cli::ValueSource::Environment) {
     log::warn("tessaphon::launch_args",
-              "{}={} names another host, so no control server starts: it listens on 127.0.0.1 only", control_port_variable,
-              to_string(*address));
+              "{}={} names another host, so no control server starts: it listens on 127.0.0.1 only",
+              control_port_variable, to_string(*address));
     return std::nullopt;
   }
   const cli::Arg* control = command.find(ControlServerArgs::control_id);
-  return std::unexpected(cli::Error{
-      cli::ErrorKind::ValueValidation,
-      {{cli::ContextKind::InvalidArg, control ? control->display() : ControlServerArgs::control_arg().display()},
-       {cli::ContextKind::InvalidValue, to_string(*address)},
-       {cli::ContextKind::Suggested,
-        "the control server listens on 127.0.0.1 only: give a port, or host:port with a loopback host (127.0.0.1, "
-        "localhost)"},
-       {cli::ContextKind::Usage, command.usage()}},
-      {}});
+  return std::unexpected(
+      cli::Error{cli::ErrorKind::ValueValidation,
+                 {{cli::ContextKind::InvalidArg,
+                   control ? control->display() : ControlServerArgs::control_arg().display()},
+                  {cli::ContextKind::InvalidValue, to_string(*address)},
+                  {cli::ContextKind::Suggested,
+                   "the control server listens on 127.0.0.1 only: give a port, or host:port with a "
+                   "loopback host (127.0.0.1, "
+                   "localhost)"},
+                  {cli::ContextKind::Usage, command.usage()}},
+                 {}});
 }
 
 }  // namespace tessaphon::control_args

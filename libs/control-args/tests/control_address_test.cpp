@@ -18,7 +18,11 @@ TEST(ControlAddress, ReadsPortsAndHostPorts) {
       {"8080", {}, 8080, "127.0.0.1:8080"},
       {"+8080", {}, 8080, "127.0.0.1:8080"},
       {" \t8080\n", {}, 8080, "127.0.0.1:8080"},
-      {"\xe3\x80\x80" "8080\xc2\xa0", {}, 8080, "127.0.0.1:8080"},  // Unicode white space trimmed too
+      {"\xe3\x80\x80"
+       "8080\xc2\xa0",
+       {},
+       8080,
+       "127.0.0.1:8080"},  // Unicode white space trimmed too
       {"65535", {}, 65535, "127.0.0.1:65535"},
       {"000000000000000080", {}, 80, "127.0.0.1:80"},
       {"127.0.0.1:8080", "127.0.0.1", 8080, "127.0.0.1:8080"},
@@ -39,8 +43,24 @@ TEST(ControlAddress, ReadsPortsAndHostPorts) {
 
 TEST(ControlAddress, RefusesEverythingElse) {
   const char* const cases[] = {
-      "65536", "99999999999999999999", "-1", "+", "-", "++80", "", "   ", ":8080", "8080:", "::1:8080",
-      "8 080", "80a", "0x50", "localhost:", "[::1", "\xff" "80",
+      "65536",
+      "99999999999999999999",
+      "-1",
+      "+",
+      "-",
+      "++80",
+      "",
+      "   ",
+      ":8080",
+      "8080:",
+      "::1:8080",
+      "8 080",
+      "80a",
+      "0x50",
+      "localhost:",
+      "[::1",
+      "\xff"
+      "80",
   };
   for (const char* text : cases) {
     const auto address = parse_control_address(text);

@@ -67,7 +67,8 @@ std::expected<ControlServerArgs, cli::Error> parse(std::vector<std::string> word
   std::vector<std::string> argv{"tessaphon"};
   argv.insert(argv.end(), words.begin(), words.end());
   auto matches = command.parse(argv);
-  if (!matches) return std::unexpected(attribute_env_errors(std::move(matches.error()), command, words));
+  if (!matches)
+    return std::unexpected(attribute_env_errors(std::move(matches.error()), command, words));
   return ControlServerArgs::from_matches(*matches);
 }
 
@@ -87,14 +88,29 @@ TEST(ControlServerArgs, TakesTheOptionOrElseTheVariable) {
   const Case cases[] = {
       {"neither", nullptr, {}, {}, cli::ValueSource::CommandLine},
       {"option", nullptr, {"--control", "0"}, ControlAddress{{}, 0}, cli::ValueSource::CommandLine},
-      {"option with =", nullptr, {"--control= 8080 "}, ControlAddress{{}, 8080}, cli::ValueSource::CommandLine},
+      {"option with =",
+       nullptr,
+       {"--control= 8080 "},
+       ControlAddress{{}, 8080},
+       cli::ValueSource::CommandLine},
       {"variable", "9000", {}, ControlAddress{{}, 9000}, cli::ValueSource::Environment},
-      {"option wins", "9000", {"--control", "9100"}, ControlAddress{{}, 9100}, cli::ValueSource::CommandLine},
-      {"option wins over a bad variable", "word", {"--control", "9100"}, ControlAddress{{}, 9100},
+      {"option wins",
+       "9000",
+       {"--control", "9100"},
+       ControlAddress{{}, 9100},
+       cli::ValueSource::CommandLine},
+      {"option wins over a bad variable",
+       "word",
+       {"--control", "9100"},
+       ControlAddress{{}, 9100},
        cli::ValueSource::CommandLine},
       {"empty variable", "", {}, {}, cli::ValueSource::CommandLine},
       {"blank variable", " \t\xe3\x80\x80", {}, {}, cli::ValueSource::CommandLine},
-      {"variable with a host", "localhost:7", {}, ControlAddress{"localhost", 7}, cli::ValueSource::Environment},
+      {"variable with a host",
+       "localhost:7",
+       {},
+       ControlAddress{"localhost", 7},
+       cli::ValueSource::Environment},
   };
   for (const Case& c : cases) {
     ScopedEnv env(c.env);
@@ -116,25 +132,58 @@ TEST(ControlServerArgs, NamesTheVariableWhenItsValueIsRefused) {
     const char* first_line;
   };
   const Case cases[] = {
-      {"variable holds a word", "word", {}, cli::ErrorKind::ValueValidation,
-       "error: invalid value 'word' for 'TESSAPHON_CONTROL_PORT': expected a port, 0-65535, or host:port"},
-      {"variable not UTF-8", "80\xff", {}, cli::ErrorKind::InvalidUtf8,
+      {"variable holds a word",
+       "word",
+       {},
+       cli::ErrorKind::ValueValidation,
+       "error: invalid value 'word' for 'TESSAPHON_CONTROL_PORT': expected a port, 0-65535, or "
+       "host:port"},
+      {"variable not UTF-8",
+       "80\xff",
+       {},
+       cli::ErrorKind::InvalidUtf8,
        "error: invalid UTF-8 was detected in the value of 'TESSAPHON_CONTROL_PORT'"},
-      {"option holds a word", nullptr, {"--control", "word"}, cli::ErrorKind::ValueValidation,
-       "error: invalid value 'word' for '--control <PORT>': expected a port, 0-65535, or host:port"},
-      {"negative number is the option's value", nullptr, {"--control", "-1"}, cli::ErrorKind::ValueValidation,
+      {"option holds a word",
+       nullptr,
+       {"--control", "word"},
+       cli::ErrorKind::ValueValidation,
+       "error: invalid value 'word' for '--control <PORT>': expected a port, 0-65535, or "
+       "host:port"},
+      {"negative number is the option's value",
+       nullptr,
+       {"--control", "-1"},
+       cli::ErrorKind::ValueValidation,
        "error: invalid value '-1' for '--control <PORT>': expected a port, 0-65535, or host:port"},
-      {"value as written", nullptr, {"--control=65536 "}, cli::ErrorKind::ValueValidation,
-       "error: invalid value '65536 ' for '--control <PORT>': expected a port, 0-65535, or host:port"},
-      {"empty value", "9000", {"--control", ""}, cli::ErrorKind::ValueValidation,
+      {"value as written",
+       nullptr,
+       {"--control=65536 "},
+       cli::ErrorKind::ValueValidation,
+       "error: invalid value '65536 ' for '--control <PORT>': expected a port, 0-65535, or "
+       "host:port"},
+      {"empty value",
+       "9000",
+       {"--control", ""},
+       cli::ErrorKind::ValueValidation,
        "error: invalid value '' for '--control <PORT>': expected a port, 0-65535, or host:port"},
-      {"option value not UTF-8", nullptr, {"--control", "\xff"}, cli::ErrorKind::InvalidUtf8,
+      {"option value not UTF-8",
+       nullptr,
+       {"--control", "\xff"},
+       cli::ErrorKind::InvalidUtf8,
        "error: invalid UTF-8 was detected in the value of '--control <PORT>'"},
-      {"hyphen word is an option", nullptr, {"--control", "-x"}, cli::ErrorKind::UnknownArgument,
+      {"hyphen word is an option",
+       nullptr,
+       {"--control", "-x"},
+       cli::ErrorKind::UnknownArgument,
        "error: unexpected argument '-x' found"},
-      {"missing value", "9000", {"--control"}, cli::ErrorKind::MissingValue,
+      {"missing value",
+       "9000",
+       {"--control"},
+       cli::ErrorKind::MissingValue,
        "error: a value is required for '--control <PORT>' but none was supplied"},
-      {"given twice", nullptr, {"--control", "1", "--control", "1"}, cli::ErrorKind::ArgumentRepeated,
+      {"given twice",
+       nullptr,
+       {"--control", "1", "--control", "1"},
+       cli::ErrorKind::ArgumentRepeated,
        "error: the argument '--control <PORT>' cannot be used multiple times"},
   };
   for (const Case& c : cases) {
@@ -174,9 +223,11 @@ TEST(ControlServerArgs, AttributionLooksAtTheArgumentListAndTheBinding) {
     const cli::Error out = attribute_env_errors(invalid, *c.command, c.args);
     EXPECT_EQ(*out.find(cli::ContextKind::InvalidArg), c.named) << c.what;
     EXPECT_EQ(*out.find(cli::ContextKind::PriorArg), c.named) << c.what;
-    EXPECT_EQ(*out.find(cli::ContextKind::InvalidValue), "--control <PORT>") << c.what;  // values are left alone
+    EXPECT_EQ(*out.find(cli::ContextKind::InvalidValue), "--control <PORT>")
+        << c.what;  // values are left alone
   }
-  const cli::Error unknown{cli::ErrorKind::UnknownArgument, {{cli::ContextKind::InvalidArg, "--demo"}}, {}};
+  const cli::Error unknown{
+      cli::ErrorKind::UnknownArgument, {{cli::ContextKind::InvalidArg, "--demo"}}, {}};
   EXPECT_EQ(attribute_env_errors(unknown, bound, {}), unknown);
 }
 
@@ -185,11 +236,12 @@ TEST(ControlServerArgs, BlankVariableLosesItsBindingOtherwiseKeepsIt) {
     const char* env;
     bool bound;
   };
-  const Case cases[] = {{nullptr, true}, {"", false}, {" \n\t", false}, {"\xc2\x85", false},
+  const Case cases[] = {{nullptr, true}, {"", false},    {" \n\t", false}, {"\xc2\x85", false},
                         {"9000", true},  {"\xff", true}, {"word", true}};
   for (const Case& c : cases) {
     ScopedEnv env(c.env);
-    EXPECT_EQ(ignore_blank_env(ControlServerArgs::control_arg()).env.has_value(), c.bound) << (c.env ? c.env : "unset");
+    EXPECT_EQ(ignore_blank_env(ControlServerArgs::control_arg()).env.has_value(), c.bound)
+        << (c.env ? c.env : "unset");
   }
   const cli::Arg plain = cli::Arg::flag("demo", "demo");
   EXPECT_FALSE(ignore_blank_env(plain).env.has_value());
@@ -224,24 +276,25 @@ TEST(ControlServerArgs, LoopbackRuleGivesThePortOrRefusesOtherHosts) {
     ASSERT_TRUE(from_env.has_value()) << host;
     EXPECT_EQ(*from_env, std::nullopt) << host;
     ASSERT_EQ(capture().lines.size(), 1u) << host;
-    EXPECT_EQ(capture().lines[0], "WARN tessaphon::launch_args: TESSAPHON_CONTROL_PORT=" + std::string(host) +
-                                      ":8080 names another host, so no control server starts: it listens on "
-                                      "127.0.0.1 only");
+    EXPECT_EQ(capture().lines[0],
+              "WARN tessaphon::launch_args: TESSAPHON_CONTROL_PORT=" + std::string(host) +
+                  ":8080 names another host, so no control server starts: it listens on "
+                  "127.0.0.1 only");
     capture().lines.clear();
 
     const auto from_line = resolve_control_port(address, cli::ValueSource::CommandLine, command);
     ASSERT_FALSE(from_line.has_value()) << host;
     EXPECT_TRUE(capture().lines.empty());
     EXPECT_EQ(from_line.error().kind, cli::ErrorKind::ValueValidation);
-    EXPECT_EQ(from_line.error().render(),
-              "error: invalid value '" + std::string(host) +
-                  ":8080' for '--control <PORT>'\n"
-                  "  tip: the control server listens on 127.0.0.1 only: give a port, or host:port with a loopback "
-                  "host (127.0.0.1, localhost)\n"
-                  "\n"
-                  "Usage: tessaphon [OPTIONS]\n"
-                  "\n"
-                  "For more information, try '--help'.\n");
+    EXPECT_EQ(from_line.error().render(), "error: invalid value '" + std::string(host) +
+                                              ":8080' for '--control <PORT>'\n"
+                                              "  tip: the control server listens on 127.0.0.1 "
+                                              "only: give a port, or host:port with a loopback "
+                                              "host (127.0.0.1, localhost)\n"
+                                              "\n"
+                                              "Usage: tessaphon [OPTIONS]\n"
+                                              "\n"
+                                              "For more information, try '--help'.\n");
   }
 }
 

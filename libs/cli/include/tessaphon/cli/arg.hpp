@@ -28,7 +28,7 @@ struct EnvBinding {
 struct Arg {
   std::string id;
   ArgKind kind = ArgKind::Flag;
-  std::string long_name;  // without the leading "--"
+  std::string long_name;                     // without the leading "--"
   std::vector<std::string> visible_aliases;  // further long names, shown in help
   std::string value_name;
   bool multiple = false;  // a positional that takes every remaining value

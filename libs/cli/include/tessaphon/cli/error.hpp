@@ -13,8 +13,8 @@ enum class ErrorKind : std::uint8_t {
   InvalidValue,     // the parser itself refuses the value (a flag given "=value")
   ValueValidation,  // a value rule or the caller refuses the value
   InvalidUtf8,
-  DisplayHelp,      // not a failure: `message` holds the help text
-  DisplayVersion,   // not a failure: `message` holds the version line
+  DisplayHelp,     // not a failure: `message` holds the help text
+  DisplayVersion,  // not a failure: `message` holds the version line
 };
 
 std::string_view to_string(ErrorKind kind);

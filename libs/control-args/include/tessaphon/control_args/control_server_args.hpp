@@ -38,11 +38,13 @@ cli::Arg ignore_blank_env(cli::Arg arg);
 
 // Makes an error whose value came from an environment variable name the variable instead of
 // the option. `args` is the argument list as matched, without the program name.
-cli::Error attribute_env_errors(cli::Error error, const cli::Command& command, std::span<const std::string> args);
+cli::Error attribute_env_errors(cli::Error error, const cli::Command& command,
+                                std::span<const std::string> args);
 
 // The port the server binds on 127.0.0.1, or nothing for no server. Another host is refused
 // when it came from the command line and ignored with a warning when it came from the variable.
 std::expected<std::optional<std::uint16_t>, cli::Error> resolve_control_port(
-    const std::optional<ControlAddress>& address, cli::ValueSource source, const cli::Command& command);
+    const std::optional<ControlAddress>& address, cli::ValueSource source,
+    const cli::Command& command);
 
 }  // namespace tessaphon::control_args
