@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "profile_test_support.hpp"
+#include "settings_dir.hpp"
 
 namespace tessaphon::app {
 
@@ -370,6 +371,45 @@ TEST(LaunchProfile, SubfolderChecks) {
             std::unexpected(root_traversal));
   // A root that does not exist yet has nothing to check.
   EXPECT_TRUE(check_profile_entries(temp / "absent"));
+}
+
+// The start-up sequence sets the process-wide cells, so each run happens in a child process.
+TEST(LaunchProfile, StartUpRecordsProfileAndIdentityOnce) {
+  EXPECT_TRUE(testing::run_in_child([] {
+    auto plan = run_launch_protocol({"a.wav", "--demo"});
+    return plan == LaunchPlan{{"a.wav", "--demo"}, std::nullopt} && launch_profile() != nullptr &&
+           *launch_profile() == std::nullopt && selected_profile_root() == std::nullopt &&
+           launch_identity() == LaunchIdentity::Stable &&
+           run_launch_protocol({}) ==
+               std::unexpected<std::string>("the launch profile was already selected") &&
+           select_launch_identity(true) ==
+               std::unexpected<std::string>("the window launch identity was already selected");
+  }));
+
+  // A malformed protocol is reported as such in either flavour, before the flavour check.
+  EXPECT_TRUE(testing::run_in_child([] {
+    return run_launch_protocol({"--profile-root"}) ==
+               std::unexpected<std::string>("the profile selector/root needs a value") &&
+           launch_profile() == nullptr && launch_identity() == LaunchIdentity::Unselected;
+  }));
+
+  TempFolder temp;
+  ScopedEnv env;
+  make_dir(temp / "home");
+  env.set("HOME", temp / "home");
+  EXPECT_TRUE(testing::run_in_child([&] {
+    auto plan = run_launch_protocol(
+        {"--launch-profile", "nightly-v1", "--profile-root", temp / "nightly", "--", "a.wav"});
+    if (!is_nightly_build())
+      return plan == std::unexpected<std::string>(
+                         "This is a stable Tessaphon build; nightly-v1 requires the nightly "
+                         "build") &&
+             launch_profile() == nullptr && !testing::exists_no_follow(temp / "nightly");
+    return plan == LaunchPlan{{"--", "a.wav"}, temp / "nightly"} &&
+           selected_profile_root() == temp / "nightly" &&
+           launch_identity() == LaunchIdentity::Nightly &&
+           resolve_settings_dir() == temp / "nightly";
+  }));
 }
 
 TEST(LaunchProfile, PlanWithoutRootPassesValidationUntouched) {

@@ -144,13 +144,13 @@ inline bool exists_no_follow(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// Runs `check` in a child process that, when we are root, first drops to nobody (uid and gid
-// 65534, no supplementary groups), so permission refusals really happen. True when the child's
-// check returned true.
-inline bool run_unprivileged(const std::function<bool()>& check) {
+// Runs `check` in a child process, so that it may set the process-wide cells; with `drop`, the
+// child that runs as root first becomes nobody (uid and gid 65534, no supplementary groups), so
+// permission refusals really happen. True when the child's check returned true.
+inline bool run_in_child(const std::function<bool()>& check, bool drop = false) {
   const pid_t pid = ::fork();
   if (pid == 0) {
-    if (::geteuid() == 0 &&
+    if (drop && ::geteuid() == 0 &&
         (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
          ::setresuid(65534, 65534, 65534) != 0))
       ::_exit(2);
@@ -160,5 +160,7 @@ inline bool run_unprivileged(const std::function<bool()>& check) {
   if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+inline bool run_unprivileged(const std::function<bool()>& check) { return run_in_child(check, true); }
 
 }  // namespace tessaphon::app::testing
