@@ -85,7 +85,8 @@ std::expected<LaunchPlan, std::string> parse_launch_profile(std::vector<std::str
     const std::string& arg = args[i];
     if (arg == selector_flag || arg == root_flag) {
       auto& slot = arg == selector_flag ? selector : root;
-      if (slot) return std::unexpected("the profile selector and root must each occur exactly once");
+      if (slot)
+        return std::unexpected("the profile selector and root must each occur exactly once");
       // An invalid byte never turns into '-', so the raw prefix test is the text test.
       if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].starts_with(separator))
         return std::unexpected("the profile selector/root needs a value");
@@ -144,12 +145,14 @@ std::expected<std::string, std::string> resolve_profile_boundary(std::string_vie
     if (::lstat(at.c_str(), &st) == 0) {
       int err = 0;
       auto canonical = canonical_path(at, err);
-      if (!canonical) return std::unexpected(with_error("cannot resolve the profile boundary: ", err));
+      if (!canonical)
+        return std::unexpected(with_error("cannot resolve the profile boundary: ", err));
       std::string out = std::move(*canonical);
       for (auto it = missing.rbegin(); it != missing.rend(); ++it) out = path_join(out, *it);
       return out;
     }
-    if (errno != ENOENT) return std::unexpected(with_error("cannot inspect the profile boundary: ", errno));
+    if (errno != ENOENT)
+      return std::unexpected(with_error("cannot inspect the profile boundary: ", errno));
     const auto parts = path_components(at);
     auto parent = path_parent(at);
     if (parts.empty() || parts.back().kind != PathComponentKind::Normal || !parent)
@@ -169,7 +172,8 @@ bool is_portable_location(std::string_view path) {
       return true;
   }
   for (const auto& part : path_components(path))
-    if (part.kind == PathComponentKind::Normal && part.name == portable_settings_folder) return true;
+    if (part.kind == PathComponentKind::Normal && part.name == portable_settings_folder)
+      return true;
   return false;
 }
 
@@ -178,9 +182,15 @@ bool paths_overlap(std::string_view a, std::string_view b) {
     std::vector<std::string> out;
     for (const auto& part : path_components(path)) {
       switch (part.kind) {
-        case PathComponentKind::Root: out.emplace_back("/"); break;
-        case PathComponentKind::Parent: out.emplace_back(".."); break;
-        case PathComponentKind::Normal: out.push_back(base::to_utf8_lossy(part.name)); break;
+        case PathComponentKind::Root:
+          out.emplace_back("/");
+          break;
+        case PathComponentKind::Parent:
+          out.emplace_back("..");
+          break;
+        case PathComponentKind::Normal:
+          out.push_back(base::to_utf8_lossy(part.name));
+          break;
       }
     }
     return out;
@@ -202,7 +212,8 @@ std::expected<std::vector<std::string>, std::string> stable_boundaries(
   if (!home) return std::unexpected(std::move(home.error()));
   rows->push_back(path_join(*home, ".var/app/" + std::string(application_id)));
   auto exe_dir = path_parent(executable);
-  if (!exe_dir || exe_dir->empty()) return std::unexpected("cannot establish the installation boundary");
+  if (!exe_dir || exe_dir->empty())
+    return std::unexpected("cannot establish the installation boundary");
   rows->push_back(std::move(*exe_dir));
 
   for (auto& row : *rows) {
@@ -241,12 +252,15 @@ std::expected<void, std::string> check_profile_entries(std::string_view root) {
       if (st.st_nlink != 1) return std::unexpected("the nightly profile file must not be shared");
       continue;
     }
-    auto resolved =
-        resolve_inside(root, name, "the nightly profile entry must stay inside its selected profile");
+    auto resolved = resolve_inside(
+        root, name, "the nightly profile entry must stay inside its selected profile");
     if (!resolved) return std::unexpected(std::move(resolved.error()));
     auto kind = inspect_no_follow(*resolved);
-    if (!kind) return std::unexpected(with_error("cannot inspect the nightly profile entry: ", kind.error()));
-    if (*kind == EntryKind::Other) return std::unexpected("the nightly profile entry must be a directory");
+    if (!kind)
+      return std::unexpected(
+          with_error("cannot inspect the nightly profile entry: ", kind.error()));
+    if (*kind == EntryKind::Other)
+      return std::unexpected("the nightly profile entry must be a directory");
   }
 }
 
@@ -368,7 +382,9 @@ LaunchIdentityCell& launch_identity_cell() {
   return cell;
 }
 
-const std::optional<std::string>* launch_profile() { return launch_profile_cell().get(); }
+const std::optional<std::string>* launch_profile() {
+  return launch_profile_cell().get();
+}
 
 std::optional<std::string> selected_profile_root() {
   const auto* cell = launch_profile();
@@ -383,7 +399,9 @@ std::expected<void, std::string> select_launch_identity(bool nightly) {
   return launch_identity_cell().select(nightly);
 }
 
-LaunchIdentity launch_identity() { return launch_identity_cell().get(); }
+LaunchIdentity launch_identity() {
+  return launch_identity_cell().get();
+}
 
 std::expected<LaunchPlan, std::string> run_launch_protocol(std::vector<std::string> args) {
   auto plan = parse_launch_profile(std::move(args));

@@ -23,7 +23,9 @@ inline constexpr std::string_view nightly_application_id = "com.vantor.tessaphon
 inline constexpr std::string_view nightly_flatpak_id = "com.vantor.tessaphon.nightly";
 
 // True in the nightly build flavour, which accepts the nightly launch protocol.
-constexpr bool is_nightly_build() { return TESSAPHON_NIGHTLY_BUILD != 0; }
+constexpr bool is_nightly_build() {
+  return TESSAPHON_NIGHTLY_BUILD != 0;
+}
 
 struct LaunchPlan {
   // What the command-line parser gets: the arguments unchanged without the protocol, or "--"
@@ -55,8 +57,7 @@ std::expected<std::string, std::string> resolve_profile_boundary(std::string_vie
 bool is_portable_location(std::string_view path);
 bool paths_overlap(std::string_view a, std::string_view b);
 // The folders a nightly root must never overlap, each resolved.
-std::expected<std::vector<std::string>, std::string> stable_boundaries(
-    std::string_view executable);
+std::expected<std::vector<std::string>, std::string> stable_boundaries(std::string_view executable);
 std::expected<void, std::string> check_profile_entries(std::string_view root);
 std::expected<void, std::string> check_profile_subfolder(std::string_view root,
                                                          std::string_view name,

@@ -23,7 +23,9 @@ constexpr std::string_view not_regular =
 constexpr std::string_view log_target = "tessaphon::nightly_session";
 constexpr std::size_t provenance_limit = 256;
 
-std::string errno_text(int code) { return io_error(code).text; }
+std::string errno_text(int code) {
+  return io_error(code).text;
+}
 
 enum class EntryKind { Missing, Regular, Other };
 
@@ -123,8 +125,7 @@ void FileHandle::reset() {
 std::expected<FileHandle, std::string> open_regular_file(const std::string& path, int flags,
                                                          unsigned mode) {
   // O_NONBLOCK keeps a pipe swapped in from stalling the open; it changes nothing for a file.
-  const int fd =
-      ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
+  const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
   if (fd < 0) {
     // A final link refused by O_NOFOLLOW, or a folder opened for writing.
     if (errno == ELOOP || errno == EISDIR) return std::unexpected(std::string(not_regular));

@@ -35,8 +35,8 @@ class FileHandle {
 // The running session's record.
 struct NightlySessionState {
   std::string state_path;
-  std::string written;    // the exact bytes put into the state file
-  FileHandle lock_file;   // holds the exclusive lock until the session ends
+  std::string written;               // the exact bytes put into the state file
+  FileHandle lock_file;              // holds the exclusive lock until the session ends
   bool previous_unfinished = false;  // a state file was found at start
 };
 

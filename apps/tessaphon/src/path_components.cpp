@@ -42,9 +42,15 @@ std::optional<std::string> path_parent(std::string_view path) {
   std::string out;
   for (const auto& part : parts) {
     switch (part.kind) {
-      case PathComponentKind::Root: out.push_back('/'); break;
-      case PathComponentKind::Parent: out = path_join(out, ".."); break;
-      case PathComponentKind::Normal: out = path_join(out, part.name); break;
+      case PathComponentKind::Root:
+        out.push_back('/');
+        break;
+      case PathComponentKind::Parent:
+        out = path_join(out, "..");
+        break;
+      case PathComponentKind::Normal:
+        out = path_join(out, part.name);
+        break;
     }
   }
   return out;

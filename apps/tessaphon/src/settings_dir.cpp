@@ -58,7 +58,9 @@ std::expected<void, IoError> create_dir_all(const std::string& dir, unsigned mod
   return {};
 }
 
-IoError io_error(int code) { return IoError{code, std::generic_category().message(code)}; }
+IoError io_error(int code) {
+  return IoError{code, std::generic_category().message(code)};
+}
 
 std::optional<std::string> executable_path() {
   std::string buffer(256, '\0');
@@ -114,8 +116,8 @@ std::expected<void, IoError> probe_writable_dir(const std::string& dir) {
   if (auto made = create_dir_all(dir, 0777); !made) return made;
   const long pid = static_cast<long>(::getpid());
   for (int n = 0; n < probe_attempts; ++n) {
-    const std::string name = path_join(dir, ".write-test-" + std::to_string(pid) + "-" +
-                                                std::to_string(n));
+    const std::string name =
+        path_join(dir, ".write-test-" + std::to_string(pid) + "-" + std::to_string(n));
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;

@@ -44,12 +44,14 @@ TEST(LaunchProfile, ReadsTheTokens) {
   const std::string separate =
       "the nightly protocol requires separate literal selector/root argument tokens";
   const std::string needs_value = "the profile selector/root needs a value";
-  const std::string only = "nightly-v1 accepts only its selector/root followed by -- and file names";
+  const std::string only =
+      "nightly-v1 accepts only its selector/root followed by -- and file names";
   const Case cases[] = {
       {{}, LaunchPlan{}},
       {{"a.wav", "--demo"}, LaunchPlan{{"a.wav", "--demo"}, std::nullopt}},
       // Nothing after the separator is examined.
-      {{"x", "--", "--profile-root=/p"}, LaunchPlan{{"x", "--", "--profile-root=/p"}, std::nullopt}},
+      {{"x", "--", "--profile-root=/p"},
+       LaunchPlan{{"x", "--", "--profile-root=/p"}, std::nullopt}},
       {{"--profile-root=/p", "a.wav"}, std::unexpected(separate)},
       {{"a.wav", "--launch-profile=nightly-v1"}, std::unexpected(separate)},
       {{"--launch-profile", "nightly-v1", "--profile-root", "/p", "--", "a.wav", "b.wav"},
@@ -88,9 +90,9 @@ TEST(LaunchProfile, ReadsTheTokens) {
 
 TEST(LaunchProfile, StableBuildRefusesAProfileRoot) {
   const LaunchPlan with_root{{"--"}, "/p"};
-  EXPECT_EQ(check_build_flavour(with_root, false),
-            std::unexpected(
-                "This is a stable Tessaphon build; nightly-v1 requires the nightly build"));
+  EXPECT_EQ(
+      check_build_flavour(with_root, false),
+      std::unexpected("This is a stable Tessaphon build; nightly-v1 requires the nightly build"));
   EXPECT_TRUE(check_build_flavour(with_root, true));
   EXPECT_TRUE(check_build_flavour(LaunchPlan{{"a.wav"}, std::nullopt}, false));
 }
@@ -99,8 +101,7 @@ TEST(LaunchProfile, CellsAreSetOnce) {
   LaunchProfileCell profile;
   EXPECT_EQ(profile.get(), nullptr);
   EXPECT_TRUE(profile.select("/first"));
-  EXPECT_EQ(profile.select("/second"),
-            std::unexpected("the launch profile was already selected"));
+  EXPECT_EQ(profile.select("/second"), std::unexpected("the launch profile was already selected"));
   ASSERT_NE(profile.get(), nullptr);
   EXPECT_EQ(*profile.get(), "/first");
 
@@ -126,9 +127,14 @@ TEST(LaunchProfile, PathsOverlapByWholeComponents) {
     bool overlap;
   };
   const Case cases[] = {
-      {"/a", "/a", true},         {"/a", "/a/b", true},        {"/a/b", "/a", true},
-      {"/", "/anything", true},   {"/a/./b/", "/a//b", true},  {"/a", "/ab", false},
-      {"/a/b", "/a/c", false},    {"/A", "/a", false},
+      {"/a", "/a", true},
+      {"/a", "/a/b", true},
+      {"/a/b", "/a", true},
+      {"/", "/anything", true},
+      {"/a/./b/", "/a//b", true},
+      {"/a", "/ab", false},
+      {"/a/b", "/a/c", false},
+      {"/A", "/a", false},
       // Invalid bytes compare as U+FFFD, so these two collide.
       {"/a\xff", "/a\xfe", true},
   };
@@ -158,7 +164,7 @@ struct ValidationCase {
   std::function<void(const TempFolder&, ScopedEnv&)> setup;
   const char* root = "{T}/nightly";
   const char* executable = "{T}/inst/bin/tessaphon";  // nullptr: cannot be read
-  std::string message = {};                            // empty: the root is accepted
+  std::string message = {};                           // empty: the root is accepted
 };
 
 std::string expand(std::string_view text, const std::string& temp) {
@@ -177,7 +183,9 @@ std::expected<LaunchPlan, std::string> run_case(const ValidationCase& c, const T
   return validate_nightly_profile(LaunchPlan{{"--", "a.wav"}, expand(c.root, temp.path())}, exe);
 }
 
-void make_dir(const std::string& path) { std::filesystem::create_directories(path); }
+void make_dir(const std::string& path) {
+  std::filesystem::create_directories(path);
+}
 void make_link(const std::string& target, const std::string& at) {
   ASSERT_EQ(::symlink(target.c_str(), at.c_str()), 0) << at;
 }
@@ -198,9 +206,8 @@ TEST(LaunchProfile, ValidatesTheRoot) {
        "{T}/nightly", "{T}/inst/bin/tessaphon",
        "nightly-v1 cannot be combined with TESSAPHON_CONFIG_DIR; pass --launch-profile "
        "nightly-v1 --profile-root <dir> -- instead"},
-      {"empty override variable", [](const TempFolder&, ScopedEnv& e) {
-         e.set("TESSAPHON_CONFIG_DIR", "");
-       }},
+      {"empty override variable",
+       [](const TempFolder&, ScopedEnv& e) { e.set("TESSAPHON_CONFIG_DIR", ""); }},
       {"another application's Flatpak",
        [](const TempFolder&, ScopedEnv& e) { e.set("FLATPAK_ID", "org.example.Other"); },
        "{T}/nightly", "{T}/inst/bin/tessaphon",
@@ -212,7 +219,9 @@ TEST(LaunchProfile, ValidatesTheRoot) {
        "nightly-v1 native packages cannot inherit a Flatpak instance; launch through the native "
        "Launcher"},
       {"the nightly Flatpak",
-       [](const TempFolder&, ScopedEnv& e) { e.set("FLATPAK_ID", "com.vantor.tessaphon.nightly"); }},
+       [](const TempFolder&, ScopedEnv& e) {
+         e.set("FLATPAK_ID", "com.vantor.tessaphon.nightly");
+       }},
       {"file-system root", nullptr, "/", "{T}/inst/bin/tessaphon", overlap},
       {"the stable settings folder", nullptr, "{T}/home/.config/tessaphon",
        "{T}/inst/bin/tessaphon", overlap},
@@ -237,13 +246,14 @@ TEST(LaunchProfile, ValidatesTheRoot) {
       {"HOME unset although every XDG folder is set",
        [](const TempFolder& t, ScopedEnv& e) {
          e.unset("HOME");
-         for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+         for (const char* v :
+              {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
            e.set(v, t / v);
        },
        "{T}/nightly", "{T}/inst/bin/tessaphon", "cannot establish the stable HOME boundary"},
-      {"relative XDG_DATA_HOME", [](const TempFolder&, ScopedEnv& e) { e.set("XDG_DATA_HOME", "d"); },
-       "{T}/nightly", "{T}/inst/bin/tessaphon",
-       "XDG_DATA_HOME must be absolute and contain no parent traversal"},
+      {"relative XDG_DATA_HOME",
+       [](const TempFolder&, ScopedEnv& e) { e.set("XDG_DATA_HOME", "d"); }, "{T}/nightly",
+       "{T}/inst/bin/tessaphon", "XDG_DATA_HOME must be absolute and contain no parent traversal"},
       {"no executable path", nullptr, "{T}/nightly", nullptr,
        "cannot establish the installation boundary"},
       {"relative executable path", nullptr, "{T}/nightly", "bin/tessaphon",
@@ -265,19 +275,17 @@ TEST(LaunchProfile, ValidatesTheRoot) {
          testing::write_file(t / "port/portable.txt", "");
        },
        "{T}/port/n"},
-      {"portable settings folder name", nullptr, "{T}/x/TessaphonData/n",
-       "{T}/inst/bin/tessaphon", portable},
+      {"portable settings folder name", nullptr, "{T}/x/TessaphonData/n", "{T}/inst/bin/tessaphon",
+       portable},
       {"marker in the root itself, even without an executable",
        in_root([](const std::string& r) { testing::write_file(r + "/portable.txt", ""); }),
        "{T}/nightly", nullptr, portable},
-      {"a hard-linked file",
-       in_root([](const std::string& r) {
+      {"a hard-linked file", in_root([](const std::string& r) {
          testing::write_file(r + "/a", "");
          ASSERT_EQ(::link((r + "/a").c_str(), (r + "/b").c_str()), 0);
        }),
        "{T}/nightly", "{T}/inst/bin/tessaphon", "the nightly profile file must not be shared"},
-      {"single-link files of any name",
-       in_root([](const std::string& r) {
+      {"single-link files of any name", in_root([](const std::string& r) {
          testing::write_file(r + "/nightly-session.json", "{}");
          testing::write_file(r + "/ui.json", "{}");
        })},
@@ -287,16 +295,14 @@ TEST(LaunchProfile, ValidatesTheRoot) {
       {"a link leading outside",
        in_root([](const std::string& r) { make_link("/tmp", r + "/out"); }), "{T}/nightly",
        "{T}/inst/bin/tessaphon", "the nightly profile entry must stay inside its selected profile"},
-      {"a link to the root itself", in_root([](const std::string& r) { make_link(".", r + "/self"); }),
-       "{T}/nightly", "{T}/inst/bin/tessaphon",
-       "the nightly profile entry must stay inside its selected profile"},
-      {"a link to a folder inside",
-       in_root([](const std::string& r) {
+      {"a link to the root itself",
+       in_root([](const std::string& r) { make_link(".", r + "/self"); }), "{T}/nightly",
+       "{T}/inst/bin/tessaphon", "the nightly profile entry must stay inside its selected profile"},
+      {"a link to a folder inside", in_root([](const std::string& r) {
          make_dir(r + "/real");
          make_link(r + "/real", r + "/Autosave");
        })},
-      {"a link to a file inside",
-       in_root([](const std::string& r) {
+      {"a link to a file inside", in_root([](const std::string& r) {
          testing::write_file(r + "/file", "");
          make_link(r + "/file", r + "/alias");
        }),
@@ -327,8 +333,8 @@ TEST(LaunchProfile, CreatesTheRootPrivateAndGivesItsCanonicalPath) {
   make_link(temp / "real", temp / "via");
 
   const mode_t old_mask = ::umask(022);
-  const auto result = validate_nightly_profile(LaunchPlan{{"--"}, temp / "via/a/b"},
-                                               temp / "inst/tessaphon");
+  const auto result =
+      validate_nightly_profile(LaunchPlan{{"--"}, temp / "via/a/b"}, temp / "inst/tessaphon");
   ::umask(old_mask);
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(result->profile_root, temp / "real/a/b");

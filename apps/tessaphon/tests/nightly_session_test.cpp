@@ -162,8 +162,7 @@ TEST(NightlySession, ChangedOrReplacedStateIsLeftIntactWithAWarning) {
       {"grown by one byte",
        [](const std::string& s) { testing::write_file(s, fresh_state + "\n"); }, changed.c_str(),
        false},
-      {"cut short",
-       [](const std::string& s) { testing::write_file(s, fresh_state.substr(1)); },
+      {"cut short", [](const std::string& s) { testing::write_file(s, fresh_state.substr(1)); },
        changed.c_str(), false},
       {"replaced by a link to the same bytes",
        [](const std::string& s) {
@@ -178,8 +177,7 @@ TEST(NightlySession, ChangedOrReplacedStateIsLeftIntactWithAWarning) {
          ASSERT_EQ(::mkdir(s.c_str(), 0755), 0);
        },
        link_warning.c_str(), false},
-      {"removed by someone else", [](const std::string& s) { ::unlink(s.c_str()); }, nullptr,
-       true},
+      {"removed by someone else", [](const std::string& s) { ::unlink(s.c_str()); }, nullptr, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -249,10 +247,13 @@ TEST(NightlySession, OpenRegularFileNeverFollowsALinkOrOpensAFolder) {
     bool opens;
   };
   const Case cases[] = {
-      {"file", O_RDONLY, true},        {"file", O_RDWR | O_CREAT, true},
-      {"link", O_RDONLY, false},       {"link", O_RDWR | O_CREAT, false},
+      {"file", O_RDONLY, true},
+      {"file", O_RDWR | O_CREAT, true},
+      {"link", O_RDONLY, false},
+      {"link", O_RDWR | O_CREAT, false},
       {"dangling", O_RDWR | O_CREAT, false},
-      {"folder", O_RDONLY, false},     {"folder", O_RDWR | O_CREAT, false},
+      {"folder", O_RDONLY, false},
+      {"folder", O_RDWR | O_CREAT, false},
       {"pipe", O_RDONLY, false},  // would block without the non-blocking open
   };
   for (const auto& c : cases) {
@@ -298,7 +299,8 @@ TEST(NightlySession, StateFilePresence) {
   EXPECT_EQ(state_file_present(root / "missing"), false);
   EXPECT_EQ(state_file_present(root / "file"), true);
   EXPECT_EQ(state_file_present(root / "link"), std::unexpected(not_regular));
-  EXPECT_EQ(state_file_present(root / "file/below"), std::unexpected(std::string("Not a directory")));
+  EXPECT_EQ(state_file_present(root / "file/below"),
+            std::unexpected(std::string("Not a directory")));
 }
 
 }  // namespace

@@ -161,6 +161,8 @@ inline bool run_in_child(const std::function<bool()>& check, bool drop = false) 
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-inline bool run_unprivileged(const std::function<bool()>& check) { return run_in_child(check, true); }
+inline bool run_unprivileged(const std::function<bool()>& check) {
+  return run_in_child(check, true);
+}
 
 }  // namespace tessaphon::app::testing

@@ -42,7 +42,8 @@ TEST(SettingsDir, SearchOrder) {
       {"empty override means none", nullptr, "", Marker::File, "/x", "/home/u", nullptr},
       {"profile root beats everything", "{T}/profile", "{T}/a", Marker::File, "/x", "/home/u",
        "{T}/profile"},
-      {"portable marker", nullptr, nullptr, Marker::File, "/x", "/home/u", "{T}/inst/TessaphonData"},
+      {"portable marker", nullptr, nullptr, Marker::File, "/x", "/home/u",
+       "{T}/inst/TessaphonData"},
       {"a link to a marker file counts", nullptr, nullptr, Marker::LinkToFile, "/x", nullptr,
        "{T}/inst/TessaphonData"},
       {"a folder named like the marker does not", nullptr, nullptr, Marker::Folder, "/x", nullptr,
@@ -63,9 +64,14 @@ TEST(SettingsDir, SearchOrder) {
     ASSERT_EQ(::mkdir(inst.c_str(), 0755), 0);
     const std::string marker = inst + "/portable.txt";
     switch (c.marker) {
-      case Marker::None: break;
-      case Marker::File: testing::write_file(marker, "anything"); break;
-      case Marker::Folder: ASSERT_EQ(::mkdir(marker.c_str(), 0755), 0); break;
+      case Marker::None:
+        break;
+      case Marker::File:
+        testing::write_file(marker, "anything");
+        break;
+      case Marker::Folder:
+        ASSERT_EQ(::mkdir(marker.c_str(), 0755), 0);
+        break;
       case Marker::LinkToFile:
         testing::write_file(temp / "elsewhere.txt", "");
         ASSERT_EQ(::symlink((temp / "elsewhere.txt").c_str(), marker.c_str()), 0);
@@ -130,7 +136,8 @@ TEST(SettingsDir, PortableMarkerIsJudgedWithoutFollowingLinks) {
   const std::string file_dir = temp / "file", link_dir = temp / "link", dir_dir = temp / "dir";
   for (const auto& d : {file_dir, link_dir, dir_dir}) ASSERT_EQ(::mkdir(d.c_str(), 0755), 0);
   testing::write_file(file_dir + "/portable.txt", "");
-  ASSERT_EQ(::symlink((file_dir + "/portable.txt").c_str(), (link_dir + "/portable.txt").c_str()), 0);
+  ASSERT_EQ(::symlink((file_dir + "/portable.txt").c_str(), (link_dir + "/portable.txt").c_str()),
+            0);
   ASSERT_EQ(::mkdir((dir_dir + "/portable.txt").c_str(), 0755), 0);
 
   EXPECT_EQ(find_portable_marker(file_dir), file_dir + "/portable.txt");
@@ -182,8 +189,9 @@ TEST(SettingsDir, RequiredEnvDirAndBaseFolders) {
       {"/h", nullptr, nullptr,
        List{"/h/.config/tessaphon", "/h/.local/share/tessaphon", "/h/.cache/tessaphon",
             "/h/.local/state/tessaphon"}},
-      {"/h", "/c", "", List{"/c/tessaphon", "/h/.local/share/tessaphon", "/h/.cache/tessaphon",
-                            "/h/.local/state/tessaphon"}},
+      {"/h", "/c", "",
+       List{"/c/tessaphon", "/h/.local/share/tessaphon", "/h/.cache/tessaphon",
+            "/h/.local/state/tessaphon"}},
       {nullptr, nullptr, nullptr, std::unexpected("cannot establish the stable HOME boundary")},
       {"", nullptr, nullptr, std::unexpected("cannot establish the stable HOME boundary")},
       {"home/u", nullptr, nullptr, std::unexpected("HOME" + traversal)},
