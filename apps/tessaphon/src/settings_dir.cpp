@@ -107,7 +107,8 @@ std::optional<std::string> resolve_settings_dir(const std::optional<std::string>
 
   if (auto xdg = base::env_bytes("XDG_CONFIG_HOME"); xdg && !xdg->empty())
     return path_join(*xdg, user_profile_folder);
-  if (auto home = base::env_bytes("HOME"))
+  // An empty HOME would make a folder relative to wherever the program was started.
+  if (auto home = base::env_bytes("HOME"); home && !home->empty())
     return path_join(path_join(*home, ".config"), user_profile_folder);
   return std::nullopt;
 }

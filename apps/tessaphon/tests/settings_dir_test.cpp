@@ -55,6 +55,7 @@ TEST(SettingsDir, SearchOrder) {
       {"unset XDG falls back to HOME", nullptr, nullptr, Marker::None, nullptr, "/home/u",
        "/home/u/.config/tessaphon"},
       {"nothing to go on", nullptr, nullptr, Marker::None, "", nullptr, nullptr},
+      {"empty HOME counts as unset", nullptr, nullptr, Marker::None, nullptr, "", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
