@@ -20,7 +20,7 @@
 
 #include <fmt/format.h>
 
-#include "tessaphon/log/log.hpp"
+#include "tessaphon/log/capture.hpp"
 
 namespace tessaphon::app::testing {
 
@@ -88,43 +88,20 @@ class ScopedEnv {
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
-struct CapturedRecord {
-  log::Level level;
-  std::string target;
-  std::string message;
-};
+using log::CapturedRecord;
 
-// Collects log records. Only one logger can be installed per process: when another test's
-// logger got there first, `active()` is false and the case skips its log checks.
+// Collects log records through the process's shared capture logger. When another test's logger
+// got there first, `active()` is false and the case skips its log checks.
 class LogCapture {
  public:
-  LogCapture() {
-    static Sink sink;
-    static const bool installed = log::set_logger(&sink);
-    (void)installed;
-    sink_ = &sink;
-    log::set_max_level(log::LevelFilter::Trace);
-    std::lock_guard guard(sink.mutex);
-    sink.records.clear();
-  }
-  bool active() const { return log::logger() == sink_; }
+  LogCapture() : sink_(log::capture_logger()) {}
+  bool active() const { return sink_ != nullptr; }
   std::vector<CapturedRecord> records() const {
-    std::lock_guard guard(sink_->mutex);
-    return sink_->records;
+    return sink_ != nullptr ? sink_->records() : std::vector<CapturedRecord>{};
   }
 
  private:
-  struct Sink : log::Logger {
-    bool enabled(log::Level, std::string_view) const override { return true; }
-    void log(const log::Record& r) override {
-      std::lock_guard guard(mutex);
-      records.push_back({r.level, std::string(r.target), fmt::vformat(r.format, r.args)});
-    }
-    void flush() override {}
-    mutable std::mutex mutex;
-    std::vector<CapturedRecord> records;
-  };
-  Sink* sink_ = nullptr;
+  log::CaptureLogger* sink_;
 };
 
 inline void write_file(const std::string& path, std::string_view bytes) {
