@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -83,15 +84,30 @@ class JsonReader {
   }
 
   // Fixed-length arrays of one kind ("an array of length N") and pairs ("a tuple of size 2").
-  template <class T, std::size_t N, class Read>
-  bool read_array(T (&out)[N], std::string_view expecting, Read&& read) {
+  template <class Array, class Read>
+  bool read_array(Array& out, std::string_view expecting, Read&& read) {
     if (!begin_list(expecting)) return false;
-    for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t i = 0; i < std::size(out); ++i) {
       bool more = false;
       if (!next_element(more)) return false;
       if (!more) return fail_short_array(i, expecting);
       if (!read(*this, out[i])) return false;
     }
+    if (!end_fixed_array()) return false;
+    leave();
+    return true;
+  }
+  template <class A, class B, class ReadA, class ReadB>
+  bool read_pair(A& first, B& second, ReadA&& read_first, ReadB&& read_second) {
+    constexpr std::string_view kExpecting = "a tuple of size 2";
+    if (!begin_list(kExpecting)) return false;
+    bool more = false;
+    if (!next_element(more)) return false;
+    if (!more) return fail_short_array(0, kExpecting);
+    if (!read_first(*this, first)) return false;
+    if (!next_element(more)) return false;
+    if (!more) return fail_short_array(1, kExpecting);
+    if (!read_second(*this, second)) return false;
     if (!end_fixed_array()) return false;
     leave();
     return true;
