@@ -342,9 +342,9 @@ TEST(AtomicSave, RetriesARefusedRenameWithGrowingPauses) {
   }
 }
 
-// These run without root's rights, where file modes are enforced. As root they are started
-// again below under a dropped identity.
-TEST(AtomicSaveUnprivileged, ReadOnlyTargetsAndFolders) {
+// Runs where file modes are enforced: directly without root's rights, or started again under a
+// dropped identity (see unprivileged_test.cpp).
+TEST(Unprivileged, AtomicSaveRefusesReadOnlyTargetsAndFolders) {
   if (::geteuid() == 0) GTEST_SKIP() << "needs an identity that file modes apply to";
   TempFolder dir;
   SystemFileOps ops;
@@ -367,26 +367,4 @@ TEST(AtomicSaveUnprivileged, ReadOnlyTargetsAndFolders) {
   EXPECT_EQ(result.error().message, "cannot save " + closed + "/new: the folder " + closed +
                                         " is not writable (" + os_text(EACCES) + ")");
   EXPECT_TRUE(std::filesystem::is_empty(closed));
-}
-
-TEST(AtomicSave, PermissionCasesRunUnderADroppedIdentity) {
-  if (::geteuid() != 0) GTEST_SKIP() << "already unprivileged: the cases ran directly";
-  if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
-  char self[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  ASSERT_GT(n, 0);
-  self[n] = '\0';
-  const std::string command = fmt::format(
-      "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups '{}' "
-      "--gtest_filter='AtomicSaveUnprivileged.*' 2>&1",
-      self);
-  FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-  const int status = ::pclose(pipe);
-  EXPECT_EQ(status, 0) << output;
-  EXPECT_EQ(output.find("SKIPPED"), std::string::npos) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
