@@ -1,7 +1,9 @@
 #include "tessaphon/xml/xml_reader.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 #include "tessaphon/base/utf8.hpp"
@@ -309,8 +311,9 @@ std::expected<void, XmlReadError> TreeBuilder::start(const XmlEvent& event) {
   if (!name) return Failure(name.error());
   XmlElement element(std::move(*name));
 
-  std::vector<std::string_view> seen_names;
-  std::vector<std::pair<std::uint64_t, std::string_view>> seen_expanded;
+  // Hash sets keep the duplicate checks linear however many attributes a profile allows.
+  std::unordered_set<std::string_view> seen_names;
+  std::unordered_set<std::string> seen_expanded;
   XmlAttributeReader reader(event.body);
   std::uint64_t items = 0;
   while (auto item = reader.next()) {
@@ -328,18 +331,21 @@ std::expected<void, XmlReadError> TreeBuilder::start(const XmlEvent& event) {
       if (auto bad = first_invalid_utf8(raw_name))
         return Failure(XmlReadError{XmlReadErrorKind::InvalidUtf8, 0, add_saturating(at, *bad),
                                     {}});
-      if (std::ranges::find(seen_names, raw_name) != seen_names.end())
+      if (!seen_names.insert(raw_name).second)
         return malformed(at, "duplicate attribute `" + std::string(raw_name) + "`");
-      seen_names.push_back(raw_name);
       if (!declaration) {
-        std::pair<std::uint64_t, std::string_view> expanded{kNoNamespace, raw_name};
+        std::uint64_t ns = kNoNamespace;
+        std::string_view local = raw_name;
         if (const auto colon = raw_name.find(':'); colon != std::string_view::npos) {
-          const std::uint64_t ns = namespace_of_prefix(raw_name.substr(0, colon));
-          if (ns != kNoNamespace) expanded = {ns, raw_name.substr(colon + 1)};
+          ns = namespace_of_prefix(raw_name.substr(0, colon));
+          if (ns != kNoNamespace) local = raw_name.substr(colon + 1);
         }
-        if (std::ranges::find(seen_expanded, expanded) != seen_expanded.end())
+        // The identity in fixed width, then the local name: equal keys mean equal pairs.
+        std::string key(sizeof ns, '\0');
+        std::memcpy(key.data(), &ns, sizeof ns);
+        key += local;
+        if (!seen_expanded.insert(std::move(key)).second)
           return malformed(at, "duplicate expanded attribute `" + std::string(raw_name) + "`");
-        seen_expanded.push_back(expanded);
       }
     }
     if (declaration && !options_.keep_namespace_declarations) continue;
