@@ -8,7 +8,6 @@ namespace tessaphon::tssn {
 namespace {
 
 constexpr std::string_view kKindNames[] = {"Marker", "Selection", "None"};
-constexpr std::string_view kFormatNames[] = {"BarsBeats", "MinSecs", "Timecode", "FeetFrames", "Samples"};
 
 using Rule = JsonReader::FieldRule;
 
@@ -52,7 +51,6 @@ constexpr JsonReader::Record<Group> kGroup{"struct Group", "struct Group with 9 
 }  // namespace
 
 std::string_view to_text(LocationKind kind) { return kKindNames[static_cast<std::size_t>(kind)]; }
-std::string_view to_text(TimeFormat format) { return kFormatNames[static_cast<std::size_t>(format)]; }
 
 void write_json(JsonWriter& out, LocationKind kind) { out.value(to_text(kind)); }
 
@@ -60,15 +58,6 @@ bool read_json(JsonReader& in, LocationKind& kind) {
   std::size_t index = 0;
   if (!in.read_unit_enum(kKindNames, index)) return false;
   kind = static_cast<LocationKind>(index);
-  return true;
-}
-
-void write_json(JsonWriter& out, TimeFormat format) { out.value(to_text(format)); }
-
-bool read_json(JsonReader& in, TimeFormat& format) {
-  std::size_t index = 0;
-  if (!in.read_unit_enum(kFormatNames, index)) return false;
-  format = static_cast<TimeFormat>(index);
   return true;
 }
 
@@ -100,8 +89,6 @@ void write_json(JsonWriter& out, const MemoryLocation& m) {
 
 bool read_json(JsonReader& in, MemoryLocation& m) { return in.read_record(kLocation, m); }
 
-// The group reader takes no defaults: every key is required, as the group record is always
-// written whole.
 void write_json(JsonWriter& out, const Group& g) {
   out.begin_object();
   out.member_u64("id", g.id);

@@ -3,9 +3,11 @@
 #include "tessaphon/tssn/document.hpp"
 #include "tessaphon/tssn/location.hpp"
 #include "tessaphon/tssn/source.hpp"
+#include "tessaphon/tssn/time_records.hpp"
 #include "tessaphon/tssn/track.hpp"
 
 using namespace tessaphon::tssn;
+namespace tt = tessaphon::time;
 
 namespace {
 
@@ -173,7 +175,7 @@ TEST(RecordRefusal, SequencesLocationsSourcesAndLanes) {
       {"unknown variant `marker`, expected one of `Marker`, `Selection`, `None` at line 1 column 17", outcome<MemoryLocation>(R"({"kind": "marker"})")},
       {"invalid length 5, expected struct MemoryLocation with 10 elements at line 1 column 24", outcome<MemoryLocation>(R"([1, 2, "n", "Marker", 0])")},
       {"unknown variant `Bars|Beats`, expected one of `BarsBeats`, `MinSecs`, `Timecode`, `FeetFrames`, `Samples` at line 1 column 12",
-       outcome<TimeFormat>(R"("Bars|Beats")")},
+       outcome<tt::TimeFormat>(R"("Bars|Beats")")},
       {"invalid value: string \"ab\", expected a character at line 1 column 37", outcome<Group>(R"({"id": 1, "name": "g", "letter": "ab"})")},
       {"missing field `points` at line 1 column 19", outcome<AutomationLane>(R"({"param": "Volume"})")},
       {"missing field `at` at line 1 column 12", outcome<AutomationPoint>(R"({"value": 1})")},
@@ -199,4 +201,36 @@ TEST(RecordRefusal, SequencesLocationsSourcesAndLanes) {
   EXPECT_EQ(marker->ruler, 9);
   EXPECT_EQ(marker->kind, LocationKind::Selection);
   EXPECT_FALSE(from_json_text<AutomationLane>(R"({"param": "Volume", "points": []})")->enabled);
+}
+
+TEST(RecordRefusal, TimeRecords) {
+  struct Case { std::string result; std::string actual; };
+  const Case cases[] = {
+      {"ok", outcome<tt::FrameRate>(R"("Fps29_97Drop")")},
+      {"ok", outcome<tt::FrameRate>(R"({"Fps25": null})")},
+      {"unknown variant `fps25`, expected one of `Fps23_976`, `Fps24`, `Fps25`, `Fps29_97`, `Fps29_97Drop`, `Fps30`, "
+       "`Fps47_952`, `Fps48`, `Fps50`, `Fps59_94`, `Fps59_94Drop`, `Fps60`, `Fps100`, `Fps119_88`, `Fps120` at line 1 column 7",
+       outcome<tt::FrameRate>(R"("fps25")")},
+      {"invalid type: integer `1`, expected unit at line 1 column 11", outcome<tt::FrameRate>(R"({"Fps25": 1})")},
+      {"ok", outcome<tt::GridValue>(R"({"Timecode": "SubFrame"})")},
+      {"unknown variant `Subframe`, expected one of `Second`, `FiveFrames`, `Frame`, `HalfFrame`, `QuarterFrame`, `SubFrame` at line 1 column 23",
+       outcome<tt::GridValue>(R"({"Timecode": "Subframe"})")},
+      {"invalid type: unit variant, expected newtype variant at line 1 column 9", outcome<tt::GridValue>(R"("Samples")")},
+      {"invalid type: unit variant, expected struct variant at line 1 column 6", outcome<tt::GridValue>(R"("Note")")},
+      {"ok", outcome<tt::GridValue>(R"({"Seconds": 1})")},
+      {"invalid type: null, expected f64 at line 1 column 16", outcome<tt::GridValue>(R"({"Seconds": null})")},
+      {"invalid type: floating point `2.5`, expected i64 at line 1 column 14", outcome<tt::GridValue>(R"({"Frames": 2.5})")},
+      {"expected value at line 1 column 13", outcome<tt::GridValue>(R"({"Samples": 1, "Frames": 2})")},
+      {"missing field `triplet` at line 1 column 45", outcome<tt::GridValue>(R"({"Note": {"value": "Quarter", "dotted": true}})")},
+      {"ok", outcome<tt::GridValue>(R"({"Note": ["Bar", false, true]})")},
+      {"invalid type: string \"x\", expected struct variant GridValue::Note at line 1 column 12", outcome<tt::GridValue>(R"({"Note": "x"})")},
+      {"missing field `meters` at line 1 column 14", outcome<tt::TempoMapData>(R"({"tempos": []})")},
+      {"invalid length 1, expected struct TempoMapData with 2 elements at line 1 column 4", outcome<tt::TempoMapData>("[[]]")},
+      {"invalid type: null, expected f64 at line 1 column 23", outcome<tt::TempoEvent>(R"({"tick": 0, "bpm": null})")},
+      {"invalid length 2, expected struct MeterEvent with 3 elements at line 1 column 6", outcome<tt::MeterEvent>("[0, 4]")},
+      {"invalid type: boolean `true`, expected struct TempoEvent at line 1 column 4", outcome<tt::TempoEvent>("true")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.actual, c.result);
+  EXPECT_EQ(from_json_text<tt::GridValue>(R"({"Seconds": 1})").value(), tt::GridValue{tt::GridSeconds{1.0}});
+  EXPECT_EQ(from_json_text<tt::FrameRate>(R"("Fps29_97Drop")").value(), tt::FrameRate::Fps29_97Drop);
 }

@@ -6,10 +6,12 @@
 #include "tessaphon/tssn/document.hpp"
 #include "tessaphon/tssn/location.hpp"
 #include "tessaphon/tssn/source.hpp"
+#include "tessaphon/tssn/time_records.hpp"
 #include "tessaphon/tssn/track.hpp"
 #include "tessaphon/tssn/track_creation.hpp"
 
 using namespace tessaphon::tssn;
+namespace tt = tessaphon::time;
 
 namespace {
 
@@ -114,8 +116,35 @@ TEST(RecordRoundTrip, EveryRecordReadsBackToTheSameBytes) {
   expect_round_trip(VideoSource{2, "movie", "m.mov", 1920, 1080, 23.976, 3600.5, "prores"});
   expect_round_trip(Bus{4, "FX", {ChannelVariant::Ambisonics, 255}});
   expect_round_trip(OutputPath{"Out 1-2", 0, {ChannelVariant::Stereo}});
-  for (const auto tf : {TimeFormat::BarsBeats, TimeFormat::Samples}) expect_round_trip(tf);
+  for (const auto tf : {tt::TimeFormat::BarsBeats, tt::TimeFormat::Samples}) expect_round_trip(tf);
+  for (std::size_t i = 0; i < tt::FRAME_RATE_COUNT; ++i) expect_round_trip(static_cast<tt::FrameRate>(i));
+  const tt::GridValue grids[] = {tt::GridNote{tt::NoteValue::Eighth, true, false}, tt::GridSeconds{0.25},
+                                   tt::GridFrames{-2}, tt::GridTimecode{tt::TimecodeStep::SubFrame},
+                                   tt::GridFeetFrames{tt::FeetFramesStep::Foot}, tt::GridSamples{480}};
+  for (const auto& g : grids) expect_round_trip(g);
   for (const ChannelFormat& f : channel_format_list()) expect_round_trip(f);
+}
+
+TEST(RecordRoundTrip, TempoMapsRebuildTheirDerivedLists) {
+  tt::TempoMapData map;
+  map.tempos = {{0, 120.0}, {3840, 90.5}};
+  map.meters = {{0, 4, 4}, {7680, 7, 8}};
+  const std::string text = to_json_text(map);
+  EXPECT_EQ(text,
+            "{\n  \"tempos\": [\n    {\n      \"tick\": 0,\n      \"bpm\": 120.0\n    },\n    {\n"
+            "      \"tick\": 3840,\n      \"bpm\": 90.5\n    }\n  ],\n  \"meters\": [\n    {\n      \"tick\": 0,\n"
+            "      \"numerator\": 4,\n      \"denominator\": 4\n    },\n    {\n      \"tick\": 7680,\n"
+            "      \"numerator\": 7,\n      \"denominator\": 8\n    }\n  ]\n}");
+  const auto back = from_json_text<tt::TempoMapData>(text);
+  ASSERT_TRUE(back) << back.error().display();
+  tt::TempoMapData rebuilt = map;
+  tt::rebuild_tempo_times(rebuilt);
+  EXPECT_EQ(*back, rebuilt);
+  EXPECT_EQ(back->tempo_times.size(), 2u);
+  EXPECT_EQ(to_json_text(tt::TempoMapData{}), "{\n  \"tempos\": [],\n  \"meters\": []\n}");
+  EXPECT_EQ(to_json_text(tt::GridValue{tt::GridNote{tt::NoteValue::Eighth, true, false}}),
+            "{\n  \"Note\": {\n    \"value\": \"Eighth\",\n    \"dotted\": true,\n    \"triplet\": false\n  }\n}");
+  EXPECT_EQ(to_json_text(tt::GridValue{tt::GridSeconds{std::nan("")}}), "{\n  \"Seconds\": null\n}");
 }
 
 TEST(RecordRoundTrip, WritesTheFixedLayoutOfEachRecord) {

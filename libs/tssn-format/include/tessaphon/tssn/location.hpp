@@ -41,13 +41,8 @@ struct Group {
   friend bool operator==(const Group&, const Group&) = default;
 };
 
-enum class TimeFormat : std::uint8_t { BarsBeats, MinSecs, Timecode, FeetFrames, Samples };
-std::string_view to_text(TimeFormat format);
-
 void write_json(JsonWriter& out, LocationKind kind);
 bool read_json(JsonReader& in, LocationKind& kind);
-void write_json(JsonWriter& out, TimeFormat format);
-bool read_json(JsonReader& in, TimeFormat& format);
 void write_json(JsonWriter& out, const MemoryLocation& location);
 bool read_json(JsonReader& in, MemoryLocation& location);
 void write_json(JsonWriter& out, const Group& group);
