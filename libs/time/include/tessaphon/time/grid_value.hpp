@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -88,5 +89,17 @@ std::optional<TimecodeStep> timecode_step_from_name(std::string_view name);
 std::string_view feet_frames_step_name(FeetFramesStep step);
 std::optional<FeetFramesStep> feet_frames_step_from_name(std::string_view name);
 std::string_view grid_value_name(const GridValue& value);
+
+// The neighbouring value one notch coarser or finer on the value's own ladder; the kind never
+// changes (a note keeps its dotted and triplet flags) and the ends of a ladder stay where they
+// are. Seconds, frames and samples may hold any number and move to the next ladder entry.
+GridValue step_grid_value(const GridValue& value, bool coarser);
+
+// The short text of a value for menus and status texts ("1/4 note dotted", "500 ms", "2 frames").
+std::string grid_value_label(const GridValue& value);
+
+// A step's key ("half_frame") exactly, or its label ("1/2 frame") in any ASCII case; no trimming.
+std::optional<TimecodeStep> parse_timecode_step(std::string_view text);
+std::optional<FeetFramesStep> parse_feet_frames_step(std::string_view text);
 
 }  // namespace tessaphon::time
