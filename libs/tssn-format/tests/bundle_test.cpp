@@ -4,6 +4,8 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 using namespace tessaphon::tssn;
 
@@ -242,5 +244,22 @@ TEST(Bundle, ErrorTextsOfTheArchiveLayer) {
   for (const auto& c : cases) {
     EXPECT_EQ(archive_error_text(c.e), c.bundle);
     EXPECT_EQ(archive_error_message(c.e), c.alone);
+  }
+}
+
+TEST(Bundle, ReadsArchivesWrittenByAnotherZipWriter) {
+  struct Case { const char* file; const char* result; std::size_t media; };
+  const Case cases[] = {
+      {"stored.tssnz", "ok", 1}, {"deflated.tssnz", "ok", 1}, {"zip64.tssnz", "ok", 0}, {"no-session.tssnz", "no .tssn session inside", 0},
+  };
+  for (const auto& c : cases) {
+    std::ifstream in(std::string(TESSAPHON_TEST_DATA) + "/../../fuzz/corpus/bundle/" + c.file, std::ios::binary);
+    ASSERT_TRUE(in) << c.file;
+    const Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto bundle = read_session_bundle(data);
+    EXPECT_EQ(bundle ? std::string("ok") : bundle.error(), c.result) << c.file;
+    if (bundle) {
+      EXPECT_EQ(bundle->media.size(), c.media) << c.file;
+    }
   }
 }
