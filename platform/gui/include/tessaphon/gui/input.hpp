@@ -1,0 +1,123 @@
+#pragma once
+// What the windowing layer hands the toolkit before each frame.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "tessaphon/gui/geometry.hpp"
+
+namespace tessaphon::gui {
+
+// Logical keys: the key as the active keyboard layout labels it.
+// clang-format off
+enum class Key : std::uint8_t {
+  ArrowDown, ArrowLeft, ArrowRight, ArrowUp,
+  Escape, Tab, Backspace, Enter, Space,
+  Insert, Delete, Home, End, PageUp, PageDown,
+  Comma, Period, Minus, Plus, Equals, Slash, Backslash, Semicolon, Quote, Backtick,
+  OpenBracket, CloseBracket,
+  Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  F13, F14, F15, F16, F17, F18, F19, F20,
+};
+// clang-format on
+
+// The enumerator's own spelling: "ArrowDown", "Num0", "A", "F12".
+std::string_view key_name(Key key);
+std::optional<Key> key_from_name(std::string_view name);
+
+enum class PointerButton : std::uint8_t { Primary, Secondary, Middle, Extra1, Extra2 };
+
+// "Primary", "Secondary", "Middle", "Extra1", "Extra2".
+std::string_view pointer_button_name(PointerButton button);
+std::optional<PointerButton> pointer_button_from_name(std::string_view name);
+
+struct Modifiers {
+  bool alt = false;
+  bool ctrl = false;
+  bool shift = false;
+  // The shortcut modifier of the platform: Ctrl on Linux.
+  bool command = false;
+  friend bool operator==(const Modifiers&, const Modifiers&) = default;
+};
+
+struct KeyEvent {
+  Key key = Key::Escape;
+  bool pressed = false;
+  bool repeat = false;
+  Modifiers modifiers;
+  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+// Typed text, UTF-8.
+struct TextEvent {
+  std::string text;
+  friend bool operator==(const TextEvent&, const TextEvent&) = default;
+};
+
+struct PointerMovedEvent {
+  Vec2 pos;
+  friend bool operator==(const PointerMovedEvent&, const PointerMovedEvent&) = default;
+};
+
+struct PointerButtonEvent {
+  Vec2 pos;
+  PointerButton button = PointerButton::Primary;
+  bool pressed = false;
+  Modifiers modifiers;
+  friend bool operator==(const PointerButtonEvent&, const PointerButtonEvent&) = default;
+};
+
+// The pointer left the window.
+struct PointerGoneEvent {
+  friend bool operator==(const PointerGoneEvent&, const PointerGoneEvent&) = default;
+};
+
+// Scroll in lines (notches of a wheel); positive y scrolls up, positive x to the right.
+struct MouseWheelEvent {
+  Vec2 delta;
+  Modifiers modifiers;
+  friend bool operator==(const MouseWheelEvent&, const MouseWheelEvent&) = default;
+};
+
+struct WindowFocusedEvent {
+  bool focused = false;
+  friend bool operator==(const WindowFocusedEvent&, const WindowFocusedEvent&) = default;
+};
+
+using Event = std::variant<KeyEvent, TextEvent, PointerMovedEvent, PointerButtonEvent,
+                           PointerGoneEvent, MouseWheelEvent, WindowFocusedEvent>;
+
+// The window as the desktop reports it at the start of a frame. Unknown values are empty.
+struct ViewportInfo {
+  // The client area on the desktop, in points.
+  std::optional<Rect> inner_rect;
+  // The monitor that holds the window, in points.
+  std::optional<Vec2> monitor_size;
+  // Frame-buffer pixels per logical desktop pixel (above 1 on a high-density screen).
+  std::optional<float> native_pixels_per_point;
+  std::optional<bool> maximized;
+  std::optional<bool> minimized;
+  std::optional<bool> focused;
+  // The user asked to close the window (its close button, or the desktop's quit request).
+  bool close_requested = false;
+  friend bool operator==(const ViewportInfo&, const ViewportInfo&) = default;
+};
+
+struct RawInput {
+  ViewportInfo viewport;
+  // Seconds since the event loop started.
+  double time = 0.0;
+  // The modifier keys held at the start of the frame.
+  Modifiers modifiers;
+  std::vector<Event> events;
+  // Files dropped on the window, as paths.
+  std::vector<std::string> dropped_files;
+  friend bool operator==(const RawInput&, const RawInput&) = default;
+};
+
+}  // namespace tessaphon::gui

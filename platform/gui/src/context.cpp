@@ -1,0 +1,57 @@
+#include "tessaphon/gui/context.hpp"
+
+#include <cmath>
+
+#include "context_state.hpp"
+
+namespace tessaphon::gui {
+
+Context::Context() : state_(std::make_unique<State>()) {}
+Context::~Context() = default;
+
+std::uint64_t Context::frame_nr() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->frame_nr;
+}
+
+double Context::time() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->input.time;
+}
+
+// Written only by the loop between frames on the main thread, so the frame may read it unlocked.
+const RawInput& Context::input() const {
+  return state_->input;
+}
+
+ViewportInfo Context::viewport() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->input.viewport;
+}
+
+float Context::zoom_factor() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->zoom_factor;
+}
+
+void Context::set_zoom_factor(float zoom) {
+  // A zoom that is not a positive finite number would turn every size into nonsense.
+  if (!std::isfinite(zoom) || zoom <= 0.0f) return;
+  std::lock_guard lock(state_->mutex);
+  state_->zoom_factor = zoom;
+}
+
+void Context::send_viewport_cmd(ViewportCommand command) {
+  std::lock_guard lock(state_->mutex);
+  state_->commands.push_back(std::move(command));
+  state_->repaint_requested = true;
+  if (state_->wake) state_->wake();
+}
+
+void Context::request_repaint() {
+  std::lock_guard lock(state_->mutex);
+  state_->repaint_requested = true;
+  if (state_->wake) state_->wake();
+}
+
+}  // namespace tessaphon::gui

@@ -1,0 +1,234 @@
+#include "sdl_events.hpp"
+
+#include <SDL.h>
+
+#include <array>
+#include <optional>
+#include <utility>
+
+namespace tessaphon::gui {
+
+namespace {
+
+struct KeyMapping {
+  SDL_Keycode sdl;
+  Key key;
+};
+
+constexpr std::array<KeyMapping, 45> named_keys = {{
+    {SDLK_DOWN, Key::ArrowDown},
+    {SDLK_LEFT, Key::ArrowLeft},
+    {SDLK_RIGHT, Key::ArrowRight},
+    {SDLK_UP, Key::ArrowUp},
+    {SDLK_ESCAPE, Key::Escape},
+    {SDLK_TAB, Key::Tab},
+    {SDLK_BACKSPACE, Key::Backspace},
+    {SDLK_RETURN, Key::Enter},
+    {SDLK_RETURN2, Key::Enter},
+    {SDLK_KP_ENTER, Key::Enter},
+    {SDLK_SPACE, Key::Space},
+    {SDLK_INSERT, Key::Insert},
+    {SDLK_DELETE, Key::Delete},
+    {SDLK_HOME, Key::Home},
+    {SDLK_END, Key::End},
+    {SDLK_PAGEUP, Key::PageUp},
+    {SDLK_PAGEDOWN, Key::PageDown},
+    {SDLK_COMMA, Key::Comma},
+    {SDLK_PERIOD, Key::Period},
+    {SDLK_MINUS, Key::Minus},
+    {SDLK_KP_MINUS, Key::Minus},
+    {SDLK_EQUALS, Key::Equals},
+    {SDLK_SLASH, Key::Slash},
+    {SDLK_KP_DIVIDE, Key::Slash},
+    {SDLK_BACKSLASH, Key::Backslash},
+    {SDLK_SEMICOLON, Key::Semicolon},
+    {SDLK_QUOTE, Key::Quote},
+    {SDLK_BACKQUOTE, Key::Backtick},
+    {SDLK_LEFTBRACKET, Key::OpenBracket},
+    {SDLK_RIGHTBRACKET, Key::CloseBracket},
+    {SDLK_KP_0, Key::Num0},
+    {SDLK_KP_1, Key::Num1},
+    {SDLK_KP_2, Key::Num2},
+    {SDLK_KP_3, Key::Num3},
+    {SDLK_KP_4, Key::Num4},
+    {SDLK_KP_5, Key::Num5},
+    {SDLK_KP_6, Key::Num6},
+    {SDLK_KP_7, Key::Num7},
+    {SDLK_KP_8, Key::Num8},
+    {SDLK_KP_9, Key::Num9},
+    {SDLK_KP_PERIOD, Key::Period},
+    {SDLK_PLUS, Key::Plus},
+    {SDLK_KP_PLUS, Key::Plus},
+}};
+
+std::optional<Key> key_from_sdl(SDL_Keycode code) {
+  // Letters, digits and the first function keys come in runs in both enumerations.
+  if (code >= SDLK_a && code <= SDLK_z) {
+    return static_cast<Key>(std::to_underlying(Key::A) + (code - SDLK_a));
+  }
+  if (code >= SDLK_0 && code <= SDLK_9) {
+    return static_cast<Key>(std::to_underlying(Key::Num0) + (code - SDLK_0));
+  }
+  if (code >= SDLK_F1 && code <= SDLK_F12) {
+    return static_cast<Key>(std::to_underlying(Key::F1) + (code - SDLK_F1));
+  }
+  if (code >= SDLK_F13 && code <= SDLK_F20) {
+    return static_cast<Key>(std::to_underlying(Key::F13) + (code - SDLK_F13));
+  }
+  for (const auto& m : named_keys) {
+    if (m.sdl == code) return m.key;
+  }
+  return std::nullopt;
+}
+
+Modifiers modifiers_from_sdl(Uint16 mod) {
+  Modifiers m;
+  m.alt = (mod & KMOD_ALT) != 0;
+  m.ctrl = (mod & KMOD_CTRL) != 0;
+  m.shift = (mod & KMOD_SHIFT) != 0;
+  m.command = m.ctrl;
+  return m;
+}
+
+std::optional<PointerButton> button_from_sdl(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return PointerButton::Primary;
+    case SDL_BUTTON_RIGHT:
+      return PointerButton::Secondary;
+    case SDL_BUTTON_MIDDLE:
+      return PointerButton::Middle;
+    case SDL_BUTTON_X1:
+      return PointerButton::Extra1;
+    case SDL_BUTTON_X2:
+      return PointerButton::Extra2;
+    default:
+      return std::nullopt;
+  }
+}
+
+// Kept out of line: g++ 12 inlines the vector's growth into every caller and then misreports the
+// variant's members as maybe-uninitialised.
+[[gnu::noinline]] void add(RawInput& input, Event event) {
+  input.events.push_back(std::move(event));
+}
+
+// The window an event belongs to, or 0 for events of the whole application.
+Uint32 event_window(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_WINDOWEVENT:
+      return e.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      return e.key.windowID;
+    case SDL_TEXTINPUT:
+      return e.text.windowID;
+    case SDL_MOUSEMOTION:
+      return e.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return e.button.windowID;
+    case SDL_MOUSEWHEEL:
+      return e.wheel.windowID;
+    case SDL_DROPFILE:
+      return e.drop.windowID;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+SdlEvents::SdlEvents(std::uint32_t window_id)
+    : window_id_(window_id), wake_type_(SDL_RegisterEvents(1)) {}
+
+std::function<void()> SdlEvents::waker() const {
+  const std::uint32_t type = wake_type_;
+  return [type] {
+    if (type == static_cast<std::uint32_t>(-1)) return;
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+  };
+}
+
+Modifiers SdlEvents::current_modifiers() {
+  return modifiers_from_sdl(SDL_GetModState());
+}
+
+Collected SdlEvents::collect(RawInput& input, int wait_ms, float zoom) {
+  Collected got;
+  const auto points = [zoom](Sint32 x, Sint32 y) {
+    return Vec2{static_cast<float>(x) / zoom, static_cast<float>(y) / zoom};
+  };
+  SDL_Event e;
+  bool have = wait_ms > 0 ? SDL_WaitEventTimeout(&e, wait_ms) != 0 : SDL_PollEvent(&e) != 0;
+  for (; have; have = SDL_PollEvent(&e) != 0) {
+    got.anything = true;
+    const Uint32 window = event_window(e);
+    if (window != 0 && window != window_id_) {
+      if (e.type == SDL_DROPFILE) SDL_free(e.drop.file);
+      continue;
+    }
+    switch (e.type) {
+      case SDL_QUIT:
+        got.close_requested = true;
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            got.close_requested = true;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            add(input, WindowFocusedEvent{true});
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            add(input, WindowFocusedEvent{false});
+            break;
+          case SDL_WINDOWEVENT_LEAVE:
+            add(input, PointerGoneEvent{});
+            break;
+          default:
+            break;  // size, position and state are read from the window each frame
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (auto key = key_from_sdl(e.key.keysym.sym)) {
+          add(input, KeyEvent{*key, e.type == SDL_KEYDOWN, e.key.repeat != 0,
+                              modifiers_from_sdl(e.key.keysym.mod)});
+        }
+        break;
+      case SDL_TEXTINPUT:
+        add(input, TextEvent{e.text.text});
+        break;
+      case SDL_MOUSEMOTION:
+        add(input, PointerMovedEvent{points(e.motion.x, e.motion.y)});
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (auto button = button_from_sdl(e.button.button)) {
+          add(input, PointerButtonEvent{points(e.button.x, e.button.y), *button,
+                                        e.type == SDL_MOUSEBUTTONDOWN, current_modifiers()});
+        }
+        break;
+      case SDL_MOUSEWHEEL: {
+        const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        add(input, MouseWheelEvent{Vec2{e.wheel.preciseX * flip, e.wheel.preciseY * flip},
+                                   current_modifiers()});
+        break;
+      }
+      case SDL_DROPFILE:
+        if (e.drop.file != nullptr) {
+          input.dropped_files.emplace_back(e.drop.file);
+          SDL_free(e.drop.file);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return got;
+}
+
+}  // namespace tessaphon::gui
