@@ -59,6 +59,13 @@ int wait_budget_ms(Clock::time_point now, Clock::time_point next_save) {
   return static_cast<int>(std::clamp<std::int64_t>(ms, 1, INT_MAX));
 }
 
+// The application's save interval, kept to a second at least (a shorter one would keep the loop
+// awake) and a day at most (so that "never" cannot overflow the clock).
+Clock::duration save_interval(const App& app) {
+  using namespace std::chrono_literals;
+  return std::clamp<std::chrono::milliseconds>(app.auto_save_interval(), 1s, 24h);
+}
+
 struct FrameRequests {
   bool close = false;
   bool cancel_close = false;
@@ -161,7 +168,7 @@ std::expected<void, RunError> run_native(std::string_view app_name, NativeOption
   if (!app) return fail(RunErrorKind::AppCreation, "the application creator gave no application");
 
   const auto start = Clock::now();
-  auto next_save = start + app->auto_save_interval();
+  auto next_save = start + save_interval(*app);
   std::uint64_t frame_nr = 0;
   bool repaint = true;  // the first frame runs without waiting for input
   for (;;) {
@@ -172,7 +179,7 @@ std::expected<void, RunError> run_native(std::string_view app_name, NativeOption
     const auto now = Clock::now();
     if (now >= next_save) {
       app->save();
-      next_save = now + app->auto_save_interval();
+      next_save = now + save_interval(*app);
     }
     repaint = repaint || got.anything || ContextAccess::take_repaint_request(ctx);
     if (!repaint) continue;

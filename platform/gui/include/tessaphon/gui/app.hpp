@@ -26,7 +26,8 @@ class App {
   }
   virtual void logic(Context& ctx) { (void)ctx; }
   virtual void ui(Context& ctx) = 0;
-  // Every `auto_save_interval` while the loop runs, and once when the window closes.
+  // Every `auto_save_interval` (kept within a second and a day) while the loop runs, and once
+  // when the window closes.
   virtual void save() {}
   virtual std::chrono::milliseconds auto_save_interval() const { return std::chrono::seconds(30); }
   virtual void on_exit() {}
