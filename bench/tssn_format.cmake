@@ -1,0 +1,1 @@
+tessaphon_bench(tssn_format_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tssn_format_bench.cpp DEPS tessaphon_tssn_format)
