@@ -541,6 +541,14 @@ bool JsonReader::read_f64(double& out) {
   return true;
 }
 
+bool JsonReader::read_any_number(std::optional<std::uint64_t>& out) {
+  Number n{};
+  if (!read_number(n, "u64", false)) return false;
+  out.reset();
+  if (n.kind == Number::Kind::Unsigned) out = n.u;
+  return true;
+}
+
 bool JsonReader::read_bool(bool& out) {
   const int c = peek_token();
   if (c == 't' || c == 'f') {

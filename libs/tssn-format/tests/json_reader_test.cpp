@@ -1,4 +1,5 @@
 #include "tessaphon/tssn/json_reader.hpp"
+#include "tessaphon/tssn/document.hpp"
 
 #include <gtest/gtest.h>
 
@@ -285,5 +286,29 @@ TEST(JsonReader, ChecksWholeTexts) {
   for (const auto& c : cases) {
     const auto r = check_json_text(c.text);
     EXPECT_EQ(r ? std::string() : r.error().display(), c.result) << c.text;
+  }
+}
+
+TEST(JsonReader, ReadsTheHeadOfADocument) {
+  struct Case { const char* text; const char* result; std::optional<std::uint64_t> version; };
+  const Case cases[] = {
+      {R"({"name": "x", "format_version": 1, "tracks": [{"deep": [1, 2]}]})", "ok", 1},
+      {R"({"format_version": 5000000000})", "ok", 5000000000u},
+      {R"({"format_version": null})", "ok", std::nullopt},
+      {R"({"format_version": -1})", "ok", std::nullopt},
+      {R"({"format_version": 1.0})", "ok", std::nullopt},
+      {R"({})", "ok", std::nullopt},
+      {R"([2])", "ok", 2},
+      {R"({"format_version": "1"})", "invalid type: string \"1\", expected u64 at line 1 column 22", std::nullopt},
+      {R"({"format_version": 1, "format_version": 1})", "duplicate field `format_version` at line 1 column 38", std::nullopt},
+      {"{\"format_version\": 1}\n{}", "trailing characters at line 2 column 1", std::nullopt},
+      {"[]", "invalid length 0, expected struct Head with 1 element at line 1 column 2", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto head = tessaphon::tssn::read_head_from_text(c.text);
+    EXPECT_EQ(head ? std::string("ok") : head.error().display(), c.result) << c.text;
+    if (head) {
+      EXPECT_EQ(head->format_version, c.version) << c.text;
+    }
   }
 }

@@ -48,6 +48,9 @@ class JsonReader {
   bool read_char(char32_t& out);
   // "null"; anything else is a value of the wrong kind, expecting "unit".
   bool read_unit();
+  // Any JSON number; `out` holds it only when it is written as a whole unsigned number that fits
+  // 64 bits (no sign, fraction or exponent).
+  bool read_any_number(std::optional<std::uint64_t>& out);
   // True in `is_null` when the next value is null (then taken); otherwise nothing is taken.
   bool read_null(bool& is_null);
 
