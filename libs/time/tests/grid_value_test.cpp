@@ -12,6 +12,23 @@ GridValue note(NoteValue v, bool dotted = false, bool triplet = false) {
   return GridNote{v, dotted, triplet};
 }
 
+TEST(GridValueNames, VariantsAndStepsByName) {
+  EXPECT_EQ(grid_value_name(GridValue{GridNote{NoteValue::Eighth, true, false}}), "Note");
+  EXPECT_EQ(grid_value_name(GridValue{GridSamples{4}}), "Samples");
+  EXPECT_EQ(grid_value_name(GridValue{GridFeetFrames{}}), "FeetFrames");
+  EXPECT_EQ(note_value_from_name("SixtyFourth"), NoteValue::SixtyFourth);
+  EXPECT_FALSE(note_value_from_name("quarter"));
+  // "Frame" names a step of both counters; each enumeration keeps its own index.
+  EXPECT_EQ(timecode_step_from_name("Frame"), TimecodeStep::Frame);
+  EXPECT_EQ(feet_frames_step_from_name("Frame"), FeetFramesStep::Frame);
+  EXPECT_FALSE(timecode_step_from_name("SubframE"));
+  EXPECT_FALSE(feet_frames_step_from_name("Second"));
+  EXPECT_EQ(timecode_step_name(TimecodeStep::HalfFrame), "HalfFrame");
+  EXPECT_EQ(feet_frames_step_name(FeetFramesStep::Foot), "Foot");
+  EXPECT_EQ(note_value_name(NoteValue::Bar), "Bar");
+  EXPECT_NE(GridValue{GridFrames{2}}, GridValue{GridSamples{2}});
+}
+
 TEST(GridValueStep, Ladders) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
