@@ -1,7 +1,14 @@
 # tessaphon_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # One static library `tessaphon_<name>` per folder, public headers under include/.
+# Without SOURCES the library is headers only (an interface library).
 function(tessaphon_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    add_library(tessaphon_${name} INTERFACE)
+    target_include_directories(tessaphon_${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_link_libraries(tessaphon_${name} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
   add_library(tessaphon_${name} STATIC ${ARG_SOURCES})
   target_include_directories(tessaphon_${name}
     PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
