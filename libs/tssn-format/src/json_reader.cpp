@@ -245,6 +245,12 @@ bool JsonReader::read_i64(std::int64_t& out) {
 }
 
 bool JsonReader::read_f32(float& out) {
+  bool is_null = false;
+  if (!read_null(is_null)) return false;
+  if (is_null) {
+    out = std::numeric_limits<float>::quiet_NaN();
+    return true;
+  }
   Number n{};
   if (!read_number(n, "f32", true)) return false;
   switch (n.kind) {
@@ -256,6 +262,12 @@ bool JsonReader::read_f32(float& out) {
 }
 
 bool JsonReader::read_f64(double& out) {
+  bool is_null = false;
+  if (!read_null(is_null)) return false;
+  if (is_null) {
+    out = std::numeric_limits<double>::quiet_NaN();
+    return true;
+  }
   Number n{};
   if (!read_number(n, "f64", false)) return false;
   switch (n.kind) {
@@ -266,9 +278,13 @@ bool JsonReader::read_f64(double& out) {
   return true;
 }
 
+bool JsonReader::read_count(std::uint64_t& out) {
+  return read_unsigned(std::numeric_limits<std::uint64_t>::max(), "usize", out);
+}
+
 bool JsonReader::read_any_number(std::optional<std::uint64_t>& out) {
   Number n{};
-  if (!read_number(n, "u64", false)) return false;
+  if (!read_number(n, "a JSON number", false)) return false;
   out.reset();
   if (n.kind == Number::Kind::Unsigned) out = n.u;
   return true;

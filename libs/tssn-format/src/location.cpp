@@ -43,7 +43,7 @@ constexpr JsonReader::Field<Group> kGroupFields[] = {
     {"mix", Rule::Required, [](JsonReader& r, Group& g) { return r.read_bool(g.mix); }},
     {"active", Rule::Required, [](JsonReader& r, Group& g) { return r.read_bool(g.active); }},
     {"color", Rule::Required, [](JsonReader& r, Group& g) { return read_json(r, g.color); }},
-    {"attributes", Rule::Required,
+    {"attributes", Rule::Default,
      [](JsonReader& r, Group& g) { return r.read_list(g.attributes, [](JsonReader& rr, std::string& s) { return rr.read_string(s); }); }},
 };
 constexpr JsonReader::Record<Group> kGroup{"struct Group", "struct Group with 9 elements", kGroupFields};

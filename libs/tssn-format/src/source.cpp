@@ -38,14 +38,14 @@ constexpr JsonReader::Record<VideoSource> kVideo{"struct VideoSource", "struct V
 
 }  // namespace
 
-std::string_view to_text(AudioFileFormat format) { return kFormatNames[static_cast<std::size_t>(format)]; }
+std::string_view to_text(SourceFormat format) { return kFormatNames[static_cast<std::size_t>(format)]; }
 
-void write_json(JsonWriter& out, AudioFileFormat format) { out.value(to_text(format)); }
+void write_json(JsonWriter& out, SourceFormat format) { out.value(to_text(format)); }
 
-bool read_json(JsonReader& in, AudioFileFormat& format) {
+bool read_json(JsonReader& in, SourceFormat& format) {
   std::size_t index = 0;
   if (!in.read_unit_enum(kFormatNames, index)) return false;
-  format = static_cast<AudioFileFormat>(index);
+  format = static_cast<SourceFormat>(index);
   return true;
 }
 

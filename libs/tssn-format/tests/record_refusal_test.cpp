@@ -218,7 +218,7 @@ TEST(RecordRefusal, TimeRecords) {
       {"invalid type: unit variant, expected newtype variant at line 1 column 9", outcome<tt::GridValue>(R"("Samples")")},
       {"invalid type: unit variant, expected struct variant at line 1 column 6", outcome<tt::GridValue>(R"("Note")")},
       {"ok", outcome<tt::GridValue>(R"({"Seconds": 1})")},
-      {"invalid type: null, expected f64 at line 1 column 16", outcome<tt::GridValue>(R"({"Seconds": null})")},
+      {"ok", outcome<tt::GridValue>(R"({"Seconds": null})")},  // a float written as null reads back as NaN
       {"invalid type: floating point `2.5`, expected i64 at line 1 column 14", outcome<tt::GridValue>(R"({"Frames": 2.5})")},
       {"expected value at line 1 column 13", outcome<tt::GridValue>(R"({"Samples": 1, "Frames": 2})")},
       {"missing field `triplet` at line 1 column 45", outcome<tt::GridValue>(R"({"Note": {"value": "Quarter", "dotted": true}})")},
@@ -226,7 +226,7 @@ TEST(RecordRefusal, TimeRecords) {
       {"invalid type: string \"x\", expected struct variant GridValue::Note at line 1 column 12", outcome<tt::GridValue>(R"({"Note": "x"})")},
       {"missing field `meters` at line 1 column 14", outcome<tt::TempoMapData>(R"({"tempos": []})")},
       {"invalid length 1, expected struct TempoMapData with 2 elements at line 1 column 4", outcome<tt::TempoMapData>("[[]]")},
-      {"invalid type: null, expected f64 at line 1 column 23", outcome<tt::TempoEvent>(R"({"tick": 0, "bpm": null})")},
+      {"ok", outcome<tt::TempoEvent>(R"({"tick": 0, "bpm": null})")},
       {"invalid length 2, expected struct MeterEvent with 3 elements at line 1 column 6", outcome<tt::MeterEvent>("[0, 4]")},
       {"invalid type: boolean `true`, expected struct TempoEvent at line 1 column 4", outcome<tt::TempoEvent>("true")},
   };

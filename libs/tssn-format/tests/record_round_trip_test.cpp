@@ -112,7 +112,7 @@ TEST(RecordRoundTrip, EveryRecordReadsBackToTheSameBytes) {
   expect_round_trip(MemoryLocation{8, 1, "", LocationKind::None, 0, 0, "", std::nullopt, 1, std::nullopt});
   expect_round_trip(Group{5, "Drums", U'\u00e9', {1, 2}, true, false, true, {9, 8, 7}, {"x", "y"}});
   expect_round_trip(Group{6, "", U'z', {}, false, false, false, {}, {}});
-  expect_round_trip(Source{1, "kick", "Audio Files/kick.wav", 2, 48000, 44100, AudioFileFormat::Caf, 7, true});
+  expect_round_trip(Source{1, "kick", "Audio Files/kick.wav", 2, 48000, 44100, SourceFormat::Caf, 7, true});
   expect_round_trip(VideoSource{2, "movie", "m.mov", 1920, 1080, 23.976, 3600.5, "prores"});
   expect_round_trip(Bus{4, "FX", {ChannelVariant::Ambisonics, 255}});
   expect_round_trip(OutputPath{"Out 1-2", 0, {ChannelVariant::Stereo}});

@@ -38,9 +38,12 @@ class JsonReader {
   bool read_u16(std::uint16_t& out);
   bool read_u32(std::uint32_t& out);
   bool read_u64(std::uint64_t& out);
+  // A count: an unsigned 64-bit integer named as a count in messages.
+  bool read_count(std::uint64_t& out);
   bool read_i32(std::int32_t& out);
   bool read_i64(std::int64_t& out);
-  // Decimal texts are rounded once, directly to single precision.
+  // Decimal texts are rounded once, directly to single precision. The writer puts null where a
+  // float was not finite, so null reads back as NaN for the normalisation to repair.
   bool read_f32(float& out);
   bool read_f64(double& out);
   bool read_string(std::string& out);

@@ -8,8 +8,8 @@ namespace tessaphon::tssn {
 class JsonReader;
 class JsonWriter;
 
-enum class AudioFileFormat : std::uint8_t { Wav, Aiff, Flac, Mp3, Ogg, Aac, Alac, Caf, Other };
-std::string_view to_text(AudioFileFormat format);
+enum class SourceFormat : std::uint8_t { Wav, Aiff, Flac, Mp3, Ogg, Aac, Alac, Caf, Other };
+std::string_view to_text(SourceFormat format);
 
 // An audio source of the session; clips and the room tone name it by id.
 struct Source {
@@ -19,7 +19,7 @@ struct Source {
   std::uint16_t channels = 0;
   std::uint64_t frames = 0;
   std::uint32_t sample_rate = 0;
-  AudioFileFormat format = AudioFileFormat::Wav;
+  SourceFormat format = SourceFormat::Wav;
   std::uint64_t time_reference = 0;
   bool unsaved = false;
   friend bool operator==(const Source&, const Source&) = default;
@@ -37,8 +37,8 @@ struct VideoSource {
   friend bool operator==(const VideoSource&, const VideoSource&) = default;
 };
 
-void write_json(JsonWriter& out, AudioFileFormat format);
-bool read_json(JsonReader& in, AudioFileFormat& format);
+void write_json(JsonWriter& out, SourceFormat format);
+bool read_json(JsonReader& in, SourceFormat& format);
 void write_json(JsonWriter& out, const Source& source);
 bool read_json(JsonReader& in, Source& source);
 void write_json(JsonWriter& out, const VideoSource& video);
