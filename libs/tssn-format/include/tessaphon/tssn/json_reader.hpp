@@ -129,6 +129,23 @@ class JsonReader {
   // A key holding the decimal digits of an unsigned 64-bit number.
   bool next_numeric_key(bool& more, std::uint64_t& key);
 
+  // A map keyed by identifiers ({"12": value}); a later entry with the same key replaces the
+  // earlier one.
+  template <class Map, class Read>
+  bool read_id_map(Map& out, Read&& read) {
+    out.clear();
+    if (!begin_map()) return false;
+    for (;;) {
+      bool more = false;
+      std::uint64_t key = 0;
+      if (!next_numeric_key(more, key)) return false;
+      if (!more) return true;
+      typename Map::mapped_type value{};
+      if (!read(*this, value)) return false;
+      out.insert_or_assign(key, std::move(value));
+    }
+  }
+
   // Records: a JSON object with the record's keys, or an array of its values in field order.
   enum class FieldRule : std::uint8_t {
     Required,  // absent: "missing field"; short array: "invalid length"
