@@ -78,7 +78,11 @@ void BM_WriteTracks(benchmark::State& state) {
   const auto& t = tracks();
   std::size_t bytes = 0;
   for (auto _ : state) {
+    // Measured first, then written into a buffer of the exact size.
+    JsonWriter counter = JsonWriter::counter();
+    write_json(counter, t);
     JsonWriter out;
+    out.reserve(counter.size());
     write_json(out, t);
     bytes = out.size();
     benchmark::DoNotOptimize(out.text().data());

@@ -23,6 +23,8 @@ class JsonWriter {
   static JsonWriter counter();
   // Holds at most `limit` bytes; the first reservation is capped at 1 MiB.
   static JsonWriter bounded(std::uint64_t limit);
+  // Room for `bytes` up front, as measured by a counter, so a large text is never copied to grow.
+  void reserve(std::size_t bytes) { buffer_.reserve(bytes); }
 
   void begin_object();
   void end_object();
