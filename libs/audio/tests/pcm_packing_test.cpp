@@ -82,6 +82,46 @@ TEST(PcmPacking, QuantizeSampleMatchesPackedIntegers) {
   EXPECT_EQ(quantize_sample(q, -1.0f), -2147483647 - 1);
 }
 
+// Packing interleaves what the per-sample quantizer gives each channel, whatever the width,
+// byte order, dither or channel count.
+TEST(PcmPacking, PackedIntegersAreTheQuantizedSamples) {
+  std::vector<std::vector<float>> planes(3, std::vector<float>(5000));
+  for (std::size_t c = 0; c < planes.size(); ++c)
+    for (std::size_t k = 0; k < planes[c].size(); ++k)
+      planes[c][k] = static_cast<float>(1.1 * std::sin(0.002 * static_cast<double>((c + 2) * k)));
+  planes[1].resize(4500);  // ends early: the rest reads as silence
+  for (const std::size_t channels : {1, 2, 3}) {
+    for (const std::uint16_t bits : {16, 24, 32}) {
+      for (const bool big_endian : {false, true}) {
+        for (const bool dither : {false, true}) {
+          std::vector<std::span<const float>> inputs(planes.begin(), planes.begin() + channels);
+          auto quantizers = make_dither_states(bits, dither, channels);
+          AudioSink sink = AudioSink::to_memory();
+          std::vector<std::uint8_t> buffer;
+          ASSERT_TRUE(
+              pack_pcm_frames(sink, buffer, inputs, 5000, quantizers, {bits, false, big_endian}));
+
+          auto reference = make_dither_states(bits, dither, channels);
+          Bytes expected;
+          for (std::size_t k = 0; k < 5000; ++k)
+            for (std::size_t c = 0; c < channels; ++c) {
+              const float x = k < planes[c].size() ? planes[c][k] : 0.0f;
+              const auto v = static_cast<std::uint32_t>(quantize_sample(reference[c], x));
+              for (int i = 0; i < bits / 8; ++i) {
+                const int shift = big_endian ? bits - 8 - 8 * i : 8 * i;
+                expected.push_back(static_cast<std::uint8_t>(v >> shift));
+              }
+            }
+          EXPECT_EQ(sink.bytes(), expected)
+              << channels << " channels, " << bits << " bits" << (big_endian ? ", big-endian" : "")
+              << (dither ? ", dither" : "");
+          EXPECT_EQ(quantizers, reference);  // the generators advanced alike
+        }
+      }
+    }
+  }
+}
+
 TEST(PcmPacking, OutputChannelsTakeTheirInputOrSilence) {
   const std::vector<float> a = {0.5f, 0.5f}, b = {-0.5f}, c = {1.0f, 1.0f};
   const std::span<const float> three[] = {a, b, c};

@@ -20,35 +20,45 @@ inline std::uint64_t next_state(std::uint64_t x) {
 
 // The generator's output for a state: the top 53 bits of the scrambled state, in [0, 1).
 inline double uniform(std::uint64_t state) {
-  return static_cast<double>((state * 0x2545F4914F6CDD1DULL) >> 11) * 0x1p-53;
+  // Below 2^53 the signed conversion is exact, and cheaper than the unsigned one.
+  return static_cast<double>(static_cast<std::int64_t>((state * 0x2545F4914F6CDD1DULL) >> 11)) *
+         0x1p-53;
 }
 
 // Half away from zero; `y` lies within +-2^31, where the truncating conversion is exact and so
 // is the difference below.
+// Written without branches: with dither on, which way a sample rounds is random.
 inline std::int64_t round_half_away(double y) {
-  std::int64_t i = static_cast<std::int64_t>(y);
+  const std::int64_t i = static_cast<std::int64_t>(y);
   const double rest = y - static_cast<double>(i);
-  if (rest >= 0.5) ++i;
-  if (rest <= -0.5) --i;
-  return i;
+  return i + static_cast<std::int64_t>(rest >= 0.5) - static_cast<std::int64_t>(rest <= -0.5);
 }
 
 inline double full_scale(std::uint32_t bits) {
   return std::ldexp(1.0, static_cast<int>(std::clamp<std::uint32_t>(bits, 1, 32)) - 1);
 }
 
-inline std::int32_t quantize(DitherState& q, float sample, double scale) {
-  const double x = std::isnan(sample) ? 0.0 : std::clamp(static_cast<double>(sample), -1.0, 1.0);
+// `scale` is 2^(bits-1) for 1 to 32 bits, so the clamped and rounded value fits 32 bits.
+template <bool Dither>
+inline std::int32_t quantize_as(std::uint64_t& state, float sample, double scale) {
+  double x = static_cast<double>(sample);
+  x = x != x ? 0.0 : x;  // NaN
+  x = x < -1.0 ? -1.0 : x > 1.0 ? 1.0 : x;
   double y = x * scale;
-  if (q.dither) {
-    const std::uint64_t u1 = next_state(q.state);
+  if constexpr (Dither) {
+    const std::uint64_t u1 = next_state(state);
     const std::uint64_t u2 = next_state(u1);
     y += uniform(u1) - uniform(u2);
-    q.state = u2;
+    state = u2;
   }
-  y = std::clamp(y, -scale, scale - 1.0);
-  return static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(round_half_away(y), INT32_MIN, INT32_MAX));
+  const double top = scale - 1.0;
+  y = y < -scale ? -scale : y > top ? top : y;
+  return static_cast<std::int32_t>(round_half_away(y));
+}
+
+inline std::int32_t quantize(DitherState& q, float sample, double scale) {
+  return q.dither ? quantize_as<true>(q.state, sample, scale)
+                  : quantize_as<false>(q.state, sample, scale);
 }
 
 // The low `Bytes` bytes of `v`, least significant first, or the same bytes most significant
@@ -73,16 +83,63 @@ struct Block {
   std::size_t count;
 };
 
+// One output channel of a block: its samples, how many of them there are (the rest reads 0.0),
+// its scale and its quantizer.
+struct Column {
+  const float* in;
+  std::size_t available;
+  double scale;
+  DitherState* quantizer;
+};
+
+inline float sample_at(const Column& column, std::size_t k) {
+  return k < column.available ? column.in[k] : 0.0f;
+}
+
+// Packs two channels side by side (or one, when `b` is null) into interleaved frames `stride`
+// bytes apart. With dither, each generator is a chain of dependent steps: two chains, held in
+// registers, keep the processor busy where one would leave it waiting.
+template <int Bytes, bool BigEndian, bool Dither>
+void pack_columns(std::uint8_t* out, std::size_t stride, std::size_t count, const Column& a,
+                  const Column* b) {
+  std::uint64_t state_a = a.quantizer->state;
+  if (b == nullptr) {
+    for (std::size_t k = 0; k < count; ++k, out += stride)
+      store<Bytes, BigEndian>(
+          out, static_cast<std::uint32_t>(quantize_as<Dither>(state_a, sample_at(a, k), a.scale)));
+  } else {
+    std::uint64_t state_b = b->quantizer->state;
+    for (std::size_t k = 0; k < count; ++k, out += stride) {
+      store<Bytes, BigEndian>(
+          out, static_cast<std::uint32_t>(quantize_as<Dither>(state_a, sample_at(a, k), a.scale)));
+      store<Bytes, BigEndian>(out + Bytes, static_cast<std::uint32_t>(quantize_as<Dither>(
+                                               state_b, sample_at(*b, k), b->scale)));
+    }
+    b->quantizer->state = state_b;
+  }
+  a.quantizer->state = state_a;
+}
+
 template <int Bytes, bool BigEndian>
 void pack_integers(std::uint8_t* out, const Block& block, DitherState* quantizers,
                    const double* scales) {
-  for (std::size_t k = block.first; k < block.first + block.count; ++k) {
-    for (std::size_t c = 0; c < block.channels; ++c) {
-      const float sample = k < block.available[c] ? block.inputs[c][k] : 0.0f;
-      store<Bytes, BigEndian>(
-          out, static_cast<std::uint32_t>(quantize(quantizers[c], sample, scales[c])));
-      out += Bytes;
-    }
+  auto column = [&](std::size_t c) {
+    const std::size_t have =
+        block.available[c] > block.first ? block.available[c] - block.first : 0;
+    return Column{have > 0 ? block.inputs[c] + block.first : nullptr, have, scales[c],
+                  &quantizers[c]};
+  };
+  const std::size_t stride = block.channels * Bytes;
+  for (std::size_t c = 0; c < block.channels;) {
+    const Column a = column(c);
+    const bool pair = c + 1 < block.channels && quantizers[c + 1].dither == a.quantizer->dither;
+    const Column b = pair ? column(c + 1) : a;
+    std::uint8_t* at = out + c * Bytes;
+    if (a.quantizer->dither)
+      pack_columns<Bytes, BigEndian, true>(at, stride, block.count, a, pair ? &b : nullptr);
+    else
+      pack_columns<Bytes, BigEndian, false>(at, stride, block.count, a, pair ? &b : nullptr);
+    c += pair ? 2 : 1;
   }
 }
 

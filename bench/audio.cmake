@@ -1,0 +1,2 @@
+tessaphon_bench(audio_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/audio_bench.cpp
+                DEPS tessaphon_audio tessaphon_host)
