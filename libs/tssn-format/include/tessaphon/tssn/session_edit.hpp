@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "tessaphon/tssn/session.hpp"
+
+namespace tessaphon::tssn {
+
+// Adding and finding things in a session. Adding takes identifiers with `allocate_id`, and so
+// refuses only when the session's identifier space is exhausted; the finds give the session's
+// own records.
+
+// The name a new track of `kind` gets when none is asked for: "Audio", "Aux", "Master", "MIDI",
+// "Inst", "VCA", "Folder", "Video".
+std::string_view default_track_name(TrackKind kind);
+
+// `desired` when no track has that name and it is not a reserved kind word ("Audio", "Aux",
+// "MIDI", "Inst", "VCA", "Folder", "Master"); otherwise `desired`, a space and the smallest
+// number from 1 that no track "<desired> <n>" uses.
+std::string unique_track_name(const Session& session, std::string_view desired);
+
+// The palette colour for the next track: the count of non-Master tracks, modulo 16.
+Rgb next_track_color(const Session& session);
+
+// The bus named `name` (ASCII letters in any case), or a new one of `format`.
+std::expected<std::uint64_t, std::string> ensure_bus(Session& session, std::string_view name, ChannelFormat format);
+Bus* find_bus_by_name(Session& session, std::string_view name);
+
+// Appends a memory location numbered one past the highest number in use, with an end no earlier
+// than its start, and keeps the list in start order (after locations at the same start).
+std::expected<std::uint64_t, std::string> add_memory_location(Session& session, std::string name, LocationKind kind,
+                                                              std::int64_t start, std::int64_t end);
+
+// The first track named exactly `name`, else the first whose name matches with ASCII letters in
+// any case.
+Track* find_track_by_name(Session& session, std::string_view name);
+
+// The clip `id` in the active playlist of some track.
+Clip* find_active_clip(Session& session, std::uint64_t id);
+
+// The latest clip end over the tracks' active playlists; 0 without clips.
+std::int64_t session_content_end(const Session& session);
+
+// Drops the automatic naming rules that no clip of any playlist refers to.
+void prune_auto_names(Session& session);
+
+}  // namespace tessaphon::tssn
