@@ -65,8 +65,7 @@ std::vector<std::vector<std::int32_t>> quantized(const Planes& planes, std::uint
   auto quantizers = make_dither_states(bits, dither, planes.size());
   std::vector<std::vector<std::int32_t>> out(planes.size());
   for (std::size_t c = 0; c < planes.size(); ++c) {
-    out[c].resize(planes[c].size());
-    quantize_samples(quantizers[c], planes[c], out[c]);
+    for (const float x : planes[c]) out[c].push_back(quantize_sample(quantizers[c], x));
   }
   return out;
 }

@@ -31,14 +31,13 @@ Bytes build(const WavHeaderArgs& a, std::uint64_t frames) {
 
 TEST(WavHeader, PlainStereoSixteenBitBytes) {
   const Bytes expected = {
-      'R',  'I',  'F', 'F', 0x48 + 40, 0,    0,    0, 'W', 'A', 'V', 'E',  // RIFF size 72 + 10
-                                                                           // frames
-      'J',  'U',  'N', 'K', 28,        0,    0,    0, 0,   0,   0,   0,   0, 0, 0, 0, 0,
-      0,    0,    0,   0,   0,         0,    0,    0, 0,   0,   0,   0,   0, 0, 0, 0, 0,
-      0,    0,    'f', 'm', 't',       ' ',  16,   0, 0,   0,   1,   0,   2, 0,  // PCM, 2 channels
-      0x44, 0xAC, 0,   0,   0x10,      0xB1, 0x02, 0,  // 44100 Hz, 176400 bytes a second
-      4,    0,    16,  0,                              // block align, bits
-      'd',  'a',  't', 'a', 40,        0,    0,    0};
+      'R', 'I', 'F', 'F', 0x48 + 40, 0, 0, 0, 'W', 'A', 'V', 'E',  // RIFF size 72 + 10
+                                                                   // frames
+      'J', 'U', 'N', 'K', 28, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      0, 0, 0, 0, 0, 0, 0, 0, 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0,  // PCM, 2 channels
+      0x44, 0xAC, 0, 0, 0x10, 0xB1, 0x02, 0,  // 44100 Hz, 176400 bytes a second
+      4, 0, 16, 0,                            // block align, bits
+      'd', 'a', 't', 'a', 40, 0, 0, 0};
   EXPECT_EQ(build(args(2, 16), 10), expected);
 }
 

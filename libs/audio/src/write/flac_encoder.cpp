@@ -55,7 +55,7 @@ FlacEncoder::~FlacEncoder() {
   if (comment_ != nullptr) FLAC__metadata_object_delete(comment_);
 }
 
-std::expected<void, std::string> FlacEncoder::encode(std::span<const std::int32_t* const> channels,
+std::expected<void, std::string> FlacEncoder::encode(std::span<std::int32_t* const> channels,
                                                      std::uint32_t frames) {
   if (frames == 0) return {};
   if (!FLAC__stream_encoder_process(encoder_, channels.data(), frames))

@@ -32,7 +32,7 @@ class FlacEncoder {
 
   // Adds `frames` samples of each channel; every complete frame of 4096 samples is encoded and
   // its bytes added to `output()`.
-  std::expected<void, std::string> encode(std::span<const std::int32_t* const> channels,
+  std::expected<void, std::string> encode(std::span<std::int32_t* const> channels,
                                           std::uint32_t frames);
   // Encodes the samples still pending as the last frame and fixes the stream information.
   std::expected<void, std::string> finish();

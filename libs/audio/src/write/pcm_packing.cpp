@@ -26,8 +26,8 @@ inline double uniform(std::uint64_t state) {
 }
 
 // Half away from zero; `y` lies within +-2^31, where the truncating conversion is exact and so
-// is the difference below.
-// Written without branches: with dither on, which way a sample rounds is random.
+// is the difference below. Written without branches: with dither, which way a sample rounds is
+// random.
 inline std::int64_t round_half_away(double y) {
   const std::int64_t i = static_cast<std::int64_t>(y);
   const double rest = y - static_cast<double>(i);
@@ -41,9 +41,11 @@ inline double full_scale(std::uint32_t bits) {
 // `scale` is 2^(bits-1) for 1 to 32 bits, so the clamped and rounded value fits 32 bits.
 template <bool Dither>
 inline std::int32_t quantize_as(std::uint64_t& state, float sample, double scale) {
+  // Each clamp is written in the one form that maps onto a single min or max instruction.
   double x = static_cast<double>(sample);
-  x = x != x ? 0.0 : x;  // NaN
-  x = x < -1.0 ? -1.0 : x > 1.0 ? 1.0 : x;
+  x = x == x ? x : 0.0;  // NaN
+  x = x > -1.0 ? x : -1.0;
+  x = x < 1.0 ? x : 1.0;
   double y = x * scale;
   if constexpr (Dither) {
     const std::uint64_t u1 = next_state(state);
@@ -52,7 +54,8 @@ inline std::int32_t quantize_as(std::uint64_t& state, float sample, double scale
     state = u2;
   }
   const double top = scale - 1.0;
-  y = y < -scale ? -scale : y > top ? top : y;
+  y = y > -scale ? y : -scale;
+  y = y < top ? y : top;
   return static_cast<std::int32_t>(round_half_away(y));
 }
 
@@ -120,6 +123,17 @@ void pack_columns(std::uint8_t* out, std::size_t stride, std::size_t count, cons
   a.quantizer->state = state_a;
 }
 
+// Runs `body(a, b)` over the channels two at a time (`b` null for a channel left alone), pairing
+// channels whose dither switches agree.
+template <typename Body>
+void for_channel_pairs(std::size_t channels, const DitherState* quantizers, Body body) {
+  for (std::size_t c = 0; c < channels;) {
+    const bool pair = c + 1 < channels && quantizers[c + 1].dither == quantizers[c].dither;
+    body(c, pair ? c + 1 : c, pair);
+    c += pair ? 2 : 1;
+  }
+}
+
 template <int Bytes, bool BigEndian>
 void pack_integers(std::uint8_t* out, const Block& block, DitherState* quantizers,
                    const double* scales) {
@@ -130,17 +144,32 @@ void pack_integers(std::uint8_t* out, const Block& block, DitherState* quantizer
                   &quantizers[c]};
   };
   const std::size_t stride = block.channels * Bytes;
-  for (std::size_t c = 0; c < block.channels;) {
-    const Column a = column(c);
-    const bool pair = c + 1 < block.channels && quantizers[c + 1].dither == a.quantizer->dither;
-    const Column b = pair ? column(c + 1) : a;
+  for_channel_pairs(block.channels, quantizers, [&](std::size_t c, std::size_t d, bool pair) {
+    const Column a = column(c), b = column(d);
     std::uint8_t* at = out + c * Bytes;
     if (a.quantizer->dither)
       pack_columns<Bytes, BigEndian, true>(at, stride, block.count, a, pair ? &b : nullptr);
     else
       pack_columns<Bytes, BigEndian, false>(at, stride, block.count, a, pair ? &b : nullptr);
-    c += pair ? 2 : 1;
+  });
+}
+
+template <bool Dither>
+void quantize_columns(std::size_t count, const Column& a, std::int32_t* out_a, const Column* b,
+                      std::int32_t* out_b) {
+  std::uint64_t state_a = a.quantizer->state;
+  if (b == nullptr) {
+    for (std::size_t k = 0; k < count; ++k)
+      out_a[k] = quantize_as<Dither>(state_a, sample_at(a, k), a.scale);
+  } else {
+    std::uint64_t state_b = b->quantizer->state;
+    for (std::size_t k = 0; k < count; ++k) {
+      out_a[k] = quantize_as<Dither>(state_a, sample_at(a, k), a.scale);
+      out_b[k] = quantize_as<Dither>(state_b, sample_at(*b, k), b->scale);
+    }
+    b->quantizer->state = state_b;
   }
+  a.quantizer->state = state_a;
 }
 
 template <bool BigEndian>
@@ -172,10 +201,22 @@ std::int32_t quantize_sample(DitherState& quantizer, float sample) {
   return quantize(quantizer, sample, full_scale(quantizer.bits));
 }
 
-void quantize_samples(DitherState& quantizer, std::span<const float> samples,
-                      std::span<std::int32_t> out) {
-  const double scale = full_scale(quantizer.bits);
-  for (std::size_t i = 0; i < samples.size(); ++i) out[i] = quantize(quantizer, samples[i], scale);
+void quantize_channels(std::span<DitherState> quantizers,
+                       std::span<const std::span<const float>> inputs,
+                       std::span<std::int32_t* const> outputs, std::size_t count) {
+  auto column = [&](std::size_t c) {
+    const std::size_t have = c < inputs.size() ? std::min(inputs[c].size(), count) : 0;
+    return Column{have > 0 ? inputs[c].data() : nullptr, have, full_scale(quantizers[c].bits),
+                  &quantizers[c]};
+  };
+  for_channel_pairs(
+      quantizers.size(), quantizers.data(), [&](std::size_t c, std::size_t d, bool pair) {
+        const Column a = column(c), b = column(d);
+        if (a.quantizer->dither)
+          quantize_columns<true>(count, a, outputs[c], pair ? &b : nullptr, outputs[d]);
+        else
+          quantize_columns<false>(count, a, outputs[c], pair ? &b : nullptr, outputs[d]);
+      });
 }
 
 std::expected<void, host::IoError> pack_pcm_frames(AudioSink& sink,
@@ -186,7 +227,7 @@ std::expected<void, host::IoError> pack_pcm_frames(AudioSink& sink,
                                                    PcmFrameFormat format) {
   const std::size_t channels = quantizers.size();
   if (channels == 0) return {};
-  const std::size_t bytes = format.is_float ? 4 : std::clamp<std::size_t>(format.bits / 8, 1, 4);
+  const std::size_t bytes = format.is_float ? 4 : std::clamp<std::size_t>(format.bits / 8, 2, 4);
 
   std::vector<const float*> pointers(channels, nullptr);
   std::vector<std::size_t> available(channels, 0);
@@ -210,9 +251,6 @@ std::expected<void, host::IoError> pack_pcm_frames(AudioSink& sink,
       format.big_endian ? pack_floats<true>(out, block) : pack_floats<false>(out, block);
     } else if (format.big_endian) {
       switch (bytes) {
-        case 1:
-          pack_integers<1, true>(out, block, quantizers.data(), scales.data());
-          break;
         case 2:
           pack_integers<2, true>(out, block, quantizers.data(), scales.data());
           break;
@@ -225,9 +263,6 @@ std::expected<void, host::IoError> pack_pcm_frames(AudioSink& sink,
       }
     } else {
       switch (bytes) {
-        case 1:
-          pack_integers<1, false>(out, block, quantizers.data(), scales.data());
-          break;
         case 2:
           pack_integers<2, false>(out, block, quantizers.data(), scales.data());
           break;

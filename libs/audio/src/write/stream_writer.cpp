@@ -73,15 +73,16 @@ std::expected<void, AudioError> write_flac(FlacStream& s,
                                            std::span<const std::span<const float>> slices,
                                            std::uint64_t frames, std::uint64_t total) {
   if (total > kMaxFlacFrames) return std::unexpected(too_many_flac_frames());
-  std::vector<const std::int32_t*> pointers(s.channels);
+  std::vector<std::int32_t*> pointers(s.channels);
+  std::vector<std::span<const float>> pieces(s.channels);
   for (std::uint64_t first = 0; first < frames; first += kPieceFrames) {
     const std::size_t count = static_cast<std::size_t>(std::min(kPieceFrames, frames - first));
     for (std::size_t c = 0; c < s.channels; ++c) {
       s.samples[c].resize(count);
-      quantize_samples(s.dither[c], slices[c].subspan(static_cast<std::size_t>(first), count),
-                       s.samples[c]);
       pointers[c] = s.samples[c].data();
+      pieces[c] = slices[c].subspan(static_cast<std::size_t>(first), count);
     }
+    quantize_channels(s.dither, pieces, pointers, count);
     if (auto encoded = s.encoder->encode(pointers, static_cast<std::uint32_t>(count)); !encoded) {
       s.failed = true;
       return std::unexpected(AudioError::encode("FLAC: " + encoded.error()));

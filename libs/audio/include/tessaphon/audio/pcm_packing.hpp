@@ -31,9 +31,11 @@ std::vector<DitherState> make_dither_states(std::uint32_t bits, bool dither, std
 // to the integer range and rounded half away from zero.
 std::int32_t quantize_sample(DitherState& quantizer, float sample);
 
-// `quantize_sample` over a run of samples; `out` holds at least as many as `samples`.
-void quantize_samples(DitherState& quantizer, std::span<const float> samples,
-                      std::span<std::int32_t> out);
+// `quantize_sample` for `count` samples of every channel: channel c reads inputs[c] (0.0 past
+// its end) and fills outputs[c], which holds at least `count` integers.
+void quantize_channels(std::span<DitherState> quantizers,
+                       std::span<const std::span<const float>> inputs,
+                       std::span<std::int32_t* const> outputs, std::size_t count);
 
 struct PcmFrameFormat {
   std::uint16_t bits = 16;  // 16, 24 or 32
