@@ -238,6 +238,27 @@ TEST(StreamWriter, DiskFailureLatches) {
   }
 }
 
+TEST(StreamWriter, DroppedWriterLeavesTheProvisionalHeader) {
+  TempFolder folder;
+  for (const auto format : {AudioFileFormat::Wav, AudioFileFormat::Aiff}) {
+    const std::string path = folder.file(format == AudioFileFormat::Wav ? "a.wav" : "a.aif");
+    {
+      auto writer =
+          open_stream_writer(file_sink(path), settings(format, BitDepth::Int16), 48000, 1).value();
+      const Planes planes = test_signal(1, 10);
+      ASSERT_TRUE(write_planar_block(writer, slices(planes, 0, 10), 10));
+    }
+    const Bytes file = read_file(path);
+    if (format == AudioFileFormat::Wav) {
+      ASSERT_EQ(file.size(), 80u + 20);
+      EXPECT_EQ(le(file, 76, 4), 0u);  // the data chunk announces nothing
+    } else {
+      ASSERT_EQ(file.size(), 54u + 20);
+      EXPECT_EQ(be(file, 22, 4), 0u);  // nor do the COMM frames
+    }
+  }
+}
+
 TEST(StreamWriter, FormatNamesReadBack) {
   for (int i = 0; i <= static_cast<int>(AudioFileFormat::Ogg); ++i) {
     const auto format = static_cast<AudioFileFormat>(i);

@@ -42,6 +42,22 @@ AudioSink AudioSink::to_memory() {
   return AudioSink();
 }
 
+AudioSink& AudioSink::operator=(AudioSink&& other) noexcept {
+  if (this != &other) {
+    if (is_file()) (void)audio_sink_flush(*this);
+    file_ = std::move(other.file_);
+    buffer_ = std::move(other.buffer_);
+    capacity_ = other.capacity_;
+    memory_ = std::move(other.memory_);
+    position_ = other.position_;
+  }
+  return *this;
+}
+
+AudioSink::~AudioSink() {
+  if (is_file()) (void)audio_sink_flush(*this);
+}
+
 std::expected<host::FileHandle, host::IoError> AudioSink::take_file() {
   if (auto flushed = audio_sink_flush(*this); !flushed) return std::unexpected(flushed.error());
   return std::move(file_);

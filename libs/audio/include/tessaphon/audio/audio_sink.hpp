@@ -21,7 +21,10 @@ class AudioSink {
   static AudioSink to_memory();
 
   AudioSink(AudioSink&&) noexcept = default;
-  AudioSink& operator=(AudioSink&&) noexcept = default;
+  AudioSink& operator=(AudioSink&& other) noexcept;
+  // A file sink writes out what its buffer still holds, ignoring a failure: a writer dropped
+  // before its finish leaves what it wrote, under the provisional header.
+  ~AudioSink();
 
   bool is_file() const { return file_.is_open(); }
   // The bytes of a memory sink (empty for a file sink).
