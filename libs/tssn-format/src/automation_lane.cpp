@@ -43,11 +43,17 @@ float lane_value_at(const AutomationLane& lane, std::int64_t position, float def
   const auto& points = lane.points;
   if (points.empty()) return default_value;
   if (position <= points.front().at) return points.front().value;
-  const auto next = std::upper_bound(points.begin(), points.end(), position,
-                                     [](std::int64_t at, const AutomationPoint& p) { return at < p.at; });
-  const AutomationPoint& p = *(next - 1);
-  if (next == points.end()) return p.value;
-  const AutomationPoint& n = *next;
+  // The last point at or before the position, by a binary search without branches on the data
+  // (the mix asks this for every automated parameter and block).
+  const AutomationPoint* last = points.data();
+  for (std::size_t count = points.size(); count > 1;) {
+    const std::size_t half = count / 2;
+    last = last[half].at <= position ? last + half : last;
+    count -= half;
+  }
+  const AutomationPoint& p = *last;
+  if (last + 1 == points.data() + points.size()) return p.value;
+  const AutomationPoint& n = *(last + 1);
   if (n.at <= p.at || is_stepped(lane.param)) return p.value;
   // Both differences exactly in 128 bits before they become floating point.
   const auto into = static_cast<double>(static_cast<__int128>(position) - p.at);

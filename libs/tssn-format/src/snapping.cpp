@@ -21,8 +21,10 @@ constexpr i128 kI128Max = ~(static_cast<i128>(1) << 127);
 // memory locations, unsorted and possibly repeated.
 std::vector<std::int64_t> edge_positions(const Session& s, std::span<const std::uint64_t> leave_out) {
   const std::set<std::uint64_t> excluded(leave_out.begin(), leave_out.end());
+  const std::vector<const Clip*> clips = visible_clips_except(s.tracks, excluded);
   std::vector<std::int64_t> out;
-  for (const Clip* c : visible_clips_except(s.tracks, excluded)) {
+  out.reserve(2 * clips.size() + 2 * s.markers.size() + 1);
+  for (const Clip* c : clips) {
     out.push_back(c->start);
     out.push_back(base::saturating_add(c->start, c->length));
   }
@@ -103,11 +105,9 @@ std::int64_t snap_to_grid_ex(const Session& s, std::int64_t position, std::span<
 std::vector<std::int64_t> session_grid_lines(const Session& s, std::int64_t from, std::int64_t to,
                                              std::size_t max_count) {
   if (s.edit.grid_clips_markers) {
-    std::vector<std::int64_t> lines;
+    std::vector<std::int64_t> lines = edge_positions(s, {});
+    std::erase_if(lines, [&](std::int64_t p) { return p < from || p >= to; });
     if (from <= 0 && 0 < to) lines.push_back(0);
-    for (const std::int64_t p : edge_positions(s, {})) {
-      if (from <= p && p < to) lines.push_back(p);
-    }
     std::sort(lines.begin(), lines.end());
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
     if (lines.size() <= max_count) return lines;
@@ -118,14 +118,24 @@ std::vector<std::int64_t> session_grid_lines(const Session& s, std::int64_t from
     // Spread over the range: the first position of each of `max_count` equal buckets.
     const i128 n = max_count;
     const i128 span = std::max<i128>(static_cast<i128>(to) - from, 1);
+    constexpr i128 kI64Max = std::numeric_limits<std::int64_t>::max();
     auto bucket = [&](std::int64_t p) {
       const i128 into = static_cast<i128>(p) - from;
+      // Most products fit 64 bits, where division is far cheaper than in 128.
+      if (span <= kI64Max && into <= kI64Max / n) {
+        return static_cast<i128>(static_cast<std::int64_t>(into * n) / static_cast<std::int64_t>(span));
+      }
       const i128 product = into > kI128Max / n ? kI128Max : into * n;
       return product / span;
     };
     std::vector<std::int64_t> kept;
+    i128 last_bucket = -1;
     for (const std::int64_t p : lines) {
-      if (kept.empty() || bucket(p) != bucket(kept.back())) kept.push_back(p);
+      const i128 b = bucket(p);
+      if (kept.empty() || b != last_bucket) {
+        kept.push_back(p);
+        last_bucket = b;
+      }
     }
     return kept;
   }
