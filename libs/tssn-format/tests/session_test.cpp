@@ -7,6 +7,7 @@
 
 #include "session_fixture.hpp"
 #include "tessaphon/tssn/session_reader.hpp"
+#include "tessaphon/tssn/text_limits.hpp"
 
 using namespace tessaphon::tssn;
 
@@ -168,6 +169,12 @@ TEST(Session, EveryRecordKindReadsBackUnchanged) {
   EXPECT_NE(text.find(R"("comments": "tab\there \u0001 café")"), std::string::npos);
   EXPECT_NE(text.find("  \"room_tone\": {\n    \"source\": "), std::string::npos);
   EXPECT_TRUE(text.ends_with("    \"gain_db\": -12.5\n  }\n}"));
+
+  // The measured and the bounded forms of the writer give the same bytes.
+  EXPECT_EQ(session_json_size(s).value(), text.size());
+  EXPECT_EQ(session_to_text(s, "s.tssn", text.size()).value(), text);
+  EXPECT_EQ(session_to_text(s, "s.tssn", text.size() - 1).error(),
+            "s.tssn is too large to save: over " + std::to_string(text.size() - 1) + " bytes, more than Tessaphon opens");
 }
 
 TEST(Session, IdentifierMapsAreWrittenInNumericOrder) {
