@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "app.hpp"
 #include "app_version.hpp"
 #include "env.hpp"
 #include "launch_args.hpp"
@@ -16,7 +17,13 @@
 #include "nightly_session.hpp"
 #include "settings_dir.hpp"
 #include "switch.hpp"
+#include "tessaphon/base/utf8.hpp"
+#include "tessaphon/engine/engine.hpp"
+#include "tessaphon/gui/run.hpp"
 #include "tessaphon/log/log.hpp"
+#include "tessaphon/tssn/session.hpp"
+#include "ui_settings.hpp"
+#include "window_options.hpp"
 
 namespace tessaphon::app {
 
@@ -85,26 +92,74 @@ int app_main(std::vector<std::string> args) {
   const Switch no_prefs = read_env_switch(no_prefs_variable);
   const Switch no_system_fonts = read_env_switch(no_system_fonts_variable);
   const Switch wayland = read_env_switch(wayland_variable);
-  (void)no_system_fonts;
-  (void)wayland;
 
   log::info(kTarget, "Tessaphon {}", version_text());
   if (logger != nullptr) open_log(*logger, settings_dir, no_prefs);
 
+  // The demo session arrives with the file commands; until then --demo starts like a plain run.
+  engine::Engine engine = engine::engine_new(tssn::new_session());
+
+  desktop_ui::UiState ui_state;
+  if (no_prefs != Switch::On && settings_dir) {
+    const auto path = (std::filesystem::path(*settings_dir) / "ui.json").string();
+    auto stored = load_ui_settings(path, true);
+    if (!stored)
+      log::warn(kTarget, "{}", stored.error());
+    else if (stored->has_value())
+      ui_state = std::move(**stored);
+  }
+
+  gui::NativeOptions options = native_window_options(launch_identity(), ui_state);
+  const auto display = base::env_bytes("DISPLAY");
+  const bool forced_x11 = display && !display->empty() && wayland != Switch::On;
+  options.force_x11 = forced_x11;
+
   NightlySessionHolder holder;
-  bool notice_given = false;
+  bool previous_unfinished = false;
+  bool health_unavailable = false;
   auto health = check_nightly_session(selected_profile_root(), package_version, std::nullopt);
   if (!health) {
     log::warn(kTarget, "Nightly session health is unavailable: {}", health.error());
+    health_unavailable = true;
   } else {
+    previous_unfinished = health->state && health->state->previous_unfinished;
+    health_unavailable = health->health_unavailable;
     std::lock_guard lock(holder.mutex);
     holder.state = std::move(health->state);
   }
+  const NoticeFlag notice_given = std::make_shared<std::atomic<bool>>(false);
 
-  // The window and its event loop take over here once they exist.
+  CreatorInputs inputs;
+  inputs.engine = std::move(engine);
+  inputs.ui_state = std::move(ui_state);
+  inputs.files = std::move(launch->files);
+  inputs.settings_dir = settings_dir;
+  inputs.no_prefs = no_prefs;
+  inputs.no_system_fonts = no_system_fonts;
+  inputs.wayland = wayland;
+  inputs.notice_given = notice_given;
+  inputs.logger = logger;
+  inputs.control_port = launch->control_port;
+  inputs.forced_x11 = forced_x11;
+  inputs.no_audio = launch->no_audio;
+  inputs.previous_unfinished = previous_unfinished;
+  inputs.health_unavailable = health_unavailable;
 
-  finish_nightly_session(holder, notice_given);
+  auto result = gui::run_native(
+      identity_title(launch_identity()), std::move(options),
+      [inputs = std::move(inputs)](gui::CreationContext& creation) mutable
+      -> std::expected<std::unique_ptr<gui::App>, std::string> {
+        auto app = create_app(creation, std::move(inputs));
+        if (!app) return std::unexpected(app.error());
+        return std::unique_ptr<gui::App>(std::move(*app));
+      });
+
+  finish_nightly_session(holder, notice_given->load());
   if (logger != nullptr) drain_realtime_records(*logger);
+  if (!result) {
+    write_all(STDERR_FILENO, "Error: " + result.error().debug_description() + "\n");
+    return 1;
+  }
   return 0;
 }
 

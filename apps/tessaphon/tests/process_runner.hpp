@@ -2,6 +2,7 @@
 // Runs the real `tessaphon` executable the way a user or a launcher would, with a controlled
 // environment, and collects its exit status and both output streams.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,20 +52,25 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// Runs the executable with `args`. The child starts from this process's environment without any
-// TESSAPHON_ or XDG_ variable, so a developer's own settings never leak in; `env` then applies.
-inline RunResult run_tessaphon(const std::vector<std::string>& args, const EnvChanges& env = {},
-                               const std::string& executable = TESSAPHON_EXECUTABLE) {
-  TempDir io;
-  const auto out_path = io.path() / "out";
-  const auto err_path = io.path() / "err";
-  const pid_t pid = fork();
-  if (pid == 0) {
+// Starts the executable with `args` in the background. The child starts from this process's
+// environment without any TESSAPHON_ or XDG_ variable, so a developer's own settings never leak
+// in, and without a display unless `keep_display`; `env` then applies. Output goes to files.
+class Spawned {
+ public:
+  Spawned(const std::vector<std::string>& args, const EnvChanges& env, bool keep_display,
+          const std::string& executable = TESSAPHON_EXECUTABLE)
+      : out_path_(io_.path() / "out"), err_path_(io_.path() / "err") {
+    pid_ = fork();
+    if (pid_ != 0) return;
     std::vector<std::string> names;
     for (char** e = environ; *e != nullptr; ++e) {
       std::string entry(*e);
       const std::string name = entry.substr(0, entry.find('='));
       if (name.rfind("TESSAPHON_", 0) == 0 || name.rfind("XDG_", 0) == 0) names.push_back(name);
+    }
+    if (!keep_display) {
+      names.push_back("DISPLAY");
+      names.push_back("WAYLAND_DISPLAY");
     }
     for (const auto& name : names) unsetenv(name.c_str());
     for (const auto& [name, value] : env) {
@@ -74,8 +80,8 @@ inline RunResult run_tessaphon(const std::vector<std::string>& args, const EnvCh
         unsetenv(name.c_str());
     }
     const int in_fd = open("/dev/null", O_RDONLY);
-    const int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out_fd = open(out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err_fd = open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(in_fd, 0);
     dup2(out_fd, 1);
     dup2(err_fd, 2);
@@ -86,12 +92,64 @@ inline RunResult run_tessaphon(const std::vector<std::string>& args, const EnvCh
     execv(executable.c_str(), argv.data());
     _exit(127);
   }
-  int raw = 0;
-  waitpid(pid, &raw, 0);
+  Spawned(const Spawned&) = delete;
+  Spawned& operator=(const Spawned&) = delete;
+  ~Spawned() {
+    if (pid_ > 0 && !waited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  pid_t pid() const { return pid_; }
+  std::string out() const { return read_all(out_path_); }
+  std::string err() const { return read_all(err_path_); }
+
+  // Waits for the exit status; -1 when the process did not exit normally.
+  int wait() {
+    int raw = 0;
+    waitpid(pid_, &raw, 0);
+    waited_ = true;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+  // The exit status if the process has ended within `seconds`, else nothing (it keeps running).
+  std::optional<int> wait_for(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 50); ++i) {
+      int raw = 0;
+      if (waitpid(pid_, &raw, WNOHANG) == pid_) {
+        waited_ = true;
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+      }
+      usleep(20000);
+    }
+    return std::nullopt;
+  }
+  // Polls `probe` every 20 ms until it gives a value or `seconds` pass.
+  template <typename Probe>
+  auto poll(double seconds, Probe probe) -> decltype(probe()) {
+    for (int i = 0; i < static_cast<int>(seconds * 50); ++i) {
+      if (auto v = probe()) return v;
+      usleep(20000);
+    }
+    return probe();
+  }
+
+ private:
+  TempDir io_;
+  std::filesystem::path out_path_;
+  std::filesystem::path err_path_;
+  pid_t pid_ = -1;
+  bool waited_ = false;
+};
+
+// Runs the executable to its end without a display (see `Spawned`).
+inline RunResult run_tessaphon(const std::vector<std::string>& args, const EnvChanges& env = {},
+                               const std::string& executable = TESSAPHON_EXECUTABLE) {
+  Spawned child(args, env, false, executable);
   RunResult r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = read_all(out_path);
-  r.err = read_all(err_path);
+  r.status = child.wait();
+  r.out = child.out();
+  r.err = child.err();
   return r;
 }
 

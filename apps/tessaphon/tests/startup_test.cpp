@@ -129,6 +129,18 @@ TEST(Startup, ControlAddressRefusals) {
 
 namespace {
 
+// These runs have no display: start-up goes all the way to the window, which cannot open, so
+// each ends with status 1 and one "Error: " line.
+
+TEST(Startup, WithoutADisplayTheRunEndsWithStatusOneAndAnErrorLine) {
+  TempDir dir;
+  const auto r = run_tessaphon({"--no-audio"}, {{"TESSAPHON_CONFIG_DIR", (dir.path() / "s").string()}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("\nError: Window("), std::string::npos) << r.err;
+  EXPECT_TRUE(r.err.ends_with("\n"));
+  EXPECT_EQ(r.out, "");
+}
+
 TEST(Startup, LogFileRotatesAcrossThreeRuns) {
   TempDir dir;
   const auto settings = dir.path() / "settings";
@@ -136,7 +148,7 @@ TEST(Startup, LogFileRotatesAcrossThreeRuns) {
                                            {"TESSAPHON_LOG", "info"}};
   for (int run = 0; run < 3; ++run) {
     const auto r = run_tessaphon({"--no-audio", "--", "take-" + std::to_string(run) + ".wav"}, env);
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 1) << r.err;
   }
   const auto logs = settings / "logs";
   for (const char* name : {"tessaphon.log", "tessaphon.1.log", "tessaphon.2.log"}) {
@@ -155,14 +167,14 @@ TEST(Startup, NoPrefsWritesNoLogFile) {
   const auto settings = dir.path() / "settings";
   const auto r = run_tessaphon({}, {{"TESSAPHON_CONFIG_DIR", settings.string()},
                                     {"TESSAPHON_NO_PREFS", " On "}});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_FALSE(fs::exists(settings / "logs"));
   EXPECT_NE(r.err.find("Tessaphon 0.21.0 (linux x86_64)"), std::string::npos) << r.err;
 }
 
 TEST(Startup, EmptySettingsOverrideMeansNoLogFileAndAWarning) {
   const auto r = run_tessaphon({}, {{"TESSAPHON_CONFIG_DIR", ""}});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find(" WARN  [main] tessaphon: no log file: no settings directory (profile "
                        "override is empty or platform configuration is unavailable)\n"),
             std::string::npos)
@@ -173,7 +185,7 @@ TEST(Startup, UnknownSwitchWordIsWarnedOnceAndIgnored) {
   TempDir dir;
   const auto r = run_tessaphon({}, {{"TESSAPHON_CONFIG_DIR", (dir.path() / "s").string()},
                                     {"TESSAPHON_WAYLAND", "maybe"}});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   const std::string warning =
       "tessaphon::switch: TESSAPHON_WAYLAND=\"maybe\" is not 1/on/true/yes or 0/off/false/no; "
       "using the default\n";
@@ -186,7 +198,7 @@ TEST(Startup, NonUtf8FileNamesAreAccepted) {
   TempDir dir;
   const auto r = run_tessaphon({"caf\xE9.wav", "--no-audio"},
                                {{"TESSAPHON_CONFIG_DIR", (dir.path() / "s").string()}});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 1) << r.err;
 }
 
 }  // namespace

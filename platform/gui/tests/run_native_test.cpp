@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "tessaphon/gui/run.hpp"
-#include "x11_probe.hpp"
+#include "tessaphon/gui/testing/x11_probe.hpp"
 
 namespace {
 

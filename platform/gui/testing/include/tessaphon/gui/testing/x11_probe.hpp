@@ -24,6 +24,8 @@ class X11Probe {
   std::string title(unsigned long window) const;
   // WM_CLASS as "instance/class".
   std::string wm_class(unsigned long window) const;
+  // The process that owns the window (_NET_WM_PID), when it says.
+  std::optional<long> pid(unsigned long window) const;
   std::optional<std::array<int, 2>> min_size(unsigned long window) const;
   std::array<int, 2> size(unsigned long window) const;
   // _NET_WM_ICON: width, height, then one ARGB word per pixel.

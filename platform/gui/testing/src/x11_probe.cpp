@@ -1,4 +1,4 @@
-#include "x11_probe.hpp"
+#include "tessaphon/gui/testing/x11_probe.hpp"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -101,6 +101,13 @@ std::string X11Probe::wm_class(unsigned long window) const {
   if (hint.res_name) XFree(hint.res_name);
   if (hint.res_class) XFree(hint.res_class);
   return out;
+}
+
+std::optional<long> X11Probe::pid(unsigned long window) const {
+  ErrorTrap trap(display_);
+  const Property p = read_property(display_, window, "_NET_WM_PID");
+  if (p.items.empty()) return std::nullopt;
+  return static_cast<long>(p.items.front());
 }
 
 std::optional<std::array<int, 2>> X11Probe::min_size(unsigned long window) const {

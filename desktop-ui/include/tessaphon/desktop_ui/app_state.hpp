@@ -1,0 +1,82 @@
+#pragma once
+// The desktop application's state and its per-frame steps. Only what start-up and the frame hooks
+// need is here so far; the windows, menus and dialogs join it later.
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tessaphon/desktop_ui/ui_state.hpp"
+#include "tessaphon/engine/autosave.hpp"
+#include "tessaphon/engine/engine.hpp"
+#include "tessaphon/playback/playback.hpp"
+
+namespace tessaphon::gui {
+class Context;
+struct RawInput;
+}  // namespace tessaphon::gui
+
+namespace tessaphon::desktop_ui {
+
+// The four file-dialog operations; each blocks until the user closes the dialog.
+struct DialogHooks {
+  std::function<std::optional<std::string>(std::string_view command)> pick_file_for;
+  std::function<std::optional<std::string>(std::string_view command, std::string_view suggested)>
+      save_file_for;
+  std::function<std::optional<std::string>(std::string_view start)> pick_folder;
+  std::function<std::vector<std::string>()> pick_audio_files;
+};
+
+struct AppState {
+  engine::Engine engine;
+  std::optional<playback::PlaybackHandle> playback;
+  DialogHooks dialogs;
+  UiState ui_state;
+  float live_ui_scale = 1.0f;
+  // Autosaves of earlier runs that can be recovered.
+  std::vector<std::string> recoverable_autosaves;
+  std::optional<std::string> autosave_dir;
+  std::optional<std::string> presets_dir;
+  std::string status_message;
+  bool nightly_profile_inactive = true;
+  bool system_fonts_allowed = true;
+  bool quit_confirmed = false;
+  bool save_ui_requested = false;
+  // Files the UI asked to open, in order.
+  std::vector<std::string> queued_opens;
+};
+
+AppState new_app_state(engine::Engine engine, std::optional<playback::PlaybackHandle> playback,
+                       DialogHooks dialogs);
+
+// Opens a file by its kind (judged by its lower-cased extension); failures go to the status line.
+void open_path(AppState& state, std::string_view path);
+
+// The command that opens a file of this kind: "session.open", "window.import_aaf",
+// "file.import_midi" or, for anything else, the audio import.
+std::string_view open_command_for(std::string_view path);
+
+void app_frame_logic(AppState& state, gui::Context& ctx);
+void app_frame_ui(AppState& state, gui::Context& ctx);
+void app_raw_input_hook(AppState& state, gui::Context& ctx, gui::RawInput& input);
+
+// Asks the window to maximise when it is larger than its monitor.
+void fit_window_to_monitor(gui::Context& ctx);
+
+// The last autosave at exit, when the session needs one.
+void final_autosave(AppState& state);
+
+// True when the command is kept pending because the user is being asked about unsaved changes.
+bool confirm_discard_changes(AppState& state, std::string_view command);
+
+}  // namespace tessaphon::desktop_ui
+
+namespace tessaphon::desktop_ui {
+
+// Sets up the desktop UI runtime on the context: whether the window runs on X11 (forced, or no
+// Wayland display in the environment). Gives an error text when it cannot.
+std::expected<void, std::string> install_ui_runtime(gui::Context& ctx, bool forced_x11);
+
+}  // namespace tessaphon::desktop_ui

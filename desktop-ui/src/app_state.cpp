@@ -1,0 +1,90 @@
+#include "tessaphon/desktop_ui/app_state.hpp"
+
+#include <fmt/core.h>
+
+#include "tessaphon/base/utf8.hpp"
+#include "tessaphon/gui/context.hpp"
+#include "tessaphon/gui/viewport_command.hpp"
+#include "tessaphon/log/log.hpp"
+
+namespace tessaphon::desktop_ui {
+
+namespace {
+constexpr std::string_view kTarget = "tessaphon::app";
+
+std::string lower_extension(std::string_view path) {
+  const auto slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const auto dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
+  return base::ascii_lower(name.substr(dot + 1));
+}
+}  // namespace
+
+AppState new_app_state(engine::Engine engine, std::optional<playback::PlaybackHandle> playback,
+                       DialogHooks dialogs) {
+  AppState state;
+  state.engine = std::move(engine);
+  state.playback = std::move(playback);
+  state.dialogs = std::move(dialogs);
+  return state;
+}
+
+std::string_view open_command_for(std::string_view path) {
+  const std::string ext = lower_extension(path);
+  if (ext == "tssn" || ext == "tssnz") return "session.open";
+  if (ext == "aaf") return "window.import_aaf";
+  if (ext == "mid" || ext == "midi" || ext == "smf") return "file.import_midi";
+  return "file.import_audio";
+}
+
+void open_path(AppState& state, std::string_view path) {
+  if (!base::is_valid_utf8(path)) {
+    const std::string shown = base::to_utf8_lossy(path);
+    log::warn(kTarget, "cannot open {}: the path is not valid UTF-8", shown);
+    state.status_message = fmt::format("Cannot open {}: the path is not valid UTF-8", shown);
+    return;
+  }
+  // The commands that open files arrive with the session files; until then the dispatcher's
+  // answer is the engine's refusal of an unknown command.
+  const std::string_view command = open_command_for(path);
+  state.status_message = fmt::format("{}: unknown command `{}`", path, command);
+  log::warn(kTarget, "{}", state.status_message);
+}
+
+void app_frame_logic(AppState&, gui::Context&) {}
+
+void app_frame_ui(AppState&, gui::Context&) {}
+
+void app_raw_input_hook(AppState&, gui::Context&, gui::RawInput&) {}
+
+void fit_window_to_monitor(gui::Context& ctx) {
+  const gui::ViewportInfo info = ctx.viewport();
+  if (!info.inner_rect || !info.monitor_size) return;
+  if (info.inner_rect->width() > info.monitor_size->x ||
+      info.inner_rect->height() > info.monitor_size->y)
+    ctx.send_viewport_cmd(gui::viewport_command::Maximized{true});
+}
+
+void final_autosave(AppState&) {}
+
+bool confirm_discard_changes(AppState& state, std::string_view) {
+  // Nothing can be unsaved while sessions are never saved; the question comes with saving.
+  return engine::session_modified(state.engine);
+}
+
+}  // namespace tessaphon::desktop_ui
+
+namespace tessaphon::desktop_ui {
+
+std::expected<void, std::string> install_ui_runtime(gui::Context&, bool forced_x11) {
+  const auto set = [](const char* name) {
+    const auto value = base::env_bytes(name);
+    return value && !value->empty();
+  };
+  const bool x11 = forced_x11 || !(set("WAYLAND_DISPLAY") || set("WAYLAND_SOCKET"));
+  log::debug(kTarget, "UI runtime on {}", x11 ? "X11" : "Wayland");
+  return {};
+}
+
+}  // namespace tessaphon::desktop_ui

@@ -1,0 +1,34 @@
+#pragma once
+// Playback of the open session. Until device streams exist every start runs the silent clock.
+#include <memory>
+
+#include "tessaphon/playback/audio_config.hpp"
+
+namespace tessaphon::tssn {
+struct Session;
+}
+
+namespace tessaphon::playback {
+
+// Owns the audio side; dropping it stops the streams and the silent clock.
+class PlaybackHandle {
+ public:
+  PlaybackHandle(PlaybackHandle&&) noexcept;
+  PlaybackHandle& operator=(PlaybackHandle&&) noexcept;
+  ~PlaybackHandle();
+
+  // True while the silent clock stands in for an audio device.
+  bool silent() const;
+
+ private:
+  friend PlaybackHandle start_playback(std::shared_ptr<const tssn::Session>, const AudioConfig&);
+  struct State;
+  explicit PlaybackHandle(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+// Starts playback of `session` with the stored device choice; never fails.
+PlaybackHandle start_playback(std::shared_ptr<const tssn::Session> session,
+                              const AudioConfig& config);
+
+}  // namespace tessaphon::playback

@@ -1,0 +1,51 @@
+#include "tessaphon/playback/playback.hpp"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "tessaphon/base/thread_name.hpp"
+#include "tessaphon/log/log.hpp"
+
+namespace tessaphon::playback {
+
+// The silent clock's thread keeps running until the handle goes; it has no transport to advance
+// yet, so it only waits.
+struct PlaybackHandle::State {
+  std::shared_ptr<const tssn::Session> session;
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool stopping = false;
+  std::thread clock;
+
+  ~State() {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    wake.notify_all();
+    if (clock.joinable()) clock.join();
+  }
+};
+
+PlaybackHandle::PlaybackHandle(std::unique_ptr<State> state) : state_(std::move(state)) {}
+PlaybackHandle::PlaybackHandle(PlaybackHandle&&) noexcept = default;
+PlaybackHandle& PlaybackHandle::operator=(PlaybackHandle&&) noexcept = default;
+PlaybackHandle::~PlaybackHandle() = default;
+
+bool PlaybackHandle::silent() const { return state_ != nullptr; }
+
+PlaybackHandle start_playback(std::shared_ptr<const tssn::Session> session, const AudioConfig&) {
+  auto state = std::make_unique<PlaybackHandle::State>();
+  state->session = std::move(session);
+  log::warn("tessaphon_playback::stream", "no usable audio stream; using a silent clock");
+  PlaybackHandle::State* raw = state.get();
+  state->clock = std::thread([raw] {
+    base::set_current_thread_name("tessaphon-clock");
+    std::unique_lock lock(raw->mutex);
+    raw->wake.wait(lock, [raw] { return raw->stopping; });
+  });
+  return PlaybackHandle(std::move(state));
+}
+
+}  // namespace tessaphon::playback
