@@ -54,7 +54,8 @@ Session crowded_session(std::int64_t clips) {
     c.length = 24000;
     s.tracks[static_cast<std::size_t>(i % 20)].playlists[0].clips.push_back(c);
   }
-  for (int m = 0; m < 100; ++m) (void)add_memory_location(s, "m", LocationKind::Marker, m * 480000, m * 480000).value();
+  for (int m = 0; m < 100; ++m)
+    (void)add_memory_location(s, "m", LocationKind::Marker, m * 480000, m * 480000).value();
   return s;
 }
 

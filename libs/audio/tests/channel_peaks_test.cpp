@@ -27,9 +27,9 @@ TEST(ChannelPeaks, LevelShapeFollowsTheSampleCount) {
       {0, {}},
       {1, {1}},
       {32, {1}},
-      {33, {2, 1}},          // a full block and a block of one sample
+      {33, {2, 1}},  // a full block and a block of one sample
       {128, {4, 1}},
-      {129, {5, 2, 1}},      // the last group of the second level holds one entry
+      {129, {5, 2, 1}},  // the last group of the second level holds one entry
       {32 * 16 + 1, {17, 5, 2, 1}},
   };
   for (const auto& c : cases) {

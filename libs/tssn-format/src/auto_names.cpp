@@ -15,7 +15,8 @@ constexpr JsonReader::Field<AutoName> kFields[] = {
     {"suffix", Rule::Required, [](JsonReader& r, AutoName& a) { return r.read_string(a.suffix); }},
     {"id", Rule::Default, [](JsonReader& r, AutoName& a) { return r.read_u64(a.id); }},
 };
-constexpr JsonReader::Record<AutoName> kAutoName{"struct AutoName", "struct AutoName with 5 elements", kFields};
+constexpr JsonReader::Record<AutoName> kAutoName{"struct AutoName",
+                                                 "struct AutoName with 5 elements", kFields};
 
 }  // namespace
 
@@ -29,6 +30,8 @@ void write_json(JsonWriter& out, const AutoName& a) {
   out.end_object();
 }
 
-bool read_json(JsonReader& in, AutoName& a) { return in.read_record(kAutoName, a); }
+bool read_json(JsonReader& in, AutoName& a) {
+  return in.read_record(kAutoName, a);
+}
 
 }  // namespace tessaphon::tssn

@@ -14,23 +14,30 @@ constexpr float kFloatMax = std::numeric_limits<float>::max();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 bool has_point_at(const std::vector<AutomationPoint>& points, std::int64_t position) {
-  return std::binary_search(points.begin(), points.end(), AutomationPoint{position, 0.0f},
-                            [](const AutomationPoint& a, const AutomationPoint& b) { return a.at < b.at; });
+  return std::binary_search(
+      points.begin(), points.end(), AutomationPoint{position, 0.0f},
+      [](const AutomationPoint& a, const AutomationPoint& b) { return a.at < b.at; });
 }
 
-double difference(std::int64_t a, std::int64_t b) { return static_cast<double>(base::saturating_sub(a, b)); }
+double difference(std::int64_t a, std::int64_t b) {
+  return static_cast<double>(base::saturating_sub(a, b));
+}
 
 }  // namespace
 
 ValueRange auto_param_range(const AutoParam& param) {
   switch (param.kind) {
     case AutoParam::Kind::Volume:
-    case AutoParam::Kind::SendLevel: return {-144.0f, 12.0f};
+    case AutoParam::Kind::SendLevel:
+      return {-144.0f, 12.0f};
     case AutoParam::Kind::Pan:
-    case AutoParam::Kind::SendPan: return {-1.0f, 1.0f};
+    case AutoParam::Kind::SendPan:
+      return {-1.0f, 1.0f};
     case AutoParam::Kind::Mute:
-    case AutoParam::Kind::SendMute: return {0.0f, 1.0f};
-    case AutoParam::Kind::Plugin: return {-kFloatMax, kFloatMax};
+    case AutoParam::Kind::SendMute:
+      return {0.0f, 1.0f};
+    case AutoParam::Kind::Plugin:
+      return {-kFloatMax, kFloatMax};
   }
   return {-kFloatMax, kFloatMax};
 }
@@ -67,8 +74,9 @@ void lane_write_point(AutomationLane& lane, std::int64_t position, float value) 
   const ValueRange range = auto_param_range(lane.param);
   const float v = std::isnan(value) ? 0.0f : std::clamp(value, range.lowest, range.highest);
   auto& points = lane.points;
-  const auto at = std::lower_bound(points.begin(), points.end(), position,
-                                   [](const AutomationPoint& p, std::int64_t pos) { return p.at < pos; });
+  const auto at =
+      std::lower_bound(points.begin(), points.end(), position,
+                       [](const AutomationPoint& p, std::int64_t pos) { return p.at < pos; });
   if (at != points.end() && at->at == position) {
     at->value = v;
     return;
@@ -76,7 +84,8 @@ void lane_write_point(AutomationLane& lane, std::int64_t position, float value) 
   points.insert(at, AutomationPoint{position, v});
 }
 
-void lane_write_range(AutomationLane& lane, std::int64_t from, std::int64_t to, float value, float default_value) {
+void lane_write_range(AutomationLane& lane, std::int64_t from, std::int64_t to, float value,
+                      float default_value) {
   if (to <= from) return;
   const float before = lane_value_at(lane, base::saturating_sub(from, 1), default_value);
   const float after = lane_value_at(lane, to, default_value);
@@ -89,7 +98,8 @@ void lane_write_range(AutomationLane& lane, std::int64_t from, std::int64_t to, 
 }
 
 std::size_t lane_clear_range(AutomationLane& lane, std::int64_t from, std::int64_t to) {
-  return std::erase_if(lane.points, [&](const AutomationPoint& p) { return p.at >= from && p.at < to; });
+  return std::erase_if(lane.points,
+                       [&](const AutomationPoint& p) { return p.at >= from && p.at < to; });
 }
 
 std::size_t lane_thin(AutomationLane& lane, float tolerance) {

@@ -7,10 +7,11 @@
 namespace tessaphon::tssn {
 namespace {
 
-constexpr std::string_view kModeLabels[] = {"off", "read", "touch", "latch", "touch/latch", "write", "trim"};
-constexpr AutomationMode kModes[] = {AutomationMode::Off,        AutomationMode::Read,  AutomationMode::Touch,
-                                     AutomationMode::Latch,      AutomationMode::TouchLatch,
-                                     AutomationMode::Write,      AutomationMode::Trim};
+constexpr std::string_view kModeLabels[] = {"off",         "read",  "touch", "latch",
+                                            "touch/latch", "write", "trim"};
+constexpr AutomationMode kModes[] = {
+    AutomationMode::Off,        AutomationMode::Read,  AutomationMode::Touch, AutomationMode::Latch,
+    AutomationMode::TouchLatch, AutomationMode::Write, AutomationMode::Trim};
 
 // One letter of either case (a is 0), or a decimal number up to 255 with an optional "+".
 std::optional<std::uint8_t> parse_slot(std::string_view text) {
@@ -30,11 +31,15 @@ std::optional<std::uint8_t> parse_slot(std::string_view text) {
   return static_cast<std::uint8_t>(value);
 }
 
-char slot_letter(std::uint8_t slot) { return static_cast<char>('A' + std::min<int>(slot, 25)); }
+char slot_letter(std::uint8_t slot) {
+  return static_cast<char>('A' + std::min<int>(slot, 25));
+}
 
 }  // namespace
 
-std::string_view automation_mode_label(AutomationMode mode) { return kModeLabels[static_cast<std::size_t>(mode)]; }
+std::string_view automation_mode_label(AutomationMode mode) {
+  return kModeLabels[static_cast<std::size_t>(mode)];
+}
 
 std::optional<AutomationMode> parse_automation_mode(std::string_view text) {
   const std::string folded = base::ascii_lower(text);
@@ -50,13 +55,20 @@ std::optional<AutomationMode> parse_automation_mode(std::string_view text) {
 std::string auto_param_key(const AutoParam& p) {
   using Kind = AutoParam::Kind;
   switch (p.kind) {
-    case Kind::Volume: return "volume";
-    case Kind::Pan: return p.index == 0 ? "pan" : "pan " + std::to_string(p.index + 1);
-    case Kind::Mute: return "mute";
-    case Kind::SendLevel: return std::string("send ") + slot_letter(p.index) + " level";
-    case Kind::SendPan: return std::string("send ") + slot_letter(p.index) + " pan";
-    case Kind::SendMute: return std::string("send ") + slot_letter(p.index) + " mute";
-    case Kind::Plugin: return std::string("insert ") + slot_letter(p.index) + " " + p.param;
+    case Kind::Volume:
+      return "volume";
+    case Kind::Pan:
+      return p.index == 0 ? "pan" : "pan " + std::to_string(p.index + 1);
+    case Kind::Mute:
+      return "mute";
+    case Kind::SendLevel:
+      return std::string("send ") + slot_letter(p.index) + " level";
+    case Kind::SendPan:
+      return std::string("send ") + slot_letter(p.index) + " pan";
+    case Kind::SendMute:
+      return std::string("send ") + slot_letter(p.index) + " mute";
+    case Kind::Plugin:
+      return std::string("insert ") + slot_letter(p.index) + " " + p.param;
   }
   return {};
 }

@@ -11,7 +11,8 @@
 namespace tessaphon::tssn {
 namespace {
 
-constexpr std::string_view kToolNames[] = {"Zoom", "Trim", "Selector", "Grabber", "Scrubber", "Pencil", "Smart"};
+constexpr std::string_view kToolNames[] = {"Zoom",     "Trim",   "Selector", "Grabber",
+                                           "Scrubber", "Pencil", "Smart"};
 constexpr std::string_view kModeNames[] = {"Shuffle", "Slip", "Spot", "Grid", "GridRelative"};
 
 struct ModeWord {
@@ -19,10 +20,14 @@ struct ModeWord {
   EditMode mode;
 };
 constexpr ModeWord kModeWords[] = {
-    {"shuffle", EditMode::Shuffle},       {"slip", EditMode::Slip},
-    {"spot", EditMode::Spot},             {"grid", EditMode::Grid},
-    {"absolute_grid", EditMode::Grid},    {"rel_grid", EditMode::GridRelative},
-    {"relative_grid", EditMode::GridRelative}, {"grid_relative", EditMode::GridRelative},
+    {"shuffle", EditMode::Shuffle},
+    {"slip", EditMode::Slip},
+    {"spot", EditMode::Spot},
+    {"grid", EditMode::Grid},
+    {"absolute_grid", EditMode::Grid},
+    {"rel_grid", EditMode::GridRelative},
+    {"relative_grid", EditMode::GridRelative},
+    {"grid_relative", EditMode::GridRelative},
 };
 
 constexpr std::int64_t kScrollLimit = std::int64_t{1} << 40;
@@ -60,7 +65,9 @@ bool read_values(JsonReader& r, std::map<std::string, double, std::less<>>& valu
   }
 }
 
-bool read_time_format(JsonReader& r, time::TimeFormat& f) { return read_json(r, f); }
+bool read_time_format(JsonReader& r, time::TimeFormat& f) {
+  return read_json(r, f);
+}
 
 template <bool State::*Member>
 bool read_switch(JsonReader& r, State& s) {
@@ -89,7 +96,8 @@ bool read_grid(JsonReader& r, State& s) {
 
 constexpr JsonReader::Field<State> kFields[] = {
     {"tool", Rule::Required, [](JsonReader& r, State& s) { return read_json(r, s.tool); }},
-    {"edit_mode", Rule::Required, [](JsonReader& r, State& s) { return read_json(r, s.edit_mode); }},
+    {"edit_mode", Rule::Required,
+     [](JsonReader& r, State& s) { return read_json(r, s.edit_mode); }},
     {"selection", Rule::Required, read_range<&State::selection>},
     {"selected_tracks", Rule::Required, read_id_list<&State::selected_tracks>},
     {"selected_clips", Rule::Default, read_id_list<&State::selected_clips>},
@@ -101,12 +109,15 @@ constexpr JsonReader::Field<State> kFields[] = {
     {"nudge_follow_main", Rule::Default, read_switch<&State::nudge_follow_main>},
     {"grid_clips_markers", Rule::Default, read_switch<&State::grid_clips_markers>},
     {"grid_lines", Rule::Default, read_switch<&State::grid_lines>},
-    {"main_counter", Rule::Required, [](JsonReader& r, State& s) { return read_json(r, s.main_counter); }},
-    {"sub_counter", Rule::Optional, [](JsonReader& r, State& s) { return r.read_optional(s.sub_counter, read_time_format); }},
+    {"main_counter", Rule::Required,
+     [](JsonReader& r, State& s) { return read_json(r, s.main_counter); }},
+    {"sub_counter", Rule::Optional,
+     [](JsonReader& r, State& s) { return r.read_optional(s.sub_counter, read_time_format); }},
     {"zoom", Rule::Required, [](JsonReader& r, State& s) { return read_json(r, s.zoom); }},
     {"zoom_toggle", Rule::Optional,
      [](JsonReader& r, State& s) {
-       return r.read_optional(s.zoom_toggle, [](JsonReader& rr, ZoomToggle& z) { return read_json(rr, z); });
+       return r.read_optional(s.zoom_toggle,
+                              [](JsonReader& rr, ZoomToggle& z) { return read_json(rr, z); });
      }},
     {"rulers", Rule::Required, [](JsonReader& r, State& s) { return read_texts(r, s.rulers); }},
     {"link_timeline_edit", Rule::Required, read_switch<&State::link_timeline_edit>},
@@ -123,7 +134,8 @@ constexpr JsonReader::Field<State> kFields[] = {
     {"mirrored_midi", Rule::Required, read_switch<&State::mirrored_midi>},
     {"click", Rule::Required, read_switch<&State::click>},
     {"countoff", Rule::Required, read_switch<&State::countoff>},
-    {"countoff_bars", Rule::Required, [](JsonReader& r, State& s) { return r.read_u32(s.countoff_bars); }},
+    {"countoff_bars", Rule::Required,
+     [](JsonReader& r, State& s) { return r.read_u32(s.countoff_bars); }},
     {"midi_merge", Rule::Required, read_switch<&State::midi_merge>},
     {"record_mode", Rule::Required, read_text<&State::record_mode>},
     {"loop_record", Rule::Required, read_switch<&State::loop_record>},
@@ -137,7 +149,8 @@ constexpr JsonReader::Field<State> kFields[] = {
     {"flags", Rule::Default, [](JsonReader& r, State& s) { return read_flags(r, s.flags); }},
     {"values", Rule::Default, [](JsonReader& r, State& s) { return read_values(r, s.values); }},
 };
-constexpr JsonReader::Record<State> kEditState{"struct EditState", "struct EditState with 45 elements", kFields};
+constexpr JsonReader::Record<State> kEditState{"struct EditState",
+                                               "struct EditState with 45 elements", kFields};
 static_assert(std::size(kFields) == 45);
 
 template <class E, std::size_t N>
@@ -150,8 +163,12 @@ bool read_unit(JsonReader& in, const std::string_view (&names)[N], E& out) {
 
 }  // namespace
 
-std::string_view to_text(Tool tool) { return kToolNames[static_cast<std::size_t>(tool)]; }
-std::string_view to_text(EditMode mode) { return kModeNames[static_cast<std::size_t>(mode)]; }
+std::string_view to_text(Tool tool) {
+  return kToolNames[static_cast<std::size_t>(tool)];
+}
+std::string_view to_text(EditMode mode) {
+  return kModeNames[static_cast<std::size_t>(mode)];
+}
 
 std::optional<Tool> parse_tool(std::string_view text) {
   const std::string folded = base::ascii_lower(text);
@@ -178,7 +195,9 @@ EditState default_edit_state() {
   return s;
 }
 
-bool has_flag(const EditState& state, std::string_view name) { return state.flags.contains(name); }
+bool has_flag(const EditState& state, std::string_view name) {
+  return state.flags.contains(name);
+}
 
 void zoom_toggle_on(EditState& state, std::vector<std::pair<std::uint64_t, TrackHeight>> heights) {
   state.zoom_toggle = ZoomToggle{state.zoom.samples_per_px, state.zoom.scroll, std::move(heights)};
@@ -187,20 +206,30 @@ void zoom_toggle_on(EditState& state, std::vector<std::pair<std::uint64_t, Track
 void zoom_toggle_off(EditState& state, std::span<Track> tracks) {
   if (!state.zoom_toggle) return;
   const ZoomToggle& saved = *state.zoom_toggle;
-  const double zoom = std::isnan(saved.samples_per_px) ? ZoomState{}.samples_per_px : saved.samples_per_px;
+  const double zoom =
+      std::isnan(saved.samples_per_px) ? ZoomState{}.samples_per_px : saved.samples_per_px;
   state.zoom.samples_per_px = std::clamp(zoom, 0.25, 1000000.0);
   state.zoom.scroll = std::clamp<std::int64_t>(saved.scroll, 0, kScrollLimit);
   for (const auto& [id, height] : saved.heights) {
-    const auto track = std::find_if(tracks.begin(), tracks.end(), [&](const Track& t) { return t.id == id; });
+    const auto track =
+        std::find_if(tracks.begin(), tracks.end(), [&](const Track& t) { return t.id == id; });
     if (track != tracks.end()) track->height = height;
   }
   state.zoom_toggle.reset();
 }
 
-void write_json(JsonWriter& out, Tool tool) { out.value(to_text(tool)); }
-bool read_json(JsonReader& in, Tool& tool) { return read_unit(in, kToolNames, tool); }
-void write_json(JsonWriter& out, EditMode mode) { out.value(to_text(mode)); }
-bool read_json(JsonReader& in, EditMode& mode) { return read_unit(in, kModeNames, mode); }
+void write_json(JsonWriter& out, Tool tool) {
+  out.value(to_text(tool));
+}
+bool read_json(JsonReader& in, Tool& tool) {
+  return read_unit(in, kToolNames, tool);
+}
+void write_json(JsonWriter& out, EditMode mode) {
+  out.value(to_text(mode));
+}
+bool read_json(JsonReader& in, EditMode& mode) {
+  return read_unit(in, kModeNames, mode);
+}
 
 void write_json(JsonWriter& out, const EditState& s) {
   auto ids = [&](std::string_view key, const std::vector<std::uint64_t>& list) {
@@ -285,6 +314,8 @@ void write_json(JsonWriter& out, const EditState& s) {
   out.end_object();
 }
 
-bool read_json(JsonReader& in, EditState& s) { return in.read_record(kEditState, s); }
+bool read_json(JsonReader& in, EditState& s) {
+  return in.read_record(kEditState, s);
+}
 
 }  // namespace tessaphon::tssn

@@ -34,7 +34,9 @@ void write_id_map(JsonWriter& out, std::string_view key, const std::map<std::uin
 
 }  // namespace
 
-std::string_view to_text(BitDepth depth) { return kBitDepthNames[static_cast<std::size_t>(depth)]; }
+std::string_view to_text(BitDepth depth) {
+  return kBitDepthNames[static_cast<std::size_t>(depth)];
+}
 
 Session new_session() {
   Session s;
@@ -65,7 +67,9 @@ std::optional<FoundClip> find_clip_by_id(const Session& session, std::uint64_t i
   return std::nullopt;
 }
 
-void write_json(JsonWriter& out, BitDepth depth) { out.value(to_text(depth)); }
+void write_json(JsonWriter& out, BitDepth depth) {
+  out.value(to_text(depth));
+}
 
 bool read_json(JsonReader& in, BitDepth& depth) {
   std::size_t index = 0;

@@ -12,8 +12,10 @@
 namespace tessaphon::tssn {
 namespace {
 
-constexpr std::string_view kDefaultNames[] = {"Audio", "Aux", "Master", "MIDI", "Inst", "VCA", "Folder", "Video"};
-constexpr std::string_view kReservedNames[] = {"Audio", "Aux", "MIDI", "Inst", "VCA", "Folder", "Master"};
+constexpr std::string_view kDefaultNames[] = {"Audio", "Aux", "Master", "MIDI",
+                                              "Inst",  "VCA", "Folder", "Video"};
+constexpr std::string_view kReservedNames[] = {"Audio", "Aux",    "MIDI",  "Inst",
+                                               "VCA",   "Folder", "Master"};
 
 constexpr Rgb kPalette[] = {
     {0x56, 0x84, 0xD6}, {0x5E, 0xAA, 0xD6}, {0x50, 0xBE, 0xA8}, {0x68, 0xBA, 0x62},
@@ -29,7 +31,9 @@ bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string_view default_track_name(TrackKind kind) { return kDefaultNames[static_cast<std::size_t>(kind)]; }
+std::string_view default_track_name(TrackKind kind) {
+  return kDefaultNames[static_cast<std::size_t>(kind)];
+}
 
 std::expected<std::uint64_t, std::string> Session::add_track(TrackKind kind, ChannelFormat format,
                                                              std::optional<std::string> wanted) {
@@ -45,7 +49,8 @@ std::expected<std::uint64_t, std::string> Session::add_track(TrackKind kind, Cha
     return id;
   }
   const Rgb color = next_track_color(*this);
-  const auto place = std::find_if(tracks.begin(), tracks.end(), [](const Track& t) { return t.kind == TrackKind::Master; });
+  const auto place = std::find_if(tracks.begin(), tracks.end(),
+                                  [](const Track& t) { return t.kind == TrackKind::Master; });
   tracks.insert(place, new_track(*id, std::move(track_name), kind, format, color));
   return id;
 }
@@ -53,7 +58,8 @@ std::expected<std::uint64_t, std::string> Session::add_track(TrackKind kind, Cha
 std::string unique_track_name(const Session& session, std::string_view desired) {
   const bool taken = std::any_of(session.tracks.begin(), session.tracks.end(),
                                  [&](const Track& t) { return t.name == desired; });
-  const bool reserved = std::find(std::begin(kReservedNames), std::end(kReservedNames), desired) != std::end(kReservedNames);
+  const bool reserved = std::find(std::begin(kReservedNames), std::end(kReservedNames), desired) !=
+                        std::end(kReservedNames);
   if (!desired.empty() && !taken && !reserved) return std::string(desired);
   const std::string prefix = std::string(desired) + " ";
   const std::set<std::uint64_t> used = used_name_numbers(session.tracks, prefix);
@@ -68,7 +74,8 @@ Rgb next_track_color(const Session& session) {
   return kPalette[static_cast<std::size_t>(count) % std::size(kPalette)];
 }
 
-std::expected<std::uint64_t, std::string> ensure_bus(Session& session, std::string_view name, ChannelFormat format) {
+std::expected<std::uint64_t, std::string> ensure_bus(Session& session, std::string_view name,
+                                                     ChannelFormat format) {
   if (const Bus* bus = find_bus_by_name(session, name)) return bus->id;
   const auto id = allocate_id(session);
   if (!id) return id;
@@ -83,15 +90,18 @@ Bus* find_bus_by_name(Session& session, std::string_view name) {
   return nullptr;
 }
 
-std::expected<std::uint64_t, std::string> add_memory_location(Session& session, std::string name, LocationKind kind,
-                                                              std::int64_t start, std::int64_t end) {
+std::expected<std::uint64_t, std::string> add_memory_location(Session& session, std::string name,
+                                                              LocationKind kind, std::int64_t start,
+                                                              std::int64_t end) {
   const auto id = allocate_id(session);
   if (!id) return id;
   std::uint32_t number = 1;
   if (!session.markers.empty()) {
-    const auto highest = std::max_element(session.markers.begin(), session.markers.end(),
-                                          [](const MemoryLocation& a, const MemoryLocation& b) { return a.number < b.number; });
-    number = highest->number == std::numeric_limits<std::uint32_t>::max() ? highest->number : highest->number + 1;
+    const auto highest = std::max_element(
+        session.markers.begin(), session.markers.end(),
+        [](const MemoryLocation& a, const MemoryLocation& b) { return a.number < b.number; });
+    number = highest->number == std::numeric_limits<std::uint32_t>::max() ? highest->number
+                                                                          : highest->number + 1;
   }
   MemoryLocation location;
   location.id = *id;
@@ -133,7 +143,8 @@ std::int64_t session_content_end(const Session& session) {
     // A track's own end is 0 without clips, but may lie before 0 when all its clips do.
     const auto& clips = t.playlists[t.active_playlist].clips;
     std::int64_t track_end = clips.empty() ? 0 : std::numeric_limits<std::int64_t>::min();
-    for (const Clip& c : clips) track_end = std::max(track_end, base::saturating_add(c.start, c.length));
+    for (const Clip& c : clips)
+      track_end = std::max(track_end, base::saturating_add(c.start, c.length));
     end = end ? std::max(*end, track_end) : track_end;
   }
   return end.value_or(0);

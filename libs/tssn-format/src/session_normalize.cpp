@@ -24,7 +24,9 @@ constexpr std::size_t kCommentChars = 4096;
 constexpr std::size_t kAutoNameChars = 227;
 constexpr std::uint64_t kMostZeros = 9;
 
-std::int64_t clamp_position(std::int64_t v) { return std::clamp(v, -kLimit, kLimit); }
+std::int64_t clamp_position(std::int64_t v) {
+  return std::clamp(v, -kLimit, kLimit);
+}
 
 void clamp_range(Range& r) {
   r.start = clamp_position(r.start);
@@ -83,7 +85,8 @@ void normalize_track(Track& t) {
 }
 
 void repair_grid_value(time::GridValue& value) {
-  if (auto* seconds = std::get_if<time::GridSeconds>(&value); seconds && !std::isfinite(seconds->seconds)) {
+  if (auto* seconds = std::get_if<time::GridSeconds>(&value);
+      seconds && !std::isfinite(seconds->seconds)) {
     seconds->seconds = time::GridSeconds{}.seconds;
   }
 }
@@ -96,7 +99,8 @@ void normalize_edit_state(EditState& e) {
   e.post_roll = clamp_position(e.post_roll);
   e.zoom.scroll = clamp_position(e.zoom.scroll);
   const ZoomState fresh;
-  if (!(std::isfinite(e.zoom.samples_per_px) && e.zoom.samples_per_px > 0.0)) e.zoom.samples_per_px = fresh.samples_per_px;
+  if (!(std::isfinite(e.zoom.samples_per_px) && e.zoom.samples_per_px > 0.0))
+    e.zoom.samples_per_px = fresh.samples_per_px;
   if (!std::isfinite(e.zoom.waveform_zoom)) e.zoom.waveform_zoom = fresh.waveform_zoom;
   for (std::size_t i = 0; i < e.zoom.presets.size(); ++i) {
     if (!std::isfinite(e.zoom.presets[i])) e.zoom.presets[i] = fresh.presets[i];
@@ -114,7 +118,8 @@ void normalize_edit_state(EditState& e) {
 void normalize_room_tone(Session& s) {
   if (!s.room_tone) return;
   RoomTone& tone = *s.room_tone;
-  const auto source = std::find_if(s.sources.begin(), s.sources.end(), [&](const Source& x) { return x.id == tone.source; });
+  const auto source = std::find_if(s.sources.begin(), s.sources.end(),
+                                   [&](const Source& x) { return x.id == tone.source; });
   if (source == s.sources.end()) {
     s.room_tone.reset();
     return;
@@ -129,7 +134,8 @@ void normalize_room_tone(Session& s) {
 }
 
 void raise_next_id(Session& s) {
-  std::optional<std::uint64_t> most = largest_id({s.tracks, s.sources, s.videos, s.busses, s.markers, s.groups});
+  std::optional<std::uint64_t> most =
+      largest_id({s.tracks, s.sources, s.videos, s.busses, s.markers, s.groups});
   if (!s.auto_names.empty()) most = std::max(most.value_or(0), s.auto_names.rbegin()->first);
   if (!most) {
     s.next_id = std::max<std::uint64_t>(s.next_id, 1);
@@ -178,7 +184,8 @@ void normalize_session(Session& s) {
       for (const Clip& c : p.clips) clip_ids.insert(c.id);
     }
   }
-  std::erase_if(s.midi_originals, [&](const auto& entry) { return !clip_ids.contains(entry.first); });
+  std::erase_if(s.midi_originals,
+                [&](const auto& entry) { return !clip_ids.contains(entry.first); });
   prune_auto_names(s);
   for (auto& [id, rule] : s.auto_names) {
     truncate_to_chars(rule.name, kAutoNameChars);

@@ -33,38 +33,51 @@ bool read_sample_rate(JsonReader& r, Session& s) {
 }
 
 constexpr JsonReader::Field<Session> kFields[] = {
-    {"format_version", Rule::Required, [](JsonReader& r, Session& s) { return r.read_u32(s.format_version); }},
+    {"format_version", Rule::Required,
+     [](JsonReader& r, Session& s) { return r.read_u32(s.format_version); }},
     {"name", Rule::Required, [](JsonReader& r, Session& s) { return r.read_string(s.name); }},
     {"sample_rate", Rule::Required, read_sample_rate},
-    {"bit_depth", Rule::Required, [](JsonReader& r, Session& s) { return read_json(r, s.bit_depth); }},
-    {"frame_rate", Rule::Required, [](JsonReader& r, Session& s) { return read_json(r, s.frame_rate); }},
-    {"timecode_start", Rule::Required, [](JsonReader& r, Session& s) { return r.read_i64(s.timecode_start); }},
+    {"bit_depth", Rule::Required,
+     [](JsonReader& r, Session& s) { return read_json(r, s.bit_depth); }},
+    {"frame_rate", Rule::Required,
+     [](JsonReader& r, Session& s) { return read_json(r, s.frame_rate); }},
+    {"timecode_start", Rule::Required,
+     [](JsonReader& r, Session& s) { return r.read_i64(s.timecode_start); }},
     {"tempo", Rule::Required, [](JsonReader& r, Session& s) { return read_json(r, s.tempo); }},
-    {"key_signatures", Rule::Default, [](JsonReader& r, Session& s) { return r.read_list(s.key_signatures, read_key_signature); }},
+    {"key_signatures", Rule::Default,
+     [](JsonReader& r, Session& s) { return r.read_list(s.key_signatures, read_key_signature); }},
     {"tracks", Rule::Required, [](JsonReader& r, Session& s) { return read_json(r, s.tracks); }},
-    {"sources", Rule::Required, [](JsonReader& r, Session& s) { return read_records(r, s.sources); }},
+    {"sources", Rule::Required,
+     [](JsonReader& r, Session& s) { return read_records(r, s.sources); }},
     {"videos", Rule::Default, [](JsonReader& r, Session& s) { return read_records(r, s.videos); }},
     {"busses", Rule::Required, [](JsonReader& r, Session& s) { return read_records(r, s.busses); }},
-    {"outputs", Rule::Required, [](JsonReader& r, Session& s) { return read_records(r, s.outputs); }},
-    {"markers", Rule::Required, [](JsonReader& r, Session& s) { return read_records(r, s.markers); }},
+    {"outputs", Rule::Required,
+     [](JsonReader& r, Session& s) { return read_records(r, s.outputs); }},
+    {"markers", Rule::Required,
+     [](JsonReader& r, Session& s) { return read_records(r, s.markers); }},
     {"groups", Rule::Required, [](JsonReader& r, Session& s) { return read_records(r, s.groups); }},
     {"auto_names", Rule::Default,
      [](JsonReader& r, Session& s) {
-       return r.read_id_map(s.auto_names, [](JsonReader& rr, AutoName& a) { return read_json(rr, a); });
+       return r.read_id_map(s.auto_names,
+                            [](JsonReader& rr, AutoName& a) { return read_json(rr, a); });
      }},
     {"edit", Rule::Required, [](JsonReader& r, Session& s) { return read_json(r, s.edit); }},
     {"next_id", Rule::Required, [](JsonReader& r, Session& s) { return r.read_u64(s.next_id); }},
-    {"comments", Rule::Default, [](JsonReader& r, Session& s) { return r.read_string(s.comments); }},
+    {"comments", Rule::Default,
+     [](JsonReader& r, Session& s) { return r.read_string(s.comments); }},
     {"midi_originals", Rule::Default,
      [](JsonReader& r, Session& s) {
-       return r.read_id_map(s.midi_originals, [](JsonReader& rr, Sequence& q) { return read_json(rr, q); });
+       return r.read_id_map(s.midi_originals,
+                            [](JsonReader& rr, Sequence& q) { return read_json(rr, q); });
      }},
     {"room_tone", Rule::Default,
      [](JsonReader& r, Session& s) {
-       return r.read_optional(s.room_tone, [](JsonReader& rr, RoomTone& t) { return read_json(rr, t); });
+       return r.read_optional(s.room_tone,
+                              [](JsonReader& rr, RoomTone& t) { return read_json(rr, t); });
      }},
 };
-constexpr JsonReader::Record<Session> kSession{"struct Session", "struct Session with 21 elements", kFields};
+constexpr JsonReader::Record<Session> kSession{"struct Session", "struct Session with 21 elements",
+                                               kFields};
 static_assert(std::size(kFields) == 21);
 
 SessionReadError malformed(std::string message) {
@@ -130,15 +143,20 @@ std::optional<SessionReadError> check_identifiers(const Session& s) {
 
 std::string SessionReadError::display() const {
   switch (kind) {
-    case Kind::Malformed: return "not a Tessaphon session: " + message;
+    case Kind::Malformed:
+      return "not a Tessaphon session: " + message;
     case Kind::NewerVersion:
-      return "session file version " + std::to_string(version) + " is newer than this Tessaphon supports";
-    case Kind::BadIdentifiers: return message;
+      return "session file version " + std::to_string(version) +
+             " is newer than this Tessaphon supports";
+    case Kind::BadIdentifiers:
+      return message;
   }
   return message;
 }
 
-bool read_json(JsonReader& in, Session& session) { return in.read_record(kSession, session); }
+bool read_json(JsonReader& in, Session& session) {
+  return in.read_record(kSession, session);
+}
 
 std::expected<Session, SessionReadError> parse_session_text(std::string_view text) {
   if (auto refusal = check_head(text)) return std::unexpected(std::move(*refusal));
@@ -146,7 +164,8 @@ std::expected<Session, SessionReadError> parse_session_text(std::string_view tex
   if (!read) return std::unexpected(malformed(read.error().display()));
   Session& session = *read;
   normalize_session(session);
-  if (session.next_id == kTopId) return std::unexpected(bad_identifiers(std::string(kIdSpaceExhausted)));
+  if (session.next_id == kTopId)
+    return std::unexpected(bad_identifiers(std::string(kIdSpaceExhausted)));
   if (auto refusal = check_identifiers(session)) return std::unexpected(std::move(*refusal));
   return std::move(session);
 }

@@ -19,7 +19,8 @@ constexpr i128 kI128Max = ~(static_cast<i128>(1) << 127);
 
 // Positions of the clip edges (clips on shown tracks, active playlists, not left out) and of the
 // memory locations, unsorted and possibly repeated.
-std::vector<std::int64_t> edge_positions(const Session& s, std::span<const std::uint64_t> leave_out) {
+std::vector<std::int64_t> edge_positions(const Session& s,
+                                         std::span<const std::uint64_t> leave_out) {
   const std::set<std::uint64_t> excluded(leave_out.begin(), leave_out.end());
   const std::vector<const Clip*> clips = visible_clips_except(s.tracks, excluded);
   std::vector<std::int64_t> out;
@@ -36,11 +37,14 @@ std::vector<std::int64_t> edge_positions(const Session& s, std::span<const std::
 }
 
 bool in_timecode_time(const time::GridValue& grid) {
-  return std::holds_alternative<time::GridFrames>(grid) || std::holds_alternative<time::GridTimecode>(grid);
+  return std::holds_alternative<time::GridFrames>(grid) ||
+         std::holds_alternative<time::GridTimecode>(grid);
 }
 
 // The offset that takes a position into the grid's own time.
-std::int64_t grid_offset(const Session& s) { return in_timecode_time(s.edit.grid) ? s.timecode_start : 0; }
+std::int64_t grid_offset(const Session& s) {
+  return in_timecode_time(s.edit.grid) ? s.timecode_start : 0;
+}
 
 std::uint64_t distance(std::int64_t a, std::int64_t b) {
   return a > b ? static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b)
@@ -55,7 +59,8 @@ std::int64_t feet_frames_start(const EditState& edit) {
   return base::trunc_to_i64(found->second);
 }
 
-std::int64_t snap_to_grid(const Session& s, std::int64_t position, std::span<const std::uint64_t> leave_out) {
+std::int64_t snap_to_grid(const Session& s, std::int64_t position,
+                          std::span<const std::uint64_t> leave_out) {
   if (s.edit.grid_clips_markers) {
     const std::vector<std::int64_t> edges = edge_positions(s, leave_out);
     if (edges.empty()) return position;
@@ -70,7 +75,8 @@ std::int64_t snap_to_grid(const Session& s, std::int64_t position, std::span<con
   }
   const time::GridValue& grid = s.edit.grid;
   if (const auto* ff = std::get_if<time::GridFeetFrames>(&grid)) {
-    return time::snap_to_frame_unit(ff->step, position, s.sample_rate, s.frame_rate, feet_frames_start(s.edit));
+    return time::snap_to_frame_unit(ff->step, position, s.sample_rate, s.frame_rate,
+                                    feet_frames_start(s.edit));
   }
   const std::int64_t offset = grid_offset(s);
   const std::int64_t at = base::saturating_add(position, offset);
@@ -80,7 +86,8 @@ std::int64_t snap_to_grid(const Session& s, std::int64_t position, std::span<con
   return base::saturating_sub(earlier ? f : g, offset);
 }
 
-std::int64_t snap_to_grid_ex(const Session& s, std::int64_t position, std::span<const std::uint64_t> leave_out) {
+std::int64_t snap_to_grid_ex(const Session& s, std::int64_t position,
+                             std::span<const std::uint64_t> leave_out) {
   if (s.edit.grid_clips_markers) {
     std::vector<std::int64_t> edges = edge_positions(s, leave_out);
     edges.push_back(0);
@@ -97,8 +104,8 @@ std::int64_t snap_to_grid_ex(const Session& s, std::int64_t position, std::span<
     return time::frame_unit_start(ff->step, unit, s.sample_rate, s.frame_rate, start);
   }
   const std::int64_t offset = grid_offset(s);
-  const std::int64_t f =
-      time::grid_floor(grid, base::saturating_add(position, offset), s.sample_rate, s.tempo, s.frame_rate);
+  const std::int64_t f = time::grid_floor(grid, base::saturating_add(position, offset),
+                                          s.sample_rate, s.tempo, s.frame_rate);
   return base::saturating_sub(f, offset);
 }
 
@@ -123,7 +130,8 @@ std::vector<std::int64_t> session_grid_lines(const Session& s, std::int64_t from
       const i128 into = static_cast<i128>(p) - from;
       // Most products fit 64 bits, where division is far cheaper than in 128.
       if (span <= kI64Max && into <= kI64Max / n) {
-        return static_cast<i128>(static_cast<std::int64_t>(into * n) / static_cast<std::int64_t>(span));
+        return static_cast<i128>(static_cast<std::int64_t>(into * n) /
+                                 static_cast<std::int64_t>(span));
       }
       const i128 product = into > kI128Max / n ? kI128Max : into * n;
       return product / span;
@@ -141,21 +149,22 @@ std::vector<std::int64_t> session_grid_lines(const Session& s, std::int64_t from
   }
   const time::GridValue& grid = s.edit.grid;
   if (const auto* ff = std::get_if<time::GridFeetFrames>(&grid)) {
-    return time::frame_unit_boundaries(ff->step, from, to, s.sample_rate, s.frame_rate, feet_frames_start(s.edit),
-                                       max_count);
+    return time::frame_unit_boundaries(ff->step, from, to, s.sample_rate, s.frame_rate,
+                                       feet_frames_start(s.edit), max_count);
   }
   const std::int64_t offset = grid_offset(s);
   std::vector<std::int64_t> lines =
-      time::grid_lines(grid, base::saturating_add(from, offset), base::saturating_add(to, offset), s.sample_rate,
-                       s.tempo, s.frame_rate, max_count);
+      time::grid_lines(grid, base::saturating_add(from, offset), base::saturating_add(to, offset),
+                       s.sample_rate, s.tempo, s.frame_rate, max_count);
   for (std::int64_t& p : lines) p = base::saturating_sub(p, offset);
   return lines;
 }
 
-std::expected<std::int64_t, time::TimeError> parse_session_time(const Session& s, std::string_view text,
+std::expected<std::int64_t, time::TimeError> parse_session_time(const Session& s,
+                                                                std::string_view text,
                                                                 time::TimeFormat format) {
-  return time::parse_counter_text(text, format, s.sample_rate, s.tempo, s.frame_rate, s.timecode_start,
-                                  feet_frames_start(s.edit));
+  return time::parse_counter_text(text, format, s.sample_rate, s.tempo, s.frame_rate,
+                                  s.timecode_start, feet_frames_start(s.edit));
 }
 
 std::string format_session_time(const Session& s, std::int64_t position, time::TimeFormat format) {

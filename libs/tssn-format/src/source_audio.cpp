@@ -6,8 +6,9 @@ namespace tessaphon::tssn {
 
 std::uint64_t SourceAudio::frames() const {
   if (channels.empty()) return 0;
-  const auto shortest = std::min_element(channels.begin(), channels.end(),
-                                         [](const auto& a, const auto& b) { return a.size() < b.size(); });
+  const auto shortest =
+      std::min_element(channels.begin(), channels.end(),
+                       [](const auto& a, const auto& b) { return a.size() < b.size(); });
   return shortest->size();
 }
 
@@ -17,7 +18,8 @@ std::shared_ptr<const SourceAudio> build_source_audio(audio::DecodedAudio decode
   record->sample_rate = decoded.sample_rate;
   record->channel_mask = decoded.channel_mask;
   record->peaks.reserve(record->channels.size());
-  for (const auto& channel : record->channels) record->peaks.push_back(audio::build_channel_peaks(channel));
+  for (const auto& channel : record->channels)
+    record->peaks.push_back(audio::build_channel_peaks(channel));
   return record;
 }
 

@@ -15,23 +15,29 @@ bool read_height_pair(JsonReader& r, std::pair<std::uint64_t, TrackHeight>& pair
 }
 
 constexpr JsonReader::Field<ZoomState> kZoomFields[] = {
-    {"samples_per_px", Rule::Required, [](JsonReader& r, ZoomState& z) { return r.read_f64(z.samples_per_px); }},
+    {"samples_per_px", Rule::Required,
+     [](JsonReader& r, ZoomState& z) { return r.read_f64(z.samples_per_px); }},
     {"scroll", Rule::Required, [](JsonReader& r, ZoomState& z) { return r.read_i64(z.scroll); }},
-    {"waveform_zoom", Rule::Required, [](JsonReader& r, ZoomState& z) { return r.read_f32(z.waveform_zoom); }},
+    {"waveform_zoom", Rule::Required,
+     [](JsonReader& r, ZoomState& z) { return r.read_f32(z.waveform_zoom); }},
     {"presets", Rule::Required,
      [](JsonReader& r, ZoomState& z) {
-       return r.read_array(z.presets, "an array of length 5", [](JsonReader& rr, double& v) { return rr.read_f64(v); });
+       return r.read_array(z.presets, "an array of length 5",
+                           [](JsonReader& rr, double& v) { return rr.read_f64(v); });
      }},
 };
-constexpr JsonReader::Record<ZoomState> kZoom{"struct ZoomState", "struct ZoomState with 4 elements", kZoomFields};
+constexpr JsonReader::Record<ZoomState> kZoom{"struct ZoomState",
+                                              "struct ZoomState with 4 elements", kZoomFields};
 
 constexpr JsonReader::Field<ZoomToggle> kToggleFields[] = {
-    {"samples_per_px", Rule::Required, [](JsonReader& r, ZoomToggle& z) { return r.read_f64(z.samples_per_px); }},
+    {"samples_per_px", Rule::Required,
+     [](JsonReader& r, ZoomToggle& z) { return r.read_f64(z.samples_per_px); }},
     {"scroll", Rule::Required, [](JsonReader& r, ZoomToggle& z) { return r.read_i64(z.scroll); }},
-    {"heights", Rule::Required, [](JsonReader& r, ZoomToggle& z) { return r.read_list(z.heights, read_height_pair); }},
+    {"heights", Rule::Required,
+     [](JsonReader& r, ZoomToggle& z) { return r.read_list(z.heights, read_height_pair); }},
 };
-constexpr JsonReader::Record<ZoomToggle> kToggle{"struct ZoomToggle", "struct ZoomToggle with 3 elements",
-                                                 kToggleFields};
+constexpr JsonReader::Record<ZoomToggle> kToggle{
+    "struct ZoomToggle", "struct ZoomToggle with 3 elements", kToggleFields};
 
 }  // namespace
 
@@ -47,7 +53,9 @@ void write_json(JsonWriter& out, const ZoomState& z) {
   out.end_object();
 }
 
-bool read_json(JsonReader& in, ZoomState& z) { return in.read_record(kZoom, z); }
+bool read_json(JsonReader& in, ZoomState& z) {
+  return in.read_record(kZoom, z);
+}
 
 void write_json(JsonWriter& out, const ZoomToggle& z) {
   out.begin_object();
@@ -65,6 +73,8 @@ void write_json(JsonWriter& out, const ZoomToggle& z) {
   out.end_object();
 }
 
-bool read_json(JsonReader& in, ZoomToggle& z) { return in.read_record(kToggle, z); }
+bool read_json(JsonReader& in, ZoomToggle& z) {
+  return in.read_record(kToggle, z);
+}
 
 }  // namespace tessaphon::tssn

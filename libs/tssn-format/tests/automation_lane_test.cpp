@@ -21,7 +21,9 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 
-AutomationLane lane(Kind kind, Points points) { return AutomationLane{AutoParam{kind, 0, {}}, std::move(points), true}; }
+AutomationLane lane(Kind kind, Points points) {
+  return AutomationLane{AutoParam{kind, 0, {}}, std::move(points), true};
+}
 
 }  // namespace
 
@@ -33,18 +35,19 @@ TEST(AutomationLane, ValueAt) {
     float value;
   };
   const Case cases[] = {
-      {Kind::Volume, {}, 5, -7.0f},                            // no points: the caller's default
-      {Kind::Volume, {{10, 2.0f}, {20, 4.0f}}, -100, 2.0f},    // before the first point
-      {Kind::Volume, {{10, 2.0f}, {20, 4.0f}}, 20, 4.0f},      // exactly at a point
-      {Kind::Volume, {{10, 2.0f}, {20, 4.0f}}, 1000, 4.0f},    // after the last point
+      {Kind::Volume, {}, 5, -7.0f},                          // no points: the caller's default
+      {Kind::Volume, {{10, 2.0f}, {20, 4.0f}}, -100, 2.0f},  // before the first point
+      {Kind::Volume, {{10, 2.0f}, {20, 4.0f}}, 20, 4.0f},    // exactly at a point
+      {Kind::Volume, {{10, 2.0f}, {20, 4.0f}}, 1000, 4.0f},  // after the last point
       {Kind::Volume, {{0, -10.0f}, {100, 0.0f}}, 50, -5.0f},
-      {Kind::Mute, {{0, 0.0f}, {100, 1.0f}}, 99, 0.0f},        // stepped: holds the earlier value
+      {Kind::Mute, {{0, 0.0f}, {100, 1.0f}}, 99, 0.0f},  // stepped: holds the earlier value
       {Kind::Mute, {{0, 0.0f}, {100, 1.0f}}, 100, 1.0f},
       {Kind::SendMute, {{0, 1.0f}, {100, 0.0f}}, 50, 1.0f},
       // Positions at the ends of the range: the differences are taken exactly.
       {Kind::Plugin, {{-kMax, 0.0f}, {kMax, 2.0f}}, 0, 1.0f},
   };
-  for (const auto& c : cases) EXPECT_EQ(lane_value_at(lane(c.kind, c.points), c.at, -7.0f), c.value) << c.at;
+  for (const auto& c : cases)
+    EXPECT_EQ(lane_value_at(lane(c.kind, c.points), c.at, -7.0f), c.value) << c.at;
 }
 
 TEST(AutomationLane, WritePointClampsAndKeepsOnePointPerPosition) {
@@ -54,8 +57,9 @@ TEST(AutomationLane, WritePointClampsAndKeepsOnePointPerPosition) {
     float stored;
   };
   const Case cases[] = {
-      {Kind::Pan, 40.0f, 1.0f},   {Kind::Volume, kInf, 12.0f}, {Kind::Volume, kNaN, 0.0f},
-      {Kind::SendLevel, -200.0f, -144.0f}, {Kind::Plugin, 1e30f, 1e30f}, {Kind::Mute, 0.5f, 0.5f},
+      {Kind::Pan, 40.0f, 1.0f},     {Kind::Volume, kInf, 12.0f},
+      {Kind::Volume, kNaN, 0.0f},   {Kind::SendLevel, -200.0f, -144.0f},
+      {Kind::Plugin, 1e30f, 1e30f}, {Kind::Mute, 0.5f, 0.5f},
   };
   for (const auto& c : cases) {
     AutomationLane l = lane(c.kind, {});
@@ -80,11 +84,21 @@ TEST(AutomationLane, WriteRangeMakesAPlateauWithAnchors) {
     Points result;
   };
   const Case cases[] = {
-      {"anchors on both sides", {{0, -10.0f}, {1000, 10.0f}}, 100, 200,
+      {"anchors on both sides",
+       {{0, -10.0f}, {1000, 10.0f}},
+       100,
+       200,
        {{0, -10.0f}, {99, -8.02f}, {100, 3.0f}, {200, 3.0f}, {201, -6.0f}, {1000, 10.0f}}},
       {"no anchor before position 0", {}, 0, 100, {{0, 3.0f}, {100, 3.0f}, {101, -1.0f}}},
-      {"an existing point just after the range stays", {{101, 7.0f}}, 0, 100, {{0, 3.0f}, {100, 3.0f}, {101, 7.0f}}},
-      {"points inside the range go", {{50, 1.0f}, {60, 2.0f}}, 40, 70,
+      {"an existing point just after the range stays",
+       {{101, 7.0f}},
+       0,
+       100,
+       {{0, 3.0f}, {100, 3.0f}, {101, 7.0f}}},
+      {"points inside the range go",
+       {{50, 1.0f}, {60, 2.0f}},
+       40,
+       70,
        {{39, 1.0f}, {40, 3.0f}, {70, 3.0f}, {71, 2.0f}}},
       {"an empty range changes nothing", {{50, 1.0f}}, 60, 60, {{50, 1.0f}}},
   };
@@ -168,8 +182,10 @@ TEST(AutomationText, ParametersAndModes) {
     const char* key;
   };
   const KeyCase keys[] = {
-      {{Kind::Pan, 0, {}}, "pan"},           {{Kind::Pan, 255, {}}, "pan 256"},
-      {{Kind::SendMute, 30, {}}, "send Z mute"}, {{Kind::SendLevel, 0, {}}, "send A level"},
+      {{Kind::Pan, 0, {}}, "pan"},
+      {{Kind::Pan, 255, {}}, "pan 256"},
+      {{Kind::SendMute, 30, {}}, "send Z mute"},
+      {{Kind::SendLevel, 0, {}}, "send A level"},
       {{Kind::Plugin, 2, "Gain"}, "insert C Gain"},
   };
   for (const auto& c : keys) EXPECT_EQ(auto_param_key(c.param), c.key);
@@ -179,9 +195,12 @@ TEST(AutomationText, ParametersAndModes) {
     std::optional<AutomationMode> mode;
   };
   const ModeCase modes[] = {
-      {"Trim", AutomationMode::Trim},         {"touch/latch", AutomationMode::TouchLatch},
-      {"touch_latch", AutomationMode::TouchLatch}, {"TouchLatch", AutomationMode::TouchLatch},
-      {"TOUCH/LATCH", AutomationMode::TouchLatch}, {" read", std::nullopt},
+      {"Trim", AutomationMode::Trim},
+      {"touch/latch", AutomationMode::TouchLatch},
+      {"touch_latch", AutomationMode::TouchLatch},
+      {"TouchLatch", AutomationMode::TouchLatch},
+      {"TOUCH/LATCH", AutomationMode::TouchLatch},
+      {" read", std::nullopt},
       {"touch latch", std::nullopt},
   };
   for (const auto& c : modes) EXPECT_EQ(parse_automation_mode(c.text), c.mode) << c.text;

@@ -24,21 +24,52 @@ std::string message_of(std::string_view text) {
 // The 45 keys of an edit state with compact values, in declaration order.
 std::vector<std::pair<std::string, std::string>> edit_keys() {
   return {
-      {"tool", R"("Grabber")"}, {"edit_mode", R"("Grid")"}, {"selection", R"({"start": 5, "end": 9})"},
-      {"selected_tracks", "[3, 3]"}, {"selected_clips", "[7]"}, {"selected_sources", "[8]"}, {"playhead", "-48"},
-      {"grid", R"({"Timecode": "Frame"})"}, {"nudge", R"({"Samples": 10})"}, {"grid_follow_main", "true"},
-      {"nudge_follow_main", "true"}, {"grid_clips_markers", "true"}, {"grid_lines", "false"},
-      {"main_counter", R"("Timecode")"}, {"sub_counter", R"({"BarsBeats": null})"},
-      {"zoom", R"({"samples_per_px": 512, "scroll": -480, "waveform_zoom": 2, "presets": [1, 2, 3, 4, 5]})"},
-      {"zoom_toggle", R"({"samples_per_px": 4096, "scroll": 3, "heights": [[1, "Large"], [2, {"Custom": 77}]]})"},
-      {"rulers", R"(["samples", "key"])"}, {"link_timeline_edit", "false"}, {"link_track_edit", "true"},
-      {"insertion_follows_playback", "true"}, {"loop_playback", "true"}, {"pre_post_roll", "true"},
-      {"pre_roll", "1000"}, {"post_roll", "-2"}, {"tab_to_transient", "true"}, {"automation_follows_edit", "false"},
-      {"markers_follow_edit", "true"}, {"layered_editing", "true"}, {"mirrored_midi", "true"}, {"click", "true"},
-      {"countoff", "true"}, {"countoff_bars", "4"}, {"midi_merge", "true"}, {"record_mode", R"("destructive")"},
-      {"loop_record", "true"}, {"quickpunch", "true"}, {"scrolling", R"("center")"}, {"solo_mode", R"("afl+xor")"},
-      {"pre_fader_metering", "true"}, {"delay_compensation", "false"}, {"keyboard_focus", R"("none")"},
-      {"timeline_selection", R"({"start": 1, "end": 2})"}, {"flags", R"(["b", "a", "b"])"},
+      {"tool", R"("Grabber")"},
+      {"edit_mode", R"("Grid")"},
+      {"selection", R"({"start": 5, "end": 9})"},
+      {"selected_tracks", "[3, 3]"},
+      {"selected_clips", "[7]"},
+      {"selected_sources", "[8]"},
+      {"playhead", "-48"},
+      {"grid", R"({"Timecode": "Frame"})"},
+      {"nudge", R"({"Samples": 10})"},
+      {"grid_follow_main", "true"},
+      {"nudge_follow_main", "true"},
+      {"grid_clips_markers", "true"},
+      {"grid_lines", "false"},
+      {"main_counter", R"("Timecode")"},
+      {"sub_counter", R"({"BarsBeats": null})"},
+      {"zoom",
+       R"({"samples_per_px": 512, "scroll": -480, "waveform_zoom": 2, "presets": [1, 2, 3, 4, 5]})"},
+      {"zoom_toggle",
+       R"({"samples_per_px": 4096, "scroll": 3, "heights": [[1, "Large"], [2, {"Custom": 77}]]})"},
+      {"rulers", R"(["samples", "key"])"},
+      {"link_timeline_edit", "false"},
+      {"link_track_edit", "true"},
+      {"insertion_follows_playback", "true"},
+      {"loop_playback", "true"},
+      {"pre_post_roll", "true"},
+      {"pre_roll", "1000"},
+      {"post_roll", "-2"},
+      {"tab_to_transient", "true"},
+      {"automation_follows_edit", "false"},
+      {"markers_follow_edit", "true"},
+      {"layered_editing", "true"},
+      {"mirrored_midi", "true"},
+      {"click", "true"},
+      {"countoff", "true"},
+      {"countoff_bars", "4"},
+      {"midi_merge", "true"},
+      {"record_mode", R"("destructive")"},
+      {"loop_record", "true"},
+      {"quickpunch", "true"},
+      {"scrolling", R"("center")"},
+      {"solo_mode", R"("afl+xor")"},
+      {"pre_fader_metering", "true"},
+      {"delay_compensation", "false"},
+      {"keyboard_focus", R"("none")"},
+      {"timeline_selection", R"({"start": 1, "end": 2})"},
+      {"flags", R"(["b", "a", "b"])"},
       {"values", R"({"x": 1, "feet_frames.start": -3.5, "x": 2})"},
   };
 }
@@ -92,9 +123,9 @@ TEST(EditState, ReadsEveryKeyAndWritesItBackUnchanged) {
 }
 
 TEST(EditState, AbsentKeysTakeTheReadersSubstitutesNotANewSessionsState) {
-  const auto read = from_json_text<EditState>(
-      edit_object({"selected_clips", "selected_sources", "grid_follow_main", "nudge_follow_main", "grid_clips_markers",
-                   "grid_lines", "sub_counter", "zoom_toggle", "flags", "values"}));
+  const auto read = from_json_text<EditState>(edit_object(
+      {"selected_clips", "selected_sources", "grid_follow_main", "nudge_follow_main",
+       "grid_clips_markers", "grid_lines", "sub_counter", "zoom_toggle", "flags", "values"}));
   ASSERT_TRUE(read) << read.error().display();
   EXPECT_TRUE(read->selected_clips.empty());
   EXPECT_FALSE(read->grid_clips_markers);
@@ -120,13 +151,17 @@ TEST(EditState, Refusals) {
       {edit_object({"edit_mode"}, R"(, "edit_mode": "slip")"),
        "unknown variant `slip`, expected one of `Shuffle`, `Slip`, `Spot`, `Grid`, `GridRelative`"},
       {edit_object({"tool"}, R"(, "tool": "selector")"),
-       "unknown variant `selector`, expected one of `Zoom`, `Trim`, `Selector`, `Grabber`, `Scrubber`, `Pencil`, `Smart`"},
+       "unknown variant `selector`, expected one of `Zoom`, `Trim`, `Selector`, `Grabber`, "
+       "`Scrubber`, `Pencil`, `Smart`"},
       {edit_object({"tool"}, R"(, "tool": {"Selector": null})"), "ok"},
       {edit_object({"main_counter"}, R"(, "main_counter": null)"), "expected value"},
       {edit_object({"sub_counter"}, R"(, "sub_counter": "Frames")"),
-       "unknown variant `Frames`, expected one of `BarsBeats`, `MinSecs`, `Timecode`, `FeetFrames`, `Samples`"},
-      {edit_object({"countoff_bars"}, R"(, "countoff_bars": 2.0)"), "invalid type: floating point `2.0`, expected u32"},
-      {edit_object({"countoff_bars"}, R"(, "countoff_bars": -1)"), "invalid value: integer `-1`, expected u32"},
+       "unknown variant `Frames`, expected one of `BarsBeats`, `MinSecs`, `Timecode`, "
+       "`FeetFrames`, `Samples`"},
+      {edit_object({"countoff_bars"}, R"(, "countoff_bars": 2.0)"),
+       "invalid type: floating point `2.0`, expected u32"},
+      {edit_object({"countoff_bars"}, R"(, "countoff_bars": -1)"),
+       "invalid value: integer `-1`, expected u32"},
       {edit_object({"values"}, R"(, "values": [])"), "invalid type: sequence, expected a map"},
       {R"("Smart")", "invalid type: string \"Smart\", expected struct EditState"},
       // The array form: positions 4, 5 and 9 to 12 take their substitutes, the rest are needed.
@@ -153,9 +188,14 @@ TEST(EditState, ToolAndEditModeWords) {
     std::optional<EditMode> mode;
   };
   const Case modes[] = {
-      {"GRID", EditMode::Grid},           {"Absolute_Grid", EditMode::Grid},  {"grid_relative", EditMode::GridRelative},
-      {"REL_GRID", EditMode::GridRelative}, {"Shuffle", EditMode::Shuffle}, {"", std::nullopt},
-      {" slip", std::nullopt},            {"relative", std::nullopt},
+      {"GRID", EditMode::Grid},
+      {"Absolute_Grid", EditMode::Grid},
+      {"grid_relative", EditMode::GridRelative},
+      {"REL_GRID", EditMode::GridRelative},
+      {"Shuffle", EditMode::Shuffle},
+      {"", std::nullopt},
+      {" slip", std::nullopt},
+      {"relative", std::nullopt},
   };
   for (const auto& c : modes) EXPECT_EQ(parse_edit_mode(c.text), c.mode) << c.text;
 
@@ -164,7 +204,7 @@ TEST(EditState, ToolAndEditModeWords) {
     std::optional<Tool> tool;
   };
   const ToolCase tools[] = {
-      {"SMART", Tool::Smart}, {"Smart", Tool::Smart}, {"grabber", Tool::Grabber},
+      {"SMART", Tool::Smart},   {"Smart", Tool::Smart},   {"grabber", Tool::Grabber},
       {" smart", std::nullopt}, {"smarts", std::nullopt}, {"", std::nullopt},
   };
   for (const auto& c : tools) EXPECT_EQ(parse_tool(c.text), c.tool) << c.text;
@@ -182,7 +222,8 @@ TEST(EditState, ZoomToggleRestoresZoomScrollAndHeights) {
   tracks[1].id = 9;
   s.zoom.samples_per_px = 0.1;
   s.zoom.scroll = -50;
-  zoom_toggle_on(s, {{9, TrackHeight{TrackHeight::Kind::Jumbo, 0}}, {77, TrackHeight{TrackHeight::Kind::Mini, 0}}});
+  zoom_toggle_on(s, {{9, TrackHeight{TrackHeight::Kind::Jumbo, 0}},
+                     {77, TrackHeight{TrackHeight::Kind::Mini, 0}}});
   ASSERT_TRUE(s.zoom_toggle);
   s.zoom.samples_per_px = 8.0;
   s.zoom.scroll = 100;
@@ -202,11 +243,14 @@ TEST(ZoomRecords, Reading) {
     std::string message;
   };
   const Case zooms[] = {
-      {R"({"samples_per_px": 1024, "scroll": 0, "waveform_zoom": 1, "presets": [64, 256, 1024, 4096, 16384]})", "ok"},
+      {R"({"samples_per_px": 1024, "scroll": 0, "waveform_zoom": 1, "presets": [64, 256, 1024, 4096, 16384]})",
+       "ok"},
       {R"({"samples_per_px": 1, "scroll": 0, "waveform_zoom": 1, "presets": [1, 2, 3, 4]})",
        "invalid length 4, expected an array of length 5"},
-      {R"({"samples_per_px": 1, "scroll": 0, "waveform_zoom": 1, "presets": [1, 2, 3, 4, 5, 6]})", "trailing characters"},
-      {R"({"samples_per_px": 1, "scroll": 0, "presets": [1, 2, 3, 4, 5]})", "missing field `waveform_zoom`"},
+      {R"({"samples_per_px": 1, "scroll": 0, "waveform_zoom": 1, "presets": [1, 2, 3, 4, 5, 6]})",
+       "trailing characters"},
+      {R"({"samples_per_px": 1, "scroll": 0, "presets": [1, 2, 3, 4, 5]})",
+       "missing field `waveform_zoom`"},
       {R"({"samples_per_px": 1, "scroll": 10.5, "waveform_zoom": 1, "presets": [1, 2, 3, 4, 5]})",
        "invalid type: floating point `10.5`, expected i64"},
       {R"([1024, 0, 1.0, [64, 256, 1024, 4096, 16384]])", "ok"},
@@ -215,16 +259,20 @@ TEST(ZoomRecords, Reading) {
   for (const auto& c : zooms) EXPECT_EQ(message_of<ZoomState>(c.text), c.message) << c.text;
 
   const Case toggles[] = {
-      {R"({"samples_per_px": 2, "scroll": 0, "heights": [], "presets": 1, "waveform_zoom": 3})", "ok"},
+      {R"({"samples_per_px": 2, "scroll": 0, "heights": [], "presets": 1, "waveform_zoom": 3})",
+       "ok"},
       {R"({"samples_per_px": 2, "scroll": 0})", "missing field `heights`"},
-      {R"({"samples_per_px": 2, "scroll": 0, "heights": [{"a": 1}]})", "invalid type: map, expected a tuple of size 2"},
+      {R"({"samples_per_px": 2, "scroll": 0, "heights": [{"a": 1}]})",
+       "invalid type: map, expected a tuple of size 2"},
       {R"({"samples_per_px": 2, "scroll": 0, "heights": [[1, "Fit", 3]]})", "trailing characters"},
-      {R"({"samples_per_px": 2, "scroll": 0, "heights": [[3.0, "Fit"]]})", "invalid type: floating point `3.0`, expected u64"},
+      {R"({"samples_per_px": 2, "scroll": 0, "heights": [[3.0, "Fit"]]})",
+       "invalid type: floating point `3.0`, expected u64"},
   };
   for (const auto& c : toggles) EXPECT_EQ(message_of<ZoomToggle>(c.text), c.message) << c.text;
 
   const ZoomToggle empty{2.0, 5, {}};
-  EXPECT_EQ(to_json_text(empty), "{\n  \"samples_per_px\": 2.0,\n  \"scroll\": 5,\n  \"heights\": []\n}");
+  EXPECT_EQ(to_json_text(empty),
+            "{\n  \"samples_per_px\": 2.0,\n  \"scroll\": 5,\n  \"heights\": []\n}");
   EXPECT_EQ(from_json_text<ZoomToggle>(to_json_text(empty)).value(), empty);
 }
 
@@ -239,9 +287,12 @@ TEST(AutoNameRecord, Reading) {
       {R"(["Vox", 3, 2])", "invalid length 3, expected struct AutoName with 5 elements"},
       {R"({"name": "Vox", "number": 3, "zeros": 2})", "missing field `suffix`"},
       {R"({"name": "Vox", "zeros": 2})", "missing field `number`"},
-      {R"({"name": "Vox", "number": -1, "zeros": 2, "suffix": ""})", "invalid value: integer `-1`, expected u64"},
-      {R"({"name": "Vox", "number": 1, "zeros": 2.0, "suffix": ""})", "invalid type: floating point `2.0`, expected usize"},
+      {R"({"name": "Vox", "number": -1, "zeros": 2, "suffix": ""})",
+       "invalid value: integer `-1`, expected u64"},
+      {R"({"name": "Vox", "number": 1, "zeros": 2.0, "suffix": ""})",
+       "invalid type: floating point `2.0`, expected usize"},
   };
   for (const auto& c : cases) EXPECT_EQ(message_of<AutoName>(c.text), c.message) << c.text;
-  EXPECT_EQ(from_json_text<AutoName>(R"(["Vox", 3, 2, ""])").value(), (AutoName{"Vox", 3, 2, "", 0}));
+  EXPECT_EQ(from_json_text<AutoName>(R"(["Vox", 3, 2, ""])").value(),
+            (AutoName{"Vox", 3, 2, "", 0}));
 }

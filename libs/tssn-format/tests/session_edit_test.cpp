@@ -54,7 +54,8 @@ TEST(SessionEdit, TrackNames) {
       {{"Bass 1"}, "Bass", "Bass"},
       {{"Kit", "Kit 1", "Kit 2"}, "Kit 1", "Kit 1 1"},
   };
-  for (const auto& c : cases) EXPECT_EQ(unique_track_name(with_tracks(c.existing), c.desired), c.result) << c.desired;
+  for (const auto& c : cases)
+    EXPECT_EQ(unique_track_name(with_tracks(c.existing), c.desired), c.result) << c.desired;
 
   Session s = new_session();
   for (int i = 0; i < 2; ++i) (void)s.add_track(TrackKind::Audio, {}).value();
@@ -105,11 +106,13 @@ TEST(SessionEdit, BusesAndMemoryLocations) {
   EXPECT_EQ(s.markers[0].number, 1u);
   EXPECT_EQ(s.markers[0].ruler, 1);
   s.markers[0].number = 5;
-  const std::uint64_t second = add_memory_location(s, "b", LocationKind::Selection, 500, 900).value();
+  const std::uint64_t second =
+      add_memory_location(s, "b", LocationKind::Selection, 500, 900).value();
   const std::uint64_t third = add_memory_location(s, "c", LocationKind::None, 0, 0).value();
   std::vector<std::uint64_t> order;
   for (const MemoryLocation& m : s.markers) order.push_back(m.id);
-  EXPECT_EQ(order, (std::vector<std::uint64_t>{third, first, second}));  // by start; equal starts as added
+  EXPECT_EQ(order,
+            (std::vector<std::uint64_t>{third, first, second}));  // by start; equal starts as added
   EXPECT_EQ(s.markers[2].number, 6u);
   EXPECT_EQ(s.markers[0].number, 7u);
 
@@ -125,7 +128,8 @@ TEST(SessionEdit, Finds) {
   EXPECT_EQ(find_track_by_name(s, "Hat"), nullptr);
 
   EXPECT_EQ(session_content_end(new_session()), 0);
-  s.tracks[0].playlists = {Playlist{"a", {clip(1, 100, 50), clip(2, 10, 20)}}, Playlist{"b", {clip(3, 0, 5000)}}};
+  s.tracks[0].playlists = {Playlist{"a", {clip(1, 100, 50), clip(2, 10, 20)}},
+                           Playlist{"b", {clip(3, 0, 5000)}}};
   s.tracks[1].playlists = {Playlist{"c", {}}};
   EXPECT_EQ(session_content_end(s), 150);  // inactive playlists do not count
   EXPECT_EQ(find_active_clip(s, 2), &s.tracks[0].playlists[0].clips[1]);
@@ -145,7 +149,9 @@ TEST(SessionEdit, PruneAutoNamesKeepsRulesOfAnyPlaylist) {
   Clip b = clip(2, 0, 1);
   b.auto_name = 30;
   s.tracks[0].playlists = {Playlist{"p", {a}}, Playlist{"q", {b}}};
-  s.auto_names = {{10, AutoName{"a", 0, 0, "", 1}}, {20, AutoName{"b", 0, 0, "", 2}}, {30, AutoName{"c", 0, 0, "", 3}}};
+  s.auto_names = {{10, AutoName{"a", 0, 0, "", 1}},
+                  {20, AutoName{"b", 0, 0, "", 2}},
+                  {30, AutoName{"c", 0, 0, "", 3}}};
   prune_auto_names(s);
   EXPECT_EQ(s.auto_names.size(), 2u);
   EXPECT_FALSE(s.auto_names.contains(20));

@@ -21,12 +21,14 @@ inline Session rich_session() {
   time::rebuild_tempo_times(s.tempo);
   s.key_signatures = {{0, "C major"}, {96000, "A minor"}};
 
-  const std::uint64_t audio = s.add_track(TrackKind::Audio, {ChannelVariant::Stereo}, "Lead").value();
+  const std::uint64_t audio =
+      s.add_track(TrackKind::Audio, {ChannelVariant::Stereo}, "Lead").value();
   const std::uint64_t midi = s.add_track(TrackKind::Midi, {ChannelVariant::Mono}).value();
   (void)s.add_track(TrackKind::Master, {ChannelVariant::Stereo}).value();
   const std::uint64_t source = allocate_id(s).value();
   const std::uint64_t rule = allocate_id(s).value();
-  s.sources.push_back(Source{source, "kick", "/media/kick.wav", 2, 96000, 44100, SourceFormat::Wav, 17, false});
+  s.sources.push_back(
+      Source{source, "kick", "/media/kick.wav", 2, 96000, 44100, SourceFormat::Wav, 17, false});
 
   Track& a = s.tracks[0];
   Clip c1;
@@ -46,8 +48,10 @@ inline Session rich_session() {
   a.playlists[0].clips = {c1, c2};
   a.playlists.push_back(Playlist{"Lead.1", {}});
   a.mixer.volume_db = -3.5f;
-  a.mixer.inserts[0] = Insert{"builtin.eq", {{"gain", 1.5f}}, false, true, "Warm", std::nullopt, std::nullopt};
-  a.mixer.sends[1] = SendSlot{OutputTarget::to_bus(1), -6.0f, 0.5f, false, true, false, std::nullopt};
+  a.mixer.inserts[0] =
+      Insert{"builtin.eq", {{"gain", 1.5f}}, false, true, "Warm", std::nullopt, std::nullopt};
+  a.mixer.sends[1] =
+      SendSlot{OutputTarget::to_bus(1), -6.0f, 0.5f, false, true, false, std::nullopt};
   a.automation = {{{AutoParam::Kind::Volume, 0, {}}, {{0, -10.0f}, {100, 0.0f}}, true},
                   {{AutoParam::Kind::Plugin, 0, "gain"}, {{5, 1e30f}}, false}};
 
@@ -69,7 +73,15 @@ inline Session rich_session() {
   (void)add_memory_location(s, "Verse", LocationKind::Selection, 1000, 2000).value();
   (void)add_memory_location(s, "Intro", LocationKind::None, 0, 0).value();
   s.outputs.push_back(OutputPath{"Out 3-4", 2, {ChannelVariant::Stereo}});
-  s.groups.push_back(Group{allocate_id(s).value(), "Drums", U'\u00e9', {audio, midi}, true, false, true, {9, 8, 7}, {"solo"}});
+  s.groups.push_back(Group{allocate_id(s).value(),
+                           "Drums",
+                           U'\u00e9',
+                           {audio, midi},
+                           true,
+                           false,
+                           true,
+                           {9, 8, 7},
+                           {"solo"}});
   s.auto_names[rule] = AutoName{"Vox", 3, 2, "_alt", 77};
 
   EditState& e = s.edit;

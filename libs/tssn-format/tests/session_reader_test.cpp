@@ -22,7 +22,9 @@ constexpr float kInf = std::numeric_limits<float>::infinity();  // what 1e39 bec
 constexpr double kNaN64 = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf64 = std::numeric_limits<double>::infinity();
 
-std::string written(const Session& s) { return write_session_text(s).value(); }
+std::string written(const Session& s) {
+  return write_session_text(s).value();
+}
 
 // The new session's document with one piece of text replaced.
 std::string new_with(std::string_view from, std::string_view to) {
@@ -65,7 +67,8 @@ T with_id(std::uint64_t id) {
 // A new audio track of `s`.
 Track& audio_track(Session& s) {
   const std::uint64_t id = s.add_track(TrackKind::Audio, {}).value();
-  return *std::find_if(s.tracks.begin(), s.tracks.end(), [&](const Track& t) { return t.id == id; });
+  return *std::find_if(s.tracks.begin(), s.tracks.end(),
+                       [&](const Track& t) { return t.id == id; });
 }
 
 }  // namespace
@@ -87,33 +90,47 @@ TEST(SessionReader, Refusals) {
       {R"({"format_version": -1})", "not a Tessaphon session: missing format_version"},
       {R"({"format_version": 1.0})", "not a Tessaphon session: missing format_version"},
       {R"({"name": "x"})", "not a Tessaphon session: missing format_version"},
-      {"{\"format_version\": 1}\n{}", "not a Tessaphon session: trailing characters at line 2 column 1"},
-      {R"({"format_version": 1, "a": [1,})", "not a Tessaphon session: expected value at line 1 column 31"},
+      {"{\"format_version\": 1}\n{}",
+       "not a Tessaphon session: trailing characters at line 2 column 1"},
+      {R"({"format_version": 1, "a": [1,})",
+       "not a Tessaphon session: expected value at line 1 column 31"},
       {R"({"format_version": 1, "format_version": 1})",
        "not a Tessaphon session: duplicate field `format_version` at line 1 column 38"},
       {R"({"format_version": 2})", "session file version 2 is newer than this Tessaphon supports"},
-      {R"({"format_version": 5000000000, "name": 1})", "session file version 4294967295 is newer than this Tessaphon supports"},
-      {R"({"format_version": 1})", "not a Tessaphon session: missing field `name` at line 1 column 21"},
-      {new_with("  \"sources\": [],\n", ""), "not a Tessaphon session: missing field `sources` at line 124 column 1"},
+      {R"({"format_version": 5000000000, "name": 1})",
+       "session file version 4294967295 is newer than this Tessaphon supports"},
+      {R"({"format_version": 1})",
+       "not a Tessaphon session: missing field `name` at line 1 column 21"},
+      {new_with("  \"sources\": [],\n", ""),
+       "not a Tessaphon session: missing field `sources` at line 124 column 1"},
       {new_with("\"name\": \"Untitled\"", "\"name\": \"a\", \"name\": \"a\""),
        "not a Tessaphon session: duplicate field `name` at line 3 column 21"},
       {new_with("\"Int24\"", "\"Int32\""),
-       "not a Tessaphon session: unknown variant `Int32`, expected one of `Int16`, `Int24`, `Float32` at line 5 column 22"},
+       "not a Tessaphon session: unknown variant `Int32`, expected one of `Int16`, `Int24`, "
+       "`Float32` at line 5 column 22"},
       {new_with("\"Fps30\"", "\"Fps31\""),
-       "not a Tessaphon session: unknown variant `Fps31`, expected one of `Fps23_976`, `Fps24`, `Fps25`, `Fps29_97`, "
-       "`Fps29_97Drop`, `Fps30`, `Fps47_952`, `Fps48`, `Fps50`, `Fps59_94`, `Fps59_94Drop`, `Fps60`, `Fps100`, "
+       "not a Tessaphon session: unknown variant `Fps31`, expected one of `Fps23_976`, `Fps24`, "
+       "`Fps25`, `Fps29_97`, "
+       "`Fps29_97Drop`, `Fps30`, `Fps47_952`, `Fps48`, `Fps50`, `Fps59_94`, `Fps59_94Drop`, "
+       "`Fps60`, `Fps100`, "
        "`Fps119_88`, `Fps120` at line 6 column 23"},
       {new_with("\"tool\": \"Smart\"", "\"tool\": \"Hand\""),
-       "not a Tessaphon session: unknown variant `Hand`, expected one of `Zoom`, `Trim`, `Selector`, `Grabber`, "
+       "not a Tessaphon session: unknown variant `Hand`, expected one of `Zoom`, `Trim`, "
+       "`Selector`, `Grabber`, "
        "`Scrubber`, `Pencil`, `Smart` at line 39 column 18"},
-      {new_with("\"sources\": []", R"("sources": [{"id": 1, "name": "s", "path": "p", "channels": 1, "frames": 1, "sample_rate": 1, "format": "wav"}])"),
-       "not a Tessaphon session: unknown variant `wav`, expected one of `Wav`, `Aiff`, `Flac`, `Mp3`, `Ogg`, `Aac`, "
+      {new_with(
+           "\"sources\": []",
+           R"("sources": [{"id": 1, "name": "s", "path": "p", "channels": 1, "frames": 1, "sample_rate": 1, "format": "wav"}])"),
+       "not a Tessaphon session: unknown variant `wav`, expected one of `Wav`, `Aiff`, `Flac`, "
+       "`Mp3`, `Ogg`, `Aac`, "
        "`Alac`, `Caf`, `Other` at line 25 column 111"},
       {new_with("\"sample_rate\": 48000", "\"sample_rate\": -1"),
        "not a Tessaphon session: invalid value: integer `-1`, expected u32 at line 4 column 19"},
       {new_with("\"sample_rate\": 48000", "\"sample_rate\": 48000.0"),
-       "not a Tessaphon session: invalid type: floating point `48000.0`, expected u32 at line 4 column 24"},
-      {new_with("\"next_id\": 1", "\"next_id\": 18446744073709551615"), "the session id space is exhausted"},
+       "not a Tessaphon session: invalid type: floating point `48000.0`, expected u32 at line 4 "
+       "column 24"},
+      {new_with("\"next_id\": 1", "\"next_id\": 18446744073709551615"),
+       "the session id space is exhausted"},
   };
   for (const auto& c : cases) EXPECT_EQ(outcome(c.text), c.shown) << c.text.substr(0, 80);
 }
@@ -125,7 +142,11 @@ TEST(SessionReader, IdentifiersAreUniquePerKind) {
     std::string shown;
   };
   const Case cases[] = {
-      {"sources", [](Session& s) { s.sources = {with_id<Source>(5), with_id<Source>(6), with_id<Source>(5)}; }, "duplicate source id 5"},
+      {"sources",
+       [](Session& s) {
+         s.sources = {with_id<Source>(5), with_id<Source>(6), with_id<Source>(5)};
+       },
+       "duplicate source id 5"},
       {"clips in two playlists",
        [](Session& s) {
          Track& t = audio_track(s);
@@ -146,12 +167,21 @@ TEST(SessionReader, IdentifiersAreUniquePerKind) {
          s.tracks[0].playlists = {Playlist{"p", {clip(1, 0, 1), clip(1, 5, 1)}}};
        },
        "duplicate track id 3"},
-      {"videos", [](Session& s) { s.videos = {with_id<VideoSource>(2), with_id<VideoSource>(2)}; }, "duplicate video id 2"},
-      {"markers", [](Session& s) { s.markers = {with_id<MemoryLocation>(4), with_id<MemoryLocation>(4)}; }, "duplicate marker id 4"},
+      {"videos",
+       [](Session& s) {
+         s.videos = {with_id<VideoSource>(2), with_id<VideoSource>(2)};
+       },
+       "duplicate video id 2"},
+      {"markers",
+       [](Session& s) {
+         s.markers = {with_id<MemoryLocation>(4), with_id<MemoryLocation>(4)};
+       },
+       "duplicate marker id 4"},
       {"a clip at the top raises the counter to its end",
        [](Session& s) { audio_track(s).playlists[0].clips = {clip(kTop - 1, 0, 10)}; },
        "the session id space is exhausted"},
-      {"the counter at its end", [](Session& s) { s.next_id = kTop; }, "the session id space is exhausted"},
+      {"the counter at its end", [](Session& s) { s.next_id = kTop; },
+       "the session id space is exhausted"},
   };
   for (const auto& c : cases) {
     Session s = new_session();
@@ -163,8 +193,11 @@ TEST(SessionReader, IdentifiersAreUniquePerKind) {
 TEST(SessionReader, RootRecordForms) {
   const std::string edit = to_json_text(default_edit_state());
   auto array = [&](int count) {
-    const std::string values[] = {"1", "\"n\"", "7999", "\"Int16\"", "\"Fps24\"", "0", R"({"tempos": [], "meters": []})",
-                                  "[]", "[]", "[]", "[]", "[]", "[]", "[]", "[]", "{}", edit, "1", "\"\"", "{}", "null", "9"};
+    const std::string values[] = {
+        "1",  "\"n\"", "7999", "\"Int16\"", "\"Fps24\"", "0",  R"({"tempos": [], "meters": []})",
+        "[]", "[]",    "[]",   "[]",        "[]",        "[]", "[]",
+        "[]", "{}",    edit,   "1",         "\"\"",      "{}", "null",
+        "9"};
     std::string text = "[";
     for (int i = 0; i < count; ++i) text += (i ? ", " : "") + values[i];
     return text + "]";
@@ -174,15 +207,18 @@ TEST(SessionReader, RootRecordForms) {
   EXPECT_EQ(eighteen->sample_rate, 48000u);  // outside 8000 ... 768000
   EXPECT_FALSE(eighteen->room_tone);
   EXPECT_TRUE(from_json_text<Session>(array(21)));
-  EXPECT_EQ(from_json_text<Session>(array(17)).error().message, "invalid length 17, expected struct Session with 21 elements");
-  EXPECT_EQ(from_json_text<Session>(array(7)).error().message, "invalid length 8, expected struct Session with 21 elements");
+  EXPECT_EQ(from_json_text<Session>(array(17)).error().message,
+            "invalid length 17, expected struct Session with 21 elements");
+  EXPECT_EQ(from_json_text<Session>(array(7)).error().message,
+            "invalid length 8, expected struct Session with 21 elements");
   EXPECT_EQ(from_json_text<Session>(array(22)).error().message, "trailing characters");
-  EXPECT_EQ(from_json_text<Session>(R"("session")").error().message, "invalid type: string \"session\", expected struct Session");
+  EXPECT_EQ(from_json_text<Session>(R"("session")").error().message,
+            "invalid type: string \"session\", expected struct Session");
 
   // Keys in any order, unknown keys skipped however deep, optional keys absent.
   std::string shuffled = written(new_session());
-  for (const char* key : {"  \"key_signatures\": [],\n", "  \"videos\": [],\n", "  \"auto_names\": {},\n",
-                          "  \"comments\": \"\",\n"}) {
+  for (const char* key : {"  \"key_signatures\": [],\n", "  \"videos\": [],\n",
+                          "  \"auto_names\": {},\n", "  \"comments\": \"\",\n"}) {
     shuffled.erase(shuffled.find(key), std::string_view(key).size());
   }
   shuffled.replace(shuffled.find("  \"format_version\": 1,\n"), 23, "");
@@ -196,9 +232,11 @@ TEST(SessionReader, RootRecordForms) {
     const char* text;
     std::uint32_t rate;
   };
-  const Rate rates[] = {{"44100", 44100}, {"8000", 8000}, {"768000", 768000}, {"7999", 48000}, {"768001", 48000}, {"0", 48000}};
+  const Rate rates[] = {{"44100", 44100}, {"8000", 8000},    {"768000", 768000},
+                        {"7999", 48000},  {"768001", 48000}, {"0", 48000}};
   for (const auto& r : rates) {
-    const auto s = parse_session_text(new_with("\"sample_rate\": 48000", std::string("\"sample_rate\": ") + r.text));
+    const auto s = parse_session_text(
+        new_with("\"sample_rate\": 48000", std::string("\"sample_rate\": ") + r.text));
     ASSERT_TRUE(s);
     EXPECT_EQ(s->sample_rate, r.rate) << r.text;
   }
@@ -210,12 +248,16 @@ TEST(SessionReader, RootRecordForms) {
 TEST(SessionReader, NormalisesTracksClipsAndLanes) {
   const Session s = reread([](Session& s) {
     Track& t = audio_track(s);
-    t.playlists[0].clips = {clip(30, 500, 10), clip(20, 100, 10), clip(31, 100, 10), clip(40, 0, 0), clip(50, 0, -5)};
+    t.playlists[0].clips = {clip(30, 500, 10), clip(20, 100, 10), clip(31, 100, 10), clip(40, 0, 0),
+                            clip(50, 0, -5)};
     t.playlists.push_back(Playlist{std::string(300, 'p'), {}});
     t.active_playlist = 3;
     t.name = std::string(300, 'n');
-    t.automation = {{{AutoParam::Kind::Volume, 0, {}}, {{10, 20.0f}, {5, kInf}, {1, -200.0f}}, true},
-                    {{AutoParam::Kind::Pan, 0, {}}, {{7, 0.1f}, {3, 0.0f}, {7, 0.9f}, {-(std::int64_t{1} << 50), 0.0f}}, true}};
+    t.automation = {
+        {{AutoParam::Kind::Volume, 0, {}}, {{10, 20.0f}, {5, kInf}, {1, -200.0f}}, true},
+        {{AutoParam::Kind::Pan, 0, {}},
+         {{7, 0.1f}, {3, 0.0f}, {7, 0.9f}, {-(std::int64_t{1} << 50), 0.0f}},
+         true}};
     s.tracks.push_back(Track{});
     s.tracks.back().id = 2;
     s.tracks.back().name = "bare";
@@ -224,8 +266,9 @@ TEST(SessionReader, NormalisesTracksClipsAndLanes) {
   const Track& t = s.tracks[0];
   std::vector<std::uint64_t> ids;
   for (const Clip& c : t.playlists[0].clips) ids.push_back(c.id);
-  EXPECT_EQ(ids, (std::vector<std::uint64_t>{20, 31, 30}));  // by start, equal starts by id; empty clips gone
-  EXPECT_EQ(s.next_id, 51u);                                   // the removed clips' ids still count
+  EXPECT_EQ(ids, (std::vector<std::uint64_t>{
+                     20, 31, 30}));  // by start, equal starts by id; empty clips gone
+  EXPECT_EQ(s.next_id, 51u);         // the removed clips' ids still count
   EXPECT_EQ(t.active_playlist, 0u);
   EXPECT_EQ(t.name.size(), 256u);
   EXPECT_EQ(t.playlists[1].name.size(), 256u);
@@ -245,9 +288,14 @@ TEST(SessionReader, NormalisesRootRecords) {
     std::function<void(Session&)> change;
     std::function<bool(const Session&)> holds;
   };
-  auto source = [](Session& s, std::uint64_t frames) { s.sources = {Source{3, "s", "p", 1, frames, 48000}}; };
+  auto source = [](Session& s, std::uint64_t frames) {
+    s.sources = {Source{3, "s", "p", 1, frames, 48000}};
+  };
   const Case cases[] = {
-      {"room tone of a missing source goes", [](Session& s) { s.room_tone = RoomTone{3, 0, 10, 0.0f}; },
+      {"room tone of a missing source goes",
+       [](Session& s) {
+         s.room_tone = RoomTone{3, 0, 10, 0.0f};
+       },
        [](const Session& s) { return !s.room_tone; }},
       {"room tone at the source's end goes",
        [&](Session& s) {
@@ -260,7 +308,9 @@ TEST(SessionReader, NormalisesRootRecords) {
          source(s, 100);
          s.room_tone = RoomTone{3, 60, 1000, 99.0f};
        },
-       [](const Session& s) { return s.room_tone == RoomTone{3, 60, 40, 36.0f}; }},
+       [](const Session& s) {
+         return s.room_tone == RoomTone{3, 60, 40, 36.0f};
+       }},
       {"automatic names: long names cut, unused rules dropped",
        [](Session& s) {
          audio_track(s).playlists[0].clips = {clip(5, 0, 10)};
@@ -269,7 +319,8 @@ TEST(SessionReader, NormalisesRootRecords) {
          s.auto_names[8] = AutoName{"unused", 1, 1, "", 2};
        },
        [](const Session& s) {
-         return s.auto_names.size() == 1 && s.auto_names.at(7) == AutoName{std::string(227, 'a'), 1, 9, "", 1};
+         return s.auto_names.size() == 1 &&
+                s.auto_names.at(7) == AutoName{std::string(227, 'a'), 1, 9, "", 1};
        }},
       {"the suffix takes what the name leaves",
        [](Session& s) {
@@ -307,19 +358,28 @@ TEST(SessionReader, NormalisesRootRecords) {
        },
        [](const Session& s) {
          const std::int64_t limit = std::int64_t{1} << 40;
-         return s.edit.playhead == limit && s.edit.selection == Range{-limit, 5} && s.timecode_start == -limit &&
-                s.key_signatures[0].first == limit && s.key_signatures[0].second.size() == 256 &&
-                s.markers[0].start == limit && s.markers[0].name.size() == 256 && s.markers[0].comments.size() == 4096;
+         return s.edit.playhead == limit && s.edit.selection == Range{-limit, 5} &&
+                s.timecode_start == -limit && s.key_signatures[0].first == limit &&
+                s.key_signatures[0].second.size() == 256 && s.markers[0].start == limit &&
+                s.markers[0].name.size() == 256 && s.markers[0].comments.size() == 4096;
        }},
       {"videos: negative and infinite lengths and rates become 0",
-       [](Session& s) { s.videos = {VideoSource{1, "v", "p", 0, 0, -25.0, kInf64, ""}, VideoSource{2, "w", "p", 0, 0, -0.0, 3.0, ""}}; },
+       [](Session& s) {
+         s.videos = {VideoSource{1, "v", "p", 0, 0, -25.0, kInf64, ""},
+                     VideoSource{2, "w", "p", 0, 0, -0.0, 3.0, ""}};
+       },
        [](const Session& s) {
-         return s.videos[0].frame_rate == 0.0 && s.videos[0].duration == 0.0 && std::signbit(s.videos[1].frame_rate);
+         return s.videos[0].frame_rate == 0.0 && s.videos[0].duration == 0.0 &&
+                std::signbit(s.videos[1].frame_rate);
        }},
-      {"tempo map repaired", [](Session& s) { s.tempo.tempos = {{960, 2000.0}, {960, 90.0}}; },
+      {"tempo map repaired",
+       [](Session& s) {
+         s.tempo.tempos = {{960, 2000.0}, {960, 90.0}};
+       },
        [](const Session& s) {
          // 2000 BPM is out of range; the first kept tempo is copied to tick 0.
-         return s.tempo.tempos == std::vector<tt::TempoEvent>{{0, 90.0}, {960, 90.0}} && s.tempo.tempo_times.size() == 2;
+         return s.tempo.tempos == std::vector<tt::TempoEvent>{{0, 90.0}, {960, 90.0}} &&
+                s.tempo.tempo_times.size() == 2;
        }},
   };
   for (const auto& c : cases) EXPECT_TRUE(c.holds(reread(c.change))) << c.what;

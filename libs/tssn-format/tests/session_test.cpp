@@ -143,7 +143,9 @@ constexpr std::string_view kNewSessionText = R"json({
   "midi_originals": {}
 })json";
 
-std::string written(const Session& s) { return write_session_text(s).value(); }
+std::string written(const Session& s) {
+  return write_session_text(s).value();
+}
 
 // Written, read back and written again: an equal session and the same bytes.
 void expect_reads_back_unchanged(const Session& s) {
@@ -174,7 +176,8 @@ TEST(Session, EveryRecordKindReadsBackUnchanged) {
   EXPECT_EQ(session_json_size(s).value(), text.size());
   EXPECT_EQ(session_to_text(s, "s.tssn", text.size()).value(), text);
   EXPECT_EQ(session_to_text(s, "s.tssn", text.size() - 1).error(),
-            "s.tssn is too large to save: over " + std::to_string(text.size() - 1) + " bytes, more than Tessaphon opens");
+            "s.tssn is too large to save: over " + std::to_string(text.size() - 1) +
+                " bytes, more than Tessaphon opens");
 }
 
 TEST(Session, IdentifierMapsAreWrittenInNumericOrder) {
@@ -184,8 +187,10 @@ TEST(Session, IdentifierMapsAreWrittenInNumericOrder) {
   s.midi_originals[10];
   s.midi_originals[2];
   const std::string text = written(s);
-  EXPECT_LT(text.find("\"2\": {\n      \"name\": \"a\""), text.find("\"10\": {\n      \"name\": \"b\""));
-  EXPECT_NE(text.find("  \"midi_originals\": {\n    \"2\": {\n      \"notes\": [],\n      \"ctrls\": []\n    },\n"
+  EXPECT_LT(text.find("\"2\": {\n      \"name\": \"a\""),
+            text.find("\"10\": {\n      \"name\": \"b\""));
+  EXPECT_NE(text.find("  \"midi_originals\": {\n    \"2\": {\n      \"notes\": [],\n      "
+                      "\"ctrls\": []\n    },\n"
                       "    \"10\": {"),
             std::string::npos);
 }

@@ -61,10 +61,10 @@ TEST(Snapping, ClipAndMarkerEdges) {
     std::int64_t at_or_before;
   };
   const Case cases[] = {
-      {150, 100, 100}, {151, 200, 100}, {199, 200, 100}, {200, 200, 200},
-      {40, 0, 0},      // the session start is strictly nearer than 100
-      {50, 100, 0},    // a tie with the session start goes to the edge
-      {-50, 0, -50},   // nothing at or before: unchanged
+      {150, 100, 100}, {151, 200, 100}, {199, 200, 100},
+      {200, 200, 200}, {40, 0, 0},  // the session start is strictly nearer than 100
+      {50, 100, 0},                 // a tie with the session start goes to the edge
+      {-50, 0, -50},                // nothing at or before: unchanged
   };
   for (const auto& c : cases) {
     EXPECT_EQ(snap_to_grid(s, c.at, {}), c.nearest) << c.at;
@@ -77,10 +77,12 @@ TEST(Snapping, ClipAndMarkerEdges) {
 
   Session far = new_session();
   far.edit.grid_clips_markers = true;
-  far.markers = {MemoryLocation{1, 1, "m", LocationKind::Marker, 1000, 1000, "", std::nullopt, 1, std::nullopt}};
+  far.markers = {MemoryLocation{1, 1, "m", LocationKind::Marker, 1000, 1000, "", std::nullopt, 1,
+                                std::nullopt}};
   EXPECT_EQ(snap_to_grid(far, 400, {}), 0);
   EXPECT_EQ(snap_to_grid(far, 600, {}), 1000);
-  EXPECT_EQ(session_grid_lines(far, -5000, 5000, 10), (Positions{0, 1000}));  // start and end are one position
+  EXPECT_EQ(session_grid_lines(far, -5000, 5000, 10),
+            (Positions{0, 1000}));  // start and end are one position
 }
 
 TEST(Snapping, HiddenClipsDoNotAttract) {
@@ -108,10 +110,12 @@ TEST(Snapping, EdgeLinesAreSpreadOverTheRange) {
   EXPECT_EQ(session_grid_lines(s, 0, 1000, 10), (Positions{0, 100, 200}));
 
   std::vector<Clip> clips;
-  for (std::uint64_t i = 0; i < 500; ++i) clips.push_back(clip(100 + i, 2 * static_cast<std::int64_t>(i) + 1, 1));
+  for (std::uint64_t i = 0; i < 500; ++i)
+    clips.push_back(clip(100 + i, 2 * static_cast<std::int64_t>(i) + 1, 1));
   s.tracks = {track(1, clips)};
   const Positions lines = session_grid_lines(s, 0, 1000, 10);
-  EXPECT_EQ(lines, (Positions{0, 100, 200, 300, 400, 500, 600, 700, 800, 900}));  // the first of each tenth
+  EXPECT_EQ(lines, (Positions{0, 100, 200, 300, 400, 500, 600, 700, 800,
+                              900}));  // the first of each tenth
   EXPECT_EQ(session_grid_lines(s, 0, 1000, 1), (Positions{0}));
   EXPECT_TRUE(session_grid_lines(s, 0, 1000, 0).empty());
 }
@@ -124,13 +128,15 @@ TEST(Snapping, GridValues) {
     std::int64_t nearest;
     std::int64_t at_or_before;
   };
-  const Case note_cases[] = {{2999, 0, 0}, {3000, 0, 0}, {3001, 6000, 0}, {-1, 0, -6000}, {6000, 6000, 6000}};
+  const Case note_cases[] = {
+      {2999, 0, 0}, {3000, 0, 0}, {3001, 6000, 0}, {-1, 0, -6000}, {6000, 6000, 6000}};
   for (const auto& c : note_cases) {
     EXPECT_EQ(snap_to_grid(notes, c.at, {}), c.nearest) << c.at;
     EXPECT_EQ(snap_to_grid_ex(notes, c.at, {}), c.at_or_before) << c.at;
   }
   EXPECT_EQ(session_grid_lines(notes, 0, 24000, 100), (Positions{0, 6000, 12000, 18000}));
-  EXPECT_EQ(session_grid_lines(notes, 0, 24000, 2), (Positions{0, 6000}));  // the first ones, not spread
+  EXPECT_EQ(session_grid_lines(notes, 0, 24000, 2),
+            (Positions{0, 6000}));  // the first ones, not spread
 
   // Frame grids are laid out in timecode time: with the timecode starting 1000 samples into a
   // frame, the frame lines fall at 1000, 3000 ... of the timeline.

@@ -44,7 +44,8 @@ TEST(SourceAudio, TableSharesRecordsAndComparesThemByIdentity) {
   const auto second = record(0.5f);
   EXPECT_EQ(insert_source_audio(a.source_audio, 7, second), first);  // the old record comes back
   EXPECT_EQ(find_source_audio(a.source_audio, 7), second.get());
-  EXPECT_EQ(find_source_audio(snapshot.source_audio, 7), first.get());  // still alive in the snapshot
+  EXPECT_EQ(find_source_audio(snapshot.source_audio, 7),
+            first.get());  // still alive in the snapshot
   // Equal samples, separately loaded: not the same table.
   EXPECT_EQ(*first, *second);
   EXPECT_FALSE(snapshot == a);

@@ -41,7 +41,7 @@ struct EditState {
   Tool tool = Tool::Smart;
   EditMode edit_mode = EditMode::Slip;
   Range selection;
-  std::vector<std::uint64_t> selected_tracks;   // in the order stored, unsorted
+  std::vector<std::uint64_t> selected_tracks;  // in the order stored, unsorted
   std::vector<std::uint64_t> selected_clips;
   std::vector<std::uint64_t> selected_sources;
   std::int64_t playhead = 0;

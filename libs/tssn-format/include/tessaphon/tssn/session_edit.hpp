@@ -25,13 +25,15 @@ std::string unique_track_name(const Session& session, std::string_view desired);
 Rgb next_track_color(const Session& session);
 
 // The bus named `name` (ASCII letters in any case), or a new one of `format`.
-std::expected<std::uint64_t, std::string> ensure_bus(Session& session, std::string_view name, ChannelFormat format);
+std::expected<std::uint64_t, std::string> ensure_bus(Session& session, std::string_view name,
+                                                     ChannelFormat format);
 Bus* find_bus_by_name(Session& session, std::string_view name);
 
 // Appends a memory location numbered one past the highest number in use, with an end no earlier
 // than its start, and keeps the list in start order (after locations at the same start).
-std::expected<std::uint64_t, std::string> add_memory_location(Session& session, std::string name, LocationKind kind,
-                                                              std::int64_t start, std::int64_t end);
+std::expected<std::uint64_t, std::string> add_memory_location(Session& session, std::string name,
+                                                              LocationKind kind, std::int64_t start,
+                                                              std::int64_t end);
 
 // The first track named exactly `name`, else the first whose name matches with ASCII letters in
 // any case.

@@ -23,18 +23,22 @@ namespace tessaphon::tssn {
 std::int64_t feet_frames_start(const EditState& edit);
 
 // The nearest grid position; `leave_out` names clips that do not attract (the ones being moved).
-std::int64_t snap_to_grid(const Session& session, std::int64_t position, std::span<const std::uint64_t> leave_out);
+std::int64_t snap_to_grid(const Session& session, std::int64_t position,
+                          std::span<const std::uint64_t> leave_out);
 // The grid position at or before `position`.
-std::int64_t snap_to_grid_ex(const Session& session, std::int64_t position, std::span<const std::uint64_t> leave_out);
+std::int64_t snap_to_grid_ex(const Session& session, std::int64_t position,
+                             std::span<const std::uint64_t> leave_out);
 
 // Grid positions p with from <= p < to, ascending, at most `max_count`: with clips and markers as
 // the grid the first of each of `max_count` equal parts of the range, otherwise the first ones.
-std::vector<std::int64_t> session_grid_lines(const Session& session, std::int64_t from, std::int64_t to,
-                                             std::size_t max_count);
+std::vector<std::int64_t> session_grid_lines(const Session& session, std::int64_t from,
+                                             std::int64_t to, std::size_t max_count);
 
 // Counter text in `format` with the session's rate, tempo map, frame rate and starts, and back.
-std::expected<std::int64_t, time::TimeError> parse_session_time(const Session& session, std::string_view text,
+std::expected<std::int64_t, time::TimeError> parse_session_time(const Session& session,
+                                                                std::string_view text,
                                                                 time::TimeFormat format);
-std::string format_session_time(const Session& session, std::int64_t position, time::TimeFormat format);
+std::string format_session_time(const Session& session, std::int64_t position,
+                                time::TimeFormat format);
 
 }  // namespace tessaphon::tssn
