@@ -1,0 +1,40 @@
+#pragma once
+// Small builders of session records for the query tests.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tessaphon/tssn/session.hpp"
+#include "tessaphon/tssn/track_creation.hpp"
+
+namespace tessaphon::engine::testing {
+
+inline tssn::Clip audio_clip(std::uint64_t id, std::int64_t start, std::int64_t length,
+                             std::uint64_t source = 1) {
+  tssn::Clip clip;
+  clip.id = id;
+  clip.name = "Clip " + std::to_string(id);
+  clip.start = start;
+  clip.length = length;
+  clip.content.kind = tssn::ClipContent::Kind::Audio;
+  clip.content.source = source;
+  return clip;
+}
+
+inline tssn::Clip midi_clip(std::uint64_t id, std::int64_t start, std::int64_t length) {
+  auto clip = audio_clip(id, start, length, 0);
+  clip.content.kind = tssn::ClipContent::Kind::Midi;
+  return clip;
+}
+
+// A track whose only playlist, the active one, holds `clips`.
+inline tssn::Track track(std::uint64_t id, std::vector<tssn::Clip> clips = {},
+                         tssn::TrackKind kind = tssn::TrackKind::Audio) {
+  auto t = tssn::new_track(id, "Track " + std::to_string(id), kind, {}, {});
+  t.playlists.assign(1, tssn::Playlist{t.name, std::move(clips)});
+  t.active_playlist = 0;
+  return t;
+}
+
+}  // namespace tessaphon::engine::testing
