@@ -65,6 +65,9 @@ struct Mixer {
   float trim_db = 0.0f;
   std::optional<std::uint64_t> vca;
   std::optional<SurroundPan> surround;
+  // Live states of the track, held in memory only: never written to or read from a document.
+  bool record_arm = false;
+  bool input_monitor = false;
   friend bool operator==(const Mixer&, const Mixer&) = default;
 };
 
