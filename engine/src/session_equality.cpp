@@ -21,6 +21,27 @@ auto document_fields(const tssn::EditState& e) {
                   e.delay_compensation, e.keyboard_focus, e.flags, e.values);
 }
 
+// The mixer's written fields; record arm and input monitor are live states of the track.
+auto document_fields(const tssn::Mixer& m) {
+  return std::tie(m.volume_db, m.pan, m.mute, m.solo, m.solo_safe, m.trim_db, m.phase_invert, m.inserts, m.sends,
+                  m.input, m.output, m.vca, m.surround, m.automation_mode);
+}
+
+auto document_fields_but_mixer(const tssn::Track& t) {
+  return std::tie(t.id, t.name, t.kind, t.format, t.color, t.height, t.playlists, t.active_playlist, t.automation,
+                  t.view, t.hidden, t.inactive, t.frozen, t.comments, t.folder, t.folder_open, t.instrument,
+                  t.ticks_timebase, t.elastic, t.pinned);
+}
+
+bool tracks_equal(const std::vector<tssn::Track>& a, const std::vector<tssn::Track>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (document_fields(a[i].mixer) != document_fields(b[i].mixer)) return false;
+    if (document_fields_but_mixer(a[i]) != document_fields_but_mixer(b[i])) return false;
+  }
+  return true;
+}
+
 bool optional_paths_equal(const std::optional<std::string>& a, const std::optional<std::string>& b) {
   if (a.has_value() != b.has_value()) return false;
   return !a || paths_equal(std::string_view(*a), std::string_view(*b));
@@ -48,7 +69,7 @@ bool session_equals(const tssn::Session& a, const tssn::Session& b) {
   // Shared pointers compare by address: the very same decoded audio, not equal samples.
   if (a.source_audio != b.source_audio) return false;
   if (a.room_tone != b.room_tone) return false;
-  return a.tracks == b.tracks;
+  return tracks_equal(a.tracks, b.tracks);
 }
 
 }  // namespace tessaphon::engine

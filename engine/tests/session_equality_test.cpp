@@ -46,6 +46,8 @@ TEST(SessionEquality, ViewAndSelectionDoNotCount) {
       [](auto& s) { s.edit.timeline_selection = {5, 6}; },
       [](auto& s) { s.file_path = "/home/user//Song/./Song.tssn"; },
       [](auto& s) { s.tempo.tempo_times.push_back(1.0); },  // derived, rebuilt from the events
+      [](auto& s) { s.tracks[0].mixer.record_arm = true; },
+      [](auto& s) { s.tracks[1].mixer.input_monitor = true; },
   };
   const auto base = sample_session();
   for (std::size_t i = 0; i < std::size(changes); ++i) {
@@ -64,6 +66,8 @@ TEST(SessionEquality, DocumentChangesCount) {
       [](auto& s) { s.edit.values["x"] = 1.0; },
       [](auto& s) { s.tracks[1].height.kind = tssn::TrackHeight::Kind::Large; },
       [](auto& s) { s.tracks[1].view = "volume"; },
+      [](auto& s) { s.tracks[1].mixer.automation_mode = tssn::AutomationMode::Touch; },
+      [](auto& s) { s.tracks[1].mixer.inserts.emplace_back(); },
       [](auto& s) { std::swap(s.tracks[0], s.tracks[1]); },
       [](auto& s) { s.tracks[0].playlists[0].clips[0].gain_db = 1.0f; },
       [](auto& s) { s.tempo.tempos[0].bpm = 90.0; },
