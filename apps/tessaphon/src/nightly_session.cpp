@@ -94,7 +94,7 @@ void retire_state_file(const NightlySessionState& state) {
 
   auto file = open_regular_file(state.state_path, O_RDONLY);
   if (!file) return warn_left_intact(file.error());
-  auto content = read_up_to(file->get(), state.written.size() + 1);
+  auto content = read_up_to(file->fd(), state.written.size() + 1);
   if (!content) return warn_left_intact(errno_text(content.error()));
   if (*content != state.written)
     return warn_left_intact("Nightly session state changed; leaving it intact");
@@ -102,25 +102,6 @@ void retire_state_file(const NightlySessionState& state) {
 }
 
 }  // namespace
-
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-  if (this != &other) {
-    reset();
-    fd_ = other.release();
-  }
-  return *this;
-}
-
-int FileHandle::release() {
-  const int fd = fd_;
-  fd_ = -1;
-  return fd;
-}
-
-void FileHandle::reset() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
 
 std::expected<FileHandle, std::string> open_regular_file(const std::string& path, int flags,
                                                          unsigned mode) {
@@ -159,7 +140,7 @@ std::expected<void, std::string> write_state_file(const std::string& path, std::
 
   FileHandle file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (!file) return std::unexpected(errno_text(errno));
-  auto written = write_all(file.get(), bytes);
+  auto written = write_all(file.fd(), bytes);
   if (written && ::rename(temp.c_str(), path.c_str()) != 0) written = std::unexpected(errno);
   if (!written) {
     ::unlink(temp.c_str());
@@ -183,7 +164,7 @@ std::expected<NightlyHealth, std::string> check_nightly_session(
 
   auto lock = open_regular_file(lock_path, O_RDWR | O_CREAT, 0666);
   if (!lock) return std::unexpected(std::move(lock.error()));
-  if (::flock(lock->get(), LOCK_EX | LOCK_NB) != 0) {
+  if (::flock(lock->fd(), LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) return NightlyHealth{std::nullopt, true};
     return std::unexpected(errno_text(errno));
   }

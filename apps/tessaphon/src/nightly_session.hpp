@@ -7,30 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "tessaphon/base/file_handle.hpp"
+
 namespace tessaphon::app {
 
 inline constexpr std::string_view nightly_lock_file_name = "nightly-session.lock";
 inline constexpr std::string_view nightly_state_file_name = "nightly-session.json";
 
-// An open file descriptor, closed when the handle goes away.
-class FileHandle {
- public:
-  FileHandle() = default;
-  explicit FileHandle(int fd) : fd_(fd) {}
-  FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
-  FileHandle& operator=(FileHandle&& other) noexcept;
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() { reset(); }
-
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-  int release();
-  void reset();
-
- private:
-  int fd_ = -1;
-};
+using base::FileHandle;
 
 // The running session's record.
 struct NightlySessionState {

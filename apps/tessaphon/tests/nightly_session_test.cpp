@@ -28,7 +28,7 @@ const std::string changed =
 // Another process's hold on the profile: its own open file description with the lock taken.
 FileHandle hold_lock(const std::string& path) {
   FileHandle file(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-  if (!file || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) return FileHandle();
+  if (!file || ::flock(file.fd(), LOCK_EX | LOCK_NB) != 0) return FileHandle();
   return file;
 }
 

@@ -20,19 +20,6 @@ std::expected<void, IoError> fsync_retrying(int fd) {
 
 }  // namespace
 
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = other.release();
-  }
-  return *this;
-}
-
-void FileHandle::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
-
 std::expected<FileHandle, IoError> SystemFileOps::create_new(std::string_view path,
                                                              bool default_permissions) {
   auto p = c_path(path);

@@ -4,33 +4,12 @@
 #include <optional>
 #include <string_view>
 
+#include "tessaphon/base/file_handle.hpp"
 #include "tessaphon/host/io_error.hpp"
 
 namespace tessaphon::host {
 
-// An open file descriptor, closed when the handle goes away.
-class FileHandle {
- public:
-  FileHandle() = default;
-  explicit FileHandle(int fd) : fd_(fd) {}
-  FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
-  FileHandle& operator=(FileHandle&& other) noexcept;
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() { close(); }
-
-  int fd() const { return fd_; }
-  bool is_open() const { return fd_ >= 0; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  void close();
-
- private:
-  int fd_ = -1;
-};
+using base::FileHandle;
 
 // What a save needs to know of the file it replaces.
 struct FileMetadata {
