@@ -1,0 +1,39 @@
+#include "tessaphon/vst3_host/registry.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tessaphon::vst3_host {
+namespace {
+
+TEST(Vst3Registry, ScansOnceUntilAskedToScanAgain) {
+  int scans = 0;
+  std::vector<Vst3PluginInfo> installed;
+  set_vst3_scanner([&] {
+    ++scans;
+    return installed;
+  });
+  EXPECT_TRUE(vst3_list_plugins().empty());
+  Vst3PluginInfo echo;
+  echo.id = "vst3:0A1B";
+  echo.class_id = "0A1B";
+  echo.name = "Echo";
+  installed.push_back(echo);
+  EXPECT_TRUE(vst3_list_plugins().empty());  // the cached list stands
+  EXPECT_EQ(scans, 1);
+  EXPECT_EQ(vst3_rescan_plugins(), installed);
+  EXPECT_EQ(vst3_list_plugins(), installed);
+  EXPECT_EQ(scans, 2);
+  set_vst3_scanner([] { return std::vector<Vst3PluginInfo>{}; });
+}
+
+TEST(PluginCategory, NamesRoundTrip) {
+  for (int i = 0; i < 10; ++i) {
+    const auto category = static_cast<PluginCategory>(i);
+    EXPECT_EQ(plugin_category_from_text(to_text(category)), category);
+  }
+  EXPECT_EQ(to_text(PluginCategory::PitchShift), "PitchShift");
+  EXPECT_EQ(plugin_category_from_text("eq"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tessaphon::vst3_host
