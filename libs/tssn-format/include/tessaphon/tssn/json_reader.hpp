@@ -73,6 +73,8 @@ class JsonReader {
   // leave, as `read_list` does).
   bool begin_list(std::string_view expecting = "a sequence");
   bool next_element(bool& more);
+  // Gives back the nesting level of a list whose "]" `next_element` took.
+  void leave() { ++depth_left_; }
 
   template <class T, class Read>
   bool read_list(std::vector<T>& out, Read&& read) {
@@ -214,7 +216,6 @@ class JsonReader {
   bool read_record_array(const Record<T>& record, T& out);
 
   bool enter();
-  void leave() { ++depth_left_; }
   void skip_ws();
   bool parse_ident(std::string_view rest);
   bool parse_string(std::string_view& out);
