@@ -10,9 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#ifndef TESSAPHON_NIGHTLY_BUILD
-#define TESSAPHON_NIGHTLY_BUILD 0
-#endif
 
 namespace tessaphon::app {
 
@@ -23,9 +20,7 @@ inline constexpr std::string_view nightly_application_id = "com.vantor.tessaphon
 inline constexpr std::string_view nightly_flatpak_id = "com.vantor.tessaphon.nightly";
 
 // True in the nightly build flavour, which accepts the nightly launch protocol.
-constexpr bool is_nightly_build() {
-  return TESSAPHON_NIGHTLY_BUILD != 0;
-}
+bool is_nightly_build();
 
 struct LaunchPlan {
   // What the command-line parser gets: the arguments unchanged without the protocol, or "--"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,35 @@ TEST(Startup, NonUtf8FileNamesAreAccepted) {
   const auto r = run_tessaphon({"caf\xE9.wav", "--no-audio"},
                                {{"TESSAPHON_CONFIG_DIR", (dir.path() / "s").string()}});
   EXPECT_EQ(r.status, 1) << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The nightly flavour keeps its health record in the profile root; the finish step runs after
+// the event loop even when the window never opened.
+TEST(Startup, NightlyRunWithoutADisplayStillFinishesItsHealthRecord) {
+  TempDir dir;
+  const auto root = dir.path() / "profile";
+  const std::vector<std::string> args = {"--launch-profile", "nightly-v1", "--profile-root",
+                                         root.string(), "--"};
+  const tessaphon::test::EnvChanges env = {{"HOME", (dir.path() / "home").string()}};
+
+  const auto first = run_tessaphon(args, env, TESSAPHON_NIGHTLY_EXECUTABLE);
+  EXPECT_EQ(first.status, 1) << first.err;
+  EXPECT_NE(first.err.find("\nError: "), std::string::npos) << first.err;
+  EXPECT_TRUE(fs::is_regular_file(root / "nightly-session.lock"));
+  EXPECT_FALSE(fs::exists(root / "nightly-session.json"));  // a finished session leaves none
+  EXPECT_TRUE(fs::exists(root / "logs" / "tessaphon.log"));  // the root is the settings folder
+
+  // A state file left by a session that crashed: this run could not show the notice (no window),
+  // so the finish keeps the file for the next start to report.
+  std::ofstream(root / "nightly-session.json") << "{}";
+  const auto second = run_tessaphon(args, env, TESSAPHON_NIGHTLY_EXECUTABLE);
+  EXPECT_EQ(second.status, 1) << second.err;
+  EXPECT_EQ(read_all(root / "nightly-session.json"),
+            R"({"channel":"nightly-v1","commit":null,"schema_version":1,"version":"0.21.0"})");
 }
 
 }  // namespace
