@@ -6,8 +6,8 @@
 
 namespace tessaphon::engine {
 
-std::optional<std::uint32_t> parse_backup_number(std::string_view name, std::string_view prefix,
-                                                 std::string_view suffix) {
+std::optional<std::uint32_t> parse_numbered_name(std::string_view prefix, std::string_view suffix,
+                                                std::string_view name) {
   if (!base::is_valid_utf8(name) || name.size() < prefix.size() + suffix.size()) return std::nullopt;
   if (!name.starts_with(prefix) || !name.ends_with(suffix)) return std::nullopt;
   auto digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
@@ -30,7 +30,7 @@ std::vector<std::uint32_t> backup_numbers(const std::filesystem::path& folder, s
   if (error) return numbers;
   for (const std::filesystem::directory_iterator end; entries != end; entries.increment(error)) {
     if (error) break;
-    if (const auto number = parse_backup_number(entries->path().filename().native(), prefix, suffix))
+    if (const auto number = parse_numbered_name(prefix, suffix, entries->path().filename().native()))
       numbers.push_back(*number);
   }
   return numbers;

@@ -31,9 +31,9 @@ TEST(BackupNumbers, ParsesTheNumberBetweenPrefixAndSuffix) {
       {"song backup 2.tssn", std::nullopt},
       {"Song backup \xff.tssn", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(parse_backup_number(c.name, "Song backup ", ".tssn"), c.number) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(parse_numbered_name("Song backup ", ".tssn", c.name), c.number) << c.name;
   // Prefix and suffix may not share bytes.
-  EXPECT_EQ(parse_backup_number("ab", "ab", "b"), std::nullopt);
+  EXPECT_EQ(parse_numbered_name("ab", "b", "ab"), std::nullopt);
 }
 
 TEST(BackupNumbers, ReadsTheFolder) {

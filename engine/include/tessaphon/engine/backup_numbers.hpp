@@ -11,8 +11,8 @@ namespace tessaphon::engine {
 
 // The number of one file name: valid UTF-8, the prefix and the suffix not overlapping, and between
 // them digits only with one optional leading plus sign, at most 4294967295.
-std::optional<std::uint32_t> parse_backup_number(std::string_view name, std::string_view prefix,
-                                                 std::string_view suffix);
+std::optional<std::uint32_t> parse_numbered_name(std::string_view prefix, std::string_view suffix,
+                                                std::string_view name);
 
 // The numbers of the folder's entries in listing order; entries that cannot be read or do not
 // match are skipped, and a folder that cannot be opened gives none.
