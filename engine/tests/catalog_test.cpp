@@ -96,10 +96,9 @@ TEST(ShortcutGrammar, AcceptsTheDisplayFormsAndRefusesOthers) {
     EXPECT_FALSE(is_shortcut_text(text)) << text;
 }
 
-// Item texts of records whose menu place has no row of its own in the reference menu.
+// Item texts of records whose command no row of the reference menu reaches.
 const std::set<std::string> kItemsWithoutMenuRow = {
-    "File > Import > Session Data (AAF)...",  // the row "Session Data..." serves both imports
-    "Clip > Rating > Rating",                 // the rows name the rating values
+    "File > Import > Session Data (AAF)...",  // the row "Session Data..." serves the session import
     "Clip > Remove Sync Point",
 };
 
@@ -108,6 +107,12 @@ TEST(CommandCatalog, EveryRecordIsConsistent) {
   ASSERT_FALSE(catalog.empty());
   const auto rows = menu_reference_rows();
   const std::set<std::string_view> menu_rows(rows.begin(), rows.end());
+  // Commands that a row reaches through the fixed row table though their own item text differs
+  // ("Edit > Can't Undo", "Clip > Rating > 3").
+  std::set<std::string> reached;
+  for (const auto row : rows) {
+    if (auto command = menu_catalog_lookup(row, {})) reached.insert(std::move(*command));
+  }
   std::set<std::string_view> ids;
   for (const auto& spec : catalog) {
     SCOPED_TRACE(std::string(spec.id));
@@ -128,7 +133,9 @@ TEST(CommandCatalog, EveryRecordIsConsistent) {
     EXPECT_FALSE(spec.view_only && (spec.journaled || spec.undoable));
     if (!spec.menu.empty()) {
       const auto item = menu_item_text(spec);
-      EXPECT_TRUE(menu_rows.contains(item) || kItemsWithoutMenuRow.contains(item)) << item;
+      EXPECT_TRUE(menu_rows.contains(item) || reached.contains(std::string(spec.id)) ||
+                  kItemsWithoutMenuRow.contains(item))
+          << item;
     }
   }
 }
@@ -323,23 +330,39 @@ TEST(CommandListing, ShortcutRowsFollowTheCatalogueAndTheFilter) {
   const auto with_shortcut =
       std::count_if(catalog.begin(), catalog.end(), [](const CommandSpec& s) { return s.shortcut.has_value(); });
   ASSERT_EQ(all.size(), static_cast<std::size_t>(with_shortcut));
-  EXPECT_EQ(json_text(all[0]),
-            R"({"id":"clip.edit_lock","label":"Edit Lock/Unlock","menu":"Clip","shortcut":"Cmd+L"})");
-
   auto ids = [](const Json& rows) {
     std::vector<std::string> out;
     for (const auto& row : rows) out.push_back(row["id"].get<std::string>());
     return out;
   };
-  // "gain" is in the identifiers; "nudge" only in the lowered titles.
-  EXPECT_THAT(ids(shortcut_rows(catalog, "gain_nudge")),
-              ElementsAre("clip.gain_nudge_up", "clip.gain_nudge_down"));
-  EXPECT_THAT(ids(shortcut_rows(catalog, "nudge clip")),
-              ElementsAre("clip.gain_nudge_up", "clip.gain_nudge_down"));
+  std::vector<std::string> in_order;
+  for (const auto& spec : catalog) {
+    if (spec.shortcut) in_order.emplace_back(spec.id);
+  }
+  EXPECT_EQ(ids(all), in_order);
+  const auto lock = std::find_if(all.begin(), all.end(), [](const Json& r) { return r["id"] == "clip.edit_lock"; });
+  ASSERT_NE(lock, all.end());
+  EXPECT_EQ(json_text(*lock), R"({"id":"clip.edit_lock","label":"Edit Lock/Unlock","menu":"Clip","shortcut":"Cmd+L"})");
+
+  // "gain_nudge" is in identifiers; "nudge clip" only in lowered titles.
+  using ::testing::IsSupersetOf;
+  EXPECT_THAT(ids(shortcut_rows(catalog, "gain_nudge")), IsSupersetOf({"clip.gain_nudge_up", "clip.gain_nudge_down"}));
+  EXPECT_THAT(ids(shortcut_rows(catalog, "nudge clip")), IsSupersetOf({"clip.gain_nudge_up", "clip.gain_nudge_down"}));
   EXPECT_TRUE(shortcut_rows(catalog, "Nudge").empty());  // the filter itself is not lowered
   EXPECT_EQ(shortcut_rows(catalog, "").size(), all.size());
-  EXPECT_EQ(ids(shortcut_rows(catalog, "rating")), std::vector<std::string>{"clip.rating"});
-  EXPECT_EQ(shortcut_rows(catalog, "bypass")[0]["menu"], "Track > Bypass Inserts");
+  for (const char* filter : {"zoom", "rating", "bypass", "clip.", "lock/"}) {
+    std::vector<std::string> expected;
+    for (const auto& spec : catalog) {
+      std::string title(spec.title);
+      for (auto& c : title) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (spec.shortcut && (spec.id.find(filter) != std::string_view::npos || title.find(filter) != std::string::npos))
+        expected.emplace_back(spec.id);
+    }
+    EXPECT_EQ(ids(shortcut_rows(catalog, filter)), expected) << filter;
+  }
+  const auto bypass = shortcut_rows(catalog, "track.bypass_eq");
+  ASSERT_EQ(bypass.size(), 1u);
+  EXPECT_EQ(bypass[0]["menu"], "Track > Bypass Inserts");
 }
 
 TEST(CommandListing, EntryCarriesTheAvailability) {
