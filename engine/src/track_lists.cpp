@@ -77,6 +77,15 @@ std::vector<const tssn::Track*> selected_tracks_in_order(const tssn::Session& se
   return tracks;
 }
 
+std::vector<std::pair<std::uint64_t, tssn::OutputTarget>> record_armed_midi_inputs(const tssn::Session& session) {
+  std::vector<std::pair<std::uint64_t, tssn::OutputTarget>> inputs;
+  for (const auto& track : session.tracks) {
+    const bool midi = track.kind == tssn::TrackKind::Midi || track.kind == tssn::TrackKind::Instrument;
+    if (midi && track.mixer.record_arm && !track.inactive) inputs.emplace_back(track.id, track.mixer.input);
+  }
+  return inputs;
+}
+
 std::vector<std::pair<std::uint64_t, tssn::TrackHeight>> track_heights(const tssn::Session& session,
                                                                        std::span<const std::uint64_t> ids) {
   std::vector<std::pair<std::uint64_t, tssn::TrackHeight>> heights;

@@ -26,6 +26,10 @@ bool is_midi(const tssn::Track& t) { return t.kind == tssn::TrackKind::Midi || t
 
 std::vector<std::uint64_t> midi_track_ids(std::span<const tssn::Track> tracks) { return track_ids_where(tracks, is_midi); }
 
+std::vector<std::uint64_t> record_armed_track_ids(std::span<const tssn::Track> tracks) {
+  return track_ids_where(tracks, [](const tssn::Track& t) { return t.mixer.record_arm; });
+}
+
 std::vector<std::uint64_t> vca_master_ids(std::span<const tssn::Track> tracks) {
   return track_ids_where(tracks, [](const tssn::Track& t) { return t.kind == tssn::TrackKind::Vca; });
 }

@@ -77,6 +77,10 @@ TEST(TrackQueries, TracksByTest) {
   tracks[3].mixer.vca = 3;
   tracks[1].hidden = true;
   EXPECT_THAT(midi_track_ids(tracks), ElementsAre(2, 4));
+  EXPECT_THAT(record_armed_track_ids(tracks), IsEmpty());
+  tracks[2].mixer.record_arm = true;
+  tracks[4].mixer.record_arm = true;
+  EXPECT_THAT(record_armed_track_ids(tracks), ElementsAre(3, 5));
   EXPECT_THAT(vca_master_ids(tracks), ElementsAre(3));
   EXPECT_THAT(vca_member_ids(tracks, 3), ElementsAre(1, 4));
   EXPECT_THAT(vca_member_ids(tracks, 1), IsEmpty());
@@ -144,6 +148,17 @@ TEST(TrackLists, MidiSelectedStemsHeightsAndIndices) {
   EXPECT_EQ(heights[0].first, 1u);
   const std::uint64_t indexed[] = {7, 3, 7, 42};
   EXPECT_THAT(track_indices(session, indexed), ElementsAre(4, 2, 4));
+
+  // MIDI input goes to armed, active MIDI and instrument tracks only.
+  for (auto& t : session.tracks) t.mixer.record_arm = true;
+  session.tracks[3].mixer.input = tssn::OutputTarget::to_hardware("MIDI:10:*");
+  session.tracks.push_back(track(8, {}, tssn::TrackKind::Instrument));
+  session.tracks.back().inactive = true;
+  session.tracks.back().mixer.record_arm = true;
+  const auto inputs = record_armed_midi_inputs(session);
+  ASSERT_EQ(inputs.size(), 1u);  // track 2 is inactive, track 1 and 7 are audio tracks
+  EXPECT_EQ(inputs[0].first, 4u);
+  EXPECT_EQ(inputs[0].second, tssn::OutputTarget::to_hardware("MIDI:10:*"));
 }
 
 TEST(TrackLists, InsertSlotsByCategory) {

@@ -23,6 +23,9 @@ std::vector<const tssn::Track*> midi_tracks(const tssn::Session& session,
                                             std::optional<std::span<const std::uint64_t>> requested);
 // The selected tracks in session order, each once.
 std::vector<const tssn::Track*> selected_tracks_in_order(const tssn::Session& session);
+// (id, copy of the input) of the MIDI and instrument tracks that are record-armed and active:
+// where incoming MIDI goes.
+std::vector<std::pair<std::uint64_t, tssn::OutputTarget>> record_armed_midi_inputs(const tssn::Session& session);
 // (id, height) of the listed tracks that are not hidden, in session order.
 std::vector<std::pair<std::uint64_t, tssn::TrackHeight>> track_heights(const tssn::Session& session,
                                                                        std::span<const std::uint64_t> ids);

@@ -26,6 +26,8 @@ std::vector<std::uint64_t> track_ids_where(std::span<const tssn::Track> tracks, 
 
 // MIDI and instrument tracks.
 std::vector<std::uint64_t> midi_track_ids(std::span<const tssn::Track> tracks);
+// The tracks whose record-arm state is on, of any kind.
+std::vector<std::uint64_t> record_armed_track_ids(std::span<const tssn::Track> tracks);
 std::vector<std::uint64_t> vca_master_ids(std::span<const tssn::Track> tracks);
 // The tracks assigned to the VCA master `vca`.
 std::vector<std::uint64_t> vca_member_ids(std::span<const tssn::Track> tracks, std::uint64_t vca);
