@@ -79,15 +79,28 @@ bool is_plain_name(std::string_view prefix) {
 }  // namespace
 
 std::expected<void, host::IoError> create_folders(const fs::path& folder, unsigned mode) {
-  fs::path prefix;
-  for (const auto& part : folder) {
-    prefix /= part;
-    if (part == "/" || part.empty()) continue;
-    if (::mkdir(prefix.c_str(), mode) == 0) continue;
+  // Tries the folder itself first and walks up only past missing parents, so the error is the one
+  // the deepest failing step meets.
+  const auto make = [mode](const fs::path& path) -> int {
+    if (::mkdir(path.c_str(), mode) == 0) return 0;
     const int error = errno;
     struct stat st {};
-    if (error == EEXIST && ::stat(prefix.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
-    return std::unexpected(host::io_error_from_os(error));
+    if (error == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 0;
+    return error;
+  };
+  std::vector<fs::path> missing;
+  fs::path path = folder;
+  for (;;) {
+    const int error = make(path);
+    if (error == 0) break;
+    if (error != ENOENT || !path.has_relative_path() || path.parent_path() == path) {
+      return std::unexpected(host::io_error_from_os(error));
+    }
+    missing.push_back(path);
+    path = path.parent_path();
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (const int error = make(*it); error != 0) return std::unexpected(host::io_error_from_os(error));
   }
   return {};
 }

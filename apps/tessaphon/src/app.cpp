@@ -144,7 +144,7 @@ std::expected<std::unique_ptr<App>, std::string> create_app(gui::CreationContext
   state.nightly_profile_inactive = !selected_profile_root().has_value();
   state.system_fonts_allowed = inputs.no_system_fonts != Switch::On;
   state.autosave_dir = join(inputs.settings_dir, "Autosave");
-  if (state.autosave_dir) state.recoverable_autosaves = engine::scan_autosaves(*state.autosave_dir);
+  if (state.autosave_dir) state.recoverable_autosaves = engine::list_autosaves(*state.autosave_dir);
   state.presets_dir = join(inputs.settings_dir, "Presets");
   state.ui_state = inputs.ui_state;
   state.live_ui_scale = inputs.ui_state.ui_scale;

@@ -36,7 +36,7 @@ struct AppState {
   UiState ui_state;
   float live_ui_scale = 1.0f;
   // Autosaves of earlier runs that can be recovered.
-  std::vector<std::string> recoverable_autosaves;
+  std::vector<engine::AutosaveEntry> recoverable_autosaves;
   std::optional<std::string> autosave_dir;
   std::optional<std::string> presets_dir;
   std::string status_message;
