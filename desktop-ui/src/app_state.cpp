@@ -70,7 +70,7 @@ void final_autosave(AppState&) {}
 
 bool confirm_discard_changes(AppState& state, std::string_view) {
   // Nothing can be unsaved while sessions are never saved; the question comes with saving.
-  return engine::session_modified(state.engine);
+  return engine::is_modified(state.engine);
 }
 
 }  // namespace tessaphon::desktop_ui

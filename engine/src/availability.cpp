@@ -73,8 +73,7 @@ std::optional<std::string> clip_list_clip_reason(const CheckedState& state) {
 
 CheckedState checked_state(const Engine& engine) {
   const auto& session = *engine.session;
-  // The engine does not follow the transport yet; until it does, the transport counts as stopped.
-  return {session.tracks, session.edit, false};
+  return {session.tracks, session.edit, engine.transport.playing || engine.transport.recording};
 }
 
 std::optional<std::string> always_available(const Engine&) { return std::nullopt; }

@@ -8,6 +8,9 @@
 
 #include "tessaphon/engine/availability.hpp"
 #include "tessaphon/engine/command_catalog.hpp"
+#include "tessaphon/engine/tab_stops.hpp"
+#include "tessaphon/engine/vst3_commands.hpp"
+#include "tessaphon/engine/zoom_toggle_commands.hpp"
 
 namespace tessaphon::engine {
 namespace {
@@ -25,7 +28,8 @@ std::expected<Json, CommandError> not_built_yet(Engine&, const Json&) {
 
 constexpr CommandSpec row(std::optional<std::string_view> shortcut, std::string_view id,
                           std::string_view title, MenuPath menu, std::string_view params,
-                          AvailabilityCheck check, Flags flags) {
+                          AvailabilityCheck check, Flags flags,
+                          CommandHandler run = not_built_yet) {
   CommandSpec spec;
   spec.shortcut = shortcut;
   spec.id = id;
@@ -33,7 +37,7 @@ constexpr CommandSpec row(std::optional<std::string_view> shortcut, std::string_
   spec.menu = menu;
   spec.params = params;
   spec.available = check;
-  spec.run = not_built_yet;
+  spec.run = run;
   spec.journaled = flags != Flags::Neither;
   spec.undoable = flags == Flags::JournaledUndoable;
   return spec;
@@ -123,7 +127,7 @@ constexpr CommandSpec kClipRows[] = {
 constexpr CommandSpec kTabRows[] = {
     row(std::nullopt, "edit.tab", "Tab", {},
         "{back?: bool, extend?: bool (extend the selection)}",
-        always_available, kJournaled),
+        always_available, kJournaled, edit_tab_command),
 };
 
 constexpr CommandSpec kAudioHealthRows[] = {
@@ -231,7 +235,7 @@ constexpr CommandSpec kClapListingRows[] = {
 constexpr CommandSpec kVst3ListingRows[] = {
     row(std::nullopt, "engine.vst3_plugins", "List VST3 Plugins", {},
         "{rescan?: bool} → [{id: \"vst3:<class id hex>\", class_id, name, vendor, version, sdk_version, sub_categories, category, is_instrument, path}]",
-        always_available, kNeither),
+        always_available, kNeither, vst3_plugins_command),
 };
 
 constexpr CommandSpec kPluginStateRows[] = {
@@ -273,10 +277,10 @@ constexpr CommandSpec kVideoRows[] = {
 constexpr CommandSpec kZoomToggleRows[] = {
     row(std::nullopt, "view.zoom_toggle", "Zoom Toggle", {},
         "{width_px?: 1200, height_px?: 600}",
-        always_available, kJournaled),
+        always_available, kJournaled, zoom_toggle_command),
     row("Alt+Shift+E", "view.zoom_toggle_cancel", "Cancel Zoom Toggle", {},
         "{}",
-        always_available, kJournaled),
+        always_available, kJournaled, zoom_toggle_cancel_command),
 };
 
 constexpr CommandSpec kStripSilencePreviewRows[] = {

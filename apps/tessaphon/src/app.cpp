@@ -103,7 +103,7 @@ void App::logic(gui::Context& ctx) {
     save_ui_json(settings_dir, no_prefs, state.ui_state);
   }
 
-  (void)engine::session_modified(state.engine);
+  (void)engine::is_modified(state.engine);
 
   std::string title = window_title_for(state.engine.session->name);
   if (title != window_title) {
