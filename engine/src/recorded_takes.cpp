@@ -16,8 +16,11 @@
 #include "tessaphon/audio/audio_read.hpp"
 #include "tessaphon/base/numeric.hpp"
 #include "tessaphon/base/utf8.hpp"
+#include "tessaphon/engine/engine.hpp"
+#include "tessaphon/engine/file_access.hpp"
 #include "tessaphon/engine/take_paths.hpp"
 #include "tessaphon/engine/timeline_edit.hpp"
+#include "tessaphon/engine/undo.hpp"
 #include "tessaphon/host/io_error.hpp"
 
 namespace tessaphon::engine {
@@ -32,37 +35,25 @@ constexpr std::int64_t kMaxPasses = 1000;
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The whole file, or "{path}: {reason}".
+// The whole file, read through the file-access check of the calling thread; failures read
+// "{path}: {reason}".
 std::expected<Bytes, std::string> read_take_file(const fs::path& path) {
+  auto file = open_checked_file(path.native(), FileAccess::Read, O_RDONLY | O_CLOEXEC);
+  if (!file) return std::unexpected(std::move(file.error()));
   const auto failure = [&](int error) { return fmt::format("{}: {}", path.string(), host::os_error_text(error)); };
-  if (path.native().find('\0') != std::string::npos)
-    return std::unexpected(fmt::format("{}: file name contained an unexpected NUL byte", path.string()));
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(failure(errno));
   struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    const int error = errno;
-    ::close(fd);
-    return std::unexpected(failure(error));
-  }
-  if (!S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return std::unexpected(fmt::format("{}: not a regular file", path.string()));
-  }
+  if (::fstat(file->fd(), &info) != 0) return std::unexpected(failure(errno));
+  if (!S_ISREG(info.st_mode)) return std::unexpected(fmt::format("{}: not a regular file", path.string()));
   Bytes bytes;
+  bytes.reserve(static_cast<std::size_t>(info.st_size));
   std::uint8_t buffer[1 << 16];
   for (;;) {
-    const auto got = ::read(fd, buffer, sizeof buffer);
+    const auto got = ::read(file->fd(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      ::close(fd);
-      return std::unexpected(failure(error));
-    }
+    if (got < 0) return std::unexpected(failure(errno));
     if (got == 0) break;
     bytes.insert(bytes.end(), buffer, buffer + got);
   }
-  ::close(fd);
   return bytes;
 }
 
@@ -311,6 +302,20 @@ TakeCommit commit_recorded_takes(tssn::Session& session, const RecordingSpan& sp
     }
   }
   return result;
+}
+
+std::vector<std::uint64_t> commit_recorded_takes(Engine& engine, const RecordingSpan& span,
+                                                 std::span<const RecordedTake> takes, const Resampler& resample) {
+  if (takes.empty()) return {};
+  const auto before = engine.session;
+  auto result = commit_recorded_takes(session_mut(engine), span, takes, resample);
+  for (auto& notice : result.notices) add_notice(engine, std::move(notice));
+  if (result.changed) push_undo(engine, kRecordUndoLabel, before);
+  return std::move(result.clips);
+}
+
+Json set_record_mode(Engine& engine, const Json& params, std::string_view mode) {
+  return set_record_mode(session_mut(engine), params, mode);
 }
 
 Json set_record_mode(tssn::Session& session, const Json& params, std::string_view mode) {

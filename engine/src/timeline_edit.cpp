@@ -7,6 +7,7 @@
 
 #include "tessaphon/base/numeric.hpp"
 #include "tessaphon/engine/active_clips.hpp"
+#include "tessaphon/engine/auto_clip_names.hpp"
 #include "tessaphon/time/tempo_map.hpp"
 
 namespace tessaphon::engine {
@@ -63,7 +64,7 @@ void apply_auto_name(tssn::AutoNames& rules, tssn::Clip& clip) {
   const auto rule = rules.find(*clip.auto_name);
   if (rule == rules.end()) return;
   auto& r = rule->second;
-  clip.name = r.name + std::string(static_cast<std::size_t>(r.zeros), '0') + std::to_string(r.number) + r.suffix;
+  clip.name = auto_name_text(r, 0);
   if (r.number != std::numeric_limits<std::uint64_t>::max()) ++r.number;
 }
 

@@ -12,8 +12,11 @@
 
 #include "session_builder.hpp"
 #include "tessaphon/audio/wav_header.hpp"
+#include "tessaphon/engine/engine.hpp"
+#include "tessaphon/engine/file_access.hpp"
 #include "tessaphon/engine/take_paths.hpp"
 #include "tessaphon/engine/timeline_edit.hpp"
+#include "tessaphon/engine/undo.hpp"
 
 namespace tessaphon::engine {
 namespace {
@@ -218,9 +221,8 @@ TEST_F(RecordedTakesTest, UnreadableTakesAreReportedAndLeftOut) {
   std::ofstream(junk) << "not audio at all";
   const RecordedTake takes[] = {{track_id(), missing}, {track_id(), junk}, {track_id(), good}, {999, good}};
   const auto result = commit_recorded_takes(session_, at(0), takes);
-  EXPECT_THAT(result.notices,
-              ElementsAre(missing.string() + ": No such file or directory (os error 2)",
-                          junk.string() + ": malformed audio: not a RIFF/RF64 WAVE file"));
+  EXPECT_THAT(result.notices, ElementsAre(::testing::StartsWith(missing.string() + ": No such file or directory"),
+                                          junk.string() + ": malformed audio: not a RIFF/RF64 WAVE file"));
   EXPECT_EQ(result.clips.size(), 1u);
   EXPECT_EQ(clip(result.clips[0]).start, 0);
   EXPECT_EQ(result.revisions, 2u);  // the deleted track's group counts too, silently
@@ -276,6 +278,53 @@ TEST_F(RecordedTakesTest, PlacementMakesRoomOnTheTrack) {
   EXPECT_EQ(clips[1].id, result.clips[0]);
   EXPECT_EQ(std::tie(clips[2].start, clips[2].length, clips[2].content.offset), std::make_tuple(3000, 7000, 3000));
   EXPECT_NE(clips[2].id, existing.id);
+}
+
+TEST_F(RecordedTakesTest, TheEngineKeepsOneRecordStep) {
+  Engine engine = engine_new(session_);
+  const auto original = *engine.session;
+  const auto first = write_take("Audio 1_01.wav", 3000);
+  const RecordedTake takes[] = {{track_id(), first}, {track_id(), root_ / "Audio Files" / "lost.wav"}};
+  RecordingSpan span;
+  span.loop = true;
+  span.loop_length = 1000;
+  const auto revision = engine.revision;
+  const auto clips = commit_recorded_takes(engine, span, takes);
+  EXPECT_EQ(clips.size(), 3u);
+  EXPECT_GT(engine.revision, revision);
+  ASSERT_EQ(engine.undo_stack.size(), 1u);
+  EXPECT_EQ(engine.undo_stack.back().title, "Record");
+  ASSERT_EQ(engine.notices.size(), 1u);
+  EXPECT_THAT(engine.notices.back(), ::testing::StartsWith((root_ / "Audio Files" / "lost.wav").string()));
+  const auto& playlists = engine.session->tracks[0].playlists;
+  ASSERT_EQ(playlists.size(), 3u);
+  EXPECT_EQ(playlists[2].name, "Audio 1.03");
+
+  ASSERT_TRUE(undo(engine));
+  EXPECT_EQ(engine.session->tracks, original.tracks);
+  EXPECT_TRUE(engine.session->sources.empty());
+
+  // Playlists alone make a step too; a commit that changes nothing makes none.
+  Engine other = engine_new(session_);
+  const RecordedTake odd[] = {{track_id(), write_take("Audio 1_02.wav", 3000, 44100)}};
+  EXPECT_TRUE(commit_recorded_takes(other, span, odd).empty());
+  EXPECT_EQ(other.undo_stack.size(), 1u);
+  span.punch = true;
+  span.punch_range = {-5000, -1000};
+  EXPECT_TRUE(commit_recorded_takes(other, span, odd).empty());
+  EXPECT_EQ(other.undo_stack.size(), 1u);
+}
+
+TEST_F(RecordedTakesTest, TakesOutsideTheFileGrantAreRefused) {
+  const auto take = write_take("Audio 1_01.wav", 1000);
+  auto grant = std::make_shared<FileGrant>();
+  grant->read_roots.push_back({fs::canonical(root_) / "Somewhere Else", "Somewhere Else"});
+  FileGrantScope scope(grant);
+  const RecordedTake takes[] = {{track_id(), take}};
+  const auto result = commit_recorded_takes(session_, at(0), takes);
+  EXPECT_THAT(result.clips, IsEmpty());
+  ASSERT_EQ(result.notices.size(), 1u);
+  EXPECT_EQ(result.notices[0], check_file_read(take).error());
 }
 
 TEST(RecordMode, SetsClearsAndToggles) {

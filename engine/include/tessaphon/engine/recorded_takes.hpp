@@ -17,6 +17,8 @@
 
 namespace tessaphon::engine {
 
+struct Engine;
+
 // The undo label of the step.
 inline constexpr std::string_view kRecordUndoLabel = "Record";
 
@@ -50,9 +52,9 @@ struct TakeAudio {
 std::expected<TakeAudio, std::string> decode_take_audio(const std::filesystem::path& path, std::uint32_t session_rate,
                                                         const Resampler& resample);
 
-// What committing did, for the engine to finish the step: it bumps the session revision and sets
-// the modified mark `revisions` times (once per track group), shows each notice, and when
-// `changed` pushes one undo step labelled "Record" that restores the session as it was before.
+// What committing did, for the engine to finish the step: the session revision moves (once per
+// track group, `revisions`), each notice is shown, and when `changed` one undo step labelled
+// "Record" restores the session as it was before.
 struct TakeCommit {
   std::vector<std::uint64_t> clips;   // created, in creation order
   std::vector<std::string> notices;   // takes that could not be read, probed or decoded
@@ -68,6 +70,11 @@ struct TakeCommit {
 TakeCommit commit_recorded_takes(tssn::Session& session, const RecordingSpan& span,
                                  std::span<const RecordedTake> takes, const Resampler& resample = {});
 
+// The same on the engine's open session: notices are shown, and when the session changed one
+// undo step "Record" leads back to the session as it was before. Gives the new clips' ids.
+std::vector<std::uint64_t> commit_recorded_takes(Engine& engine, const RecordingSpan& span,
+                                                 std::span<const RecordedTake> takes, const Resampler& resample = {});
+
 // Adds decoded audio as a new source (the last of the session's list), brought to the session rate
 // first; gives its id or the id counter's refusal.
 std::expected<std::uint64_t, std::string> conform_sample_rate(tssn::Session& session, std::string name,
@@ -77,5 +84,7 @@ std::expected<std::uint64_t, std::string> conform_sample_rate(tssn::Session& ses
 // Sets, clears or toggles a record mode: {"value": true} sets `mode`, false sets "normal",
 // anything else toggles. Gives {"record_mode": the new mode}.
 Json set_record_mode(tssn::Session& session, const Json& params, std::string_view mode);
+// The same on the engine's open session, taken for change.
+Json set_record_mode(Engine& engine, const Json& params, std::string_view mode);
 
 }  // namespace tessaphon::engine
