@@ -3,6 +3,7 @@
 #include "tessaphon/base/numeric.hpp"
 #include "tessaphon/engine/active_clips.hpp"
 #include "tessaphon/engine/keyed_maps.hpp"
+#include "tessaphon/engine/path_compare.hpp"
 
 namespace tessaphon::engine {
 
@@ -14,19 +15,6 @@ bool listed(std::span<const std::uint64_t> ids, std::uint64_t id) {
 
 bool within(const tssn::Clip& clip, const tssn::Range& range) {
   return clip.start >= range.start && clip_end(clip) <= range.end;
-}
-
-// The components of a path as bytes: empty components (doubled or trailing separators) skipped.
-std::vector<std::string_view> components(const std::string& text) {
-  std::vector<std::string_view> parts;
-  if (text.starts_with('/')) parts.emplace_back("/");
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const auto end = std::min(text.find('/', pos), text.size());
-    if (end > pos) parts.emplace_back(text.data() + pos, end - pos);
-    pos = end + 1;
-  }
-  return parts;
 }
 
 }  // namespace
@@ -118,10 +106,7 @@ std::size_t remove_bus(std::vector<tssn::Bus>& busses, std::uint64_t id) {
 }
 
 std::size_t remove_path(std::vector<std::filesystem::path>& paths, const std::filesystem::path& path) {
-  const auto wanted = components(path.native());
-  return std::erase_if(paths, [&](const std::filesystem::path& p) {
-    return p.native() == path.native() || components(p.native()) == wanted;
-  });
+  return std::erase_if(paths, [&](const std::filesystem::path& p) { return paths_equal(p, path); });
 }
 
 void copy_lane_points_in(const tssn::AutomationLane& lane, std::int64_t from, std::int64_t to,
