@@ -97,6 +97,19 @@ TEST(AutosaveStore, ListingKeepsWhatCanBeRecoveredAndDeletesStaleStores) {
   EXPECT_EQ(entries[1].folder, root / "never-saved");
 }
 
+TEST(AutosaveStore, DeeplyNestedDocumentsDoNotStopTheListing) {
+  ScratchFolder scratch;
+  const fs::path root = scratch / "Autosave";
+  const std::string deep(1000000, '[');
+  make_store(root, "cut-short", "", 1000);
+  write_text(root / "cut-short" / "session.tssn", R"({"x": )" + deep);
+  make_store(root, "closed", "", 2000);
+  write_text(root / "closed" / "session.tssn", R"({"x": )" + deep + std::string(1000000, ']') + R"(, "name": "Deep"})");
+  set_mtime(root / "cut-short" / "session.tssn", 1000);
+  set_mtime(root / "closed" / "session.tssn", 2000);
+  EXPECT_THAT(names(list_autosaves(root)), ::testing::ElementsAre("Deep", "cut-short"));
+}
+
 TEST(AutosaveStore, NewStoresAreLockedAndNamedApart) {
   ScratchFolder scratch;
   const fs::path root = scratch / "Settings" / "Autosave";
