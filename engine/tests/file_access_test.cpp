@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -198,26 +197,26 @@ TEST_F(FileGrants, AFolderSwappedForALinkAfterTheCheckCannotLeadOutside) {
   // open that succeeds must have read the granted file.
   write_file(root / "media/d/key", "inside");
   const FileGrantScope scope(grant({root / "media"}));
-  std::atomic<bool> stop{false};
-  std::thread swapper([&] {
-    const auto d = root / "media/d";
-    const auto kept = root / "media/kept";
-    while (!stop.load()) {
-      ::rename(d.c_str(), kept.c_str());
-      ::symlink((root / "secret").c_str(), d.c_str());
-      ::unlink(d.c_str());
-      ::rename(kept.c_str(), d.c_str());
-    }
-  });
   int opened = 0;
-  for (int i = 0; i < 3000; ++i) {
-    auto file = open_checked_file((root / "media/d/key").string(), FileAccess::Read, O_RDONLY);
-    if (!file) continue;
-    ++opened;
-    ASSERT_EQ(read_all(file->fd()), "inside");
+  {
+    // Joined when the block ends, also when an assertion leaves it early.
+    std::jthread swapper([&](std::stop_token stop) {
+      const auto d = root / "media/d";
+      const auto kept = root / "media/kept";
+      while (!stop.stop_requested()) {
+        ::rename(d.c_str(), kept.c_str());
+        ::symlink((root / "secret").c_str(), d.c_str());
+        ::unlink(d.c_str());
+        ::rename(kept.c_str(), d.c_str());
+      }
+    });
+    for (int i = 0; i < 3000; ++i) {
+      auto file = open_checked_file((root / "media/d/key").string(), FileAccess::Read, O_RDONLY);
+      if (!file) continue;
+      ++opened;
+      ASSERT_EQ(read_all(file->fd()), "inside");
+    }
   }
-  stop = true;
-  swapper.join();
   EXPECT_GT(opened, 0);
 }
 

@@ -1,0 +1,125 @@
+// The command entry on a large session: a coalesced fader-like command as a drag sends it on every
+// pointer move, the modified-mark check the app makes every frame, and what undo steps of
+// single-track edits cost in memory. Goals: under 1 ms median for the command and for the check.
+//
+// Sessions hold their tracks by value, so a command's first write copies the whole session and an
+// undo step keeps one whole session; the counters report those costs as measured.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tessaphon/engine/availability.hpp"
+#include "tessaphon/engine/command_catalog.hpp"
+#include "tessaphon/engine/engine.hpp"
+
+namespace {
+
+using namespace tessaphon;
+using engine::Json;
+
+// Heap bytes in use.
+std::int64_t heap_in_use() {
+  const struct mallinfo2 info = ::mallinfo2();
+  return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
+}
+
+tssn::Session large_session(std::int64_t tracks, std::int64_t clips_per_track) {
+  tssn::Session session = tssn::new_session();
+  for (std::int64_t t = 0; t < tracks; ++t) (void)session.add_track(tssn::TrackKind::Audio, {});
+  for (auto& track : session.tracks) {
+    auto& clips = track.playlists[0].clips;
+    clips.reserve(static_cast<std::size_t>(clips_per_track));
+    for (std::int64_t i = 0; i < clips_per_track; ++i) {
+      tssn::Clip clip;
+      clip.id = tssn::allocate_id(session).value();
+      clip.name = "Clip";
+      clip.start = i * 48000;
+      clip.length = 24000;
+      clips.push_back(clip);
+    }
+  }
+  session.edit.selected_tracks = {session.tracks.front().id};
+  return session;
+}
+
+// Sets the volume of one track, as a fader drag does.
+std::expected<Json, engine::CommandError> set_volume(engine::Engine& e, const Json& params) {
+  const auto track = params.at("track").get<std::size_t>();
+  engine::session_mut(e).tracks.at(track).mixer.volume_db = params.at("db").get<float>();
+  return Json::object();
+}
+
+const engine::CommandSpec kVolume = [] {
+  engine::CommandSpec spec;
+  spec.id = "bench.volume";
+  spec.title = "Volume";
+  spec.params = "{track, db}";
+  spec.available = engine::require_selection;
+  spec.run = set_volume;
+  spec.journaled = true;
+  spec.undoable = true;
+  return spec;
+}();
+
+void BM_CoalescedVolume(benchmark::State& state) {
+  engine::Engine e = engine::engine_new(large_session(state.range(0), state.range(1)));
+  double db = 0.0;
+  for (auto _ : state) {
+    db = db > -60.0 ? db - 0.5 : 0.0;
+    auto result = engine::execute_coalesced_spec(e, kVolume, Json{{"track", 3}, {"db", db}}, "fader 3");
+    benchmark::DoNotOptimize(result);
+  }
+  state.counters["undo_steps"] = static_cast<double>(e.undo_stack.size());
+}
+BENCHMARK(BM_CoalescedVolume)->Args({500, 2000})->Args({500, 20})->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The frame's check when nothing moved since the last one: the cached answer.
+void BM_ModifiedMarkUnchanged(benchmark::State& state) {
+  engine::Engine e = engine::engine_new(large_session(state.range(0), state.range(1)));
+  engine::session_mut(e).tracks[0].mixer.volume_db = -3.0f;
+  engine::is_modified(e);
+  for (auto _ : state) benchmark::DoNotOptimize(engine::is_modified(e));
+}
+BENCHMARK(BM_ModifiedMarkUnchanged)->Args({500, 2000})->Unit(benchmark::kMicrosecond);
+
+// The check after an edit moved the revision: one whole comparison with the saved session, which
+// differs only in the last track (the worst case for a comparison that stops at the first
+// difference).
+void BM_ModifiedMarkAfterEdit(benchmark::State& state) {
+  engine::Engine e = engine::engine_new(large_session(state.range(0), state.range(1)));
+  engine::session_mut(e).tracks.back().mixer.volume_db = -3.0f;
+  for (auto _ : state) {
+    ++e.revision;
+    benchmark::DoNotOptimize(engine::is_modified(e));
+  }
+}
+BENCHMARK(BM_ModifiedMarkAfterEdit)->Args({500, 2000})->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Heap held by `steps` undo steps of single-track edits, per step and against the session's own
+// size.
+void BM_UndoStepMemory(benchmark::State& state) {
+  const std::int64_t steps = state.range(2);
+  for (auto _ : state) {
+    const std::int64_t before_session = heap_in_use();
+    engine::Engine e = engine::engine_new(large_session(state.range(0), state.range(1)));
+    const std::int64_t session_bytes = heap_in_use() - before_session;
+    const std::int64_t before_steps = heap_in_use();
+    for (std::int64_t i = 0; i < steps; ++i) {
+      const Json params{{"track", i % state.range(0)}, {"db", -1.0 * static_cast<double>(i % 60)}};
+      (void)engine::execute_command_spec(e, kVolume, params);
+    }
+    const std::int64_t step_bytes = (heap_in_use() - before_steps) / steps;
+    state.counters["session_MB"] = static_cast<double>(session_bytes) / 1e6;
+    state.counters["per_step_MB"] = static_cast<double>(step_bytes) / 1e6;
+    state.counters["undo_steps"] = static_cast<double>(e.undo_stack.size());
+  }
+}
+BENCHMARK(BM_UndoStepMemory)->Args({500, 2000, 3})->Args({500, 20, 200})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
