@@ -35,6 +35,16 @@ PlaybackHandle::~PlaybackHandle() = default;
 
 bool PlaybackHandle::silent() const { return state_ != nullptr; }
 
+const OutputStatus* PlaybackHandle::output() const { return nullptr; }
+
+HealthCounts read_health(OutputHealth& health, bool reset) {
+  if (reset)
+    return {health.callbacks.exchange(0), health.xruns.exchange(0),
+            health.late_callbacks.exchange(0), health.worst_load_milli.exchange(0)};
+  return {health.callbacks.load(), health.xruns.load(), health.late_callbacks.load(),
+          health.worst_load_milli.load()};
+}
+
 PlaybackHandle start_playback(std::shared_ptr<const tssn::Session> session, const AudioConfig&) {
   auto state = std::make_unique<PlaybackHandle::State>();
   state->session = std::move(session);

@@ -2,11 +2,18 @@
 
 #include <exception>
 #include <optional>
+#include <string>
 
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
 #include "app.hpp"
+#include "state_records.hpp"
+#include "tessaphon/desktop_ui/ui_commands.hpp"
+#include "tessaphon/engine/engine.hpp"
+#include "tessaphon/engine/menu_catalog.hpp"
+#include "tessaphon/log/log.hpp"
+#include "ui_command_table.hpp"
 
 namespace tessaphon::app {
 
@@ -14,13 +21,58 @@ namespace {
 
 using nlohmann::json;
 
-// The answer to send now, or none when the method answers later.
-std::optional<json> dispatch_control_request(App& app, ControlRequest& request) {
-  if (request.method == "app.quit") {
-    app.state.quit_confirmed = true;
-    return control_ok(json::object());
+constexpr unsigned kDefaultSteps = 8;
+constexpr unsigned kMaxSteps = 200;
+
+// The member `key` of an object, or null when `params` is no object or lacks it.
+const json& member(const json& params, const char* key) {
+  static const json absent;
+  if (!params.is_object()) return absent;
+  const auto it = params.find(key);
+  return it == params.end() ? absent : *it;
+}
+
+std::optional<std::string> string_member(const json& params, const char* key) {
+  const json& value = member(params, key);
+  if (!value.is_string()) return std::nullopt;
+  return value.get<std::string>();
+}
+
+json reply_from(std::expected<json, std::string> outcome) {
+  if (!outcome) return control_error(outcome.error());
+  return control_ok(std::move(*outcome));
+}
+
+// `command` and `engine.execute`: the id is `command` when present, else `id` when present; a
+// present member that is not a string counts as the empty id.
+json run_command(App& app, const json& params) {
+  std::string id;
+  for (const char* key : {"command", "id"}) {
+    if (!params.is_object() || !params.contains(key)) continue;
+    const json& value = params[key];
+    if (value.is_string()) id = value.get<std::string>();
+    break;
   }
-  return control_error(fmt::format("unknown method `{}`", request.method));
+  const json args = params.is_object() && params.contains("params") ? params["params"]
+                                                                    : json::object();
+  return reply_from(desktop_ui::dispatch_ui_command(app.state, id, args));
+}
+
+json list_commands(App& app, const json& params) {
+  auto listed = engine::execute_command(app.state.engine, "engine.commands", params);
+  if (!listed) return control_error(engine::to_text(listed.error()));
+  if (!listed->is_array()) return control_ok(std::move(*listed));
+  const std::optional<std::string> filter = string_member(params, "filter");
+  append_ui_command_entries(*listed, filter);
+  return control_ok(std::move(*listed));
+}
+
+json audio_health(App& app, const json& params) {
+  const playback::OutputStatus* output =
+      app.state.playback ? app.state.playback->output() : nullptr;
+  if (output == nullptr) return control_error("no audio output");
+  const json& reset = member(params, "reset");
+  return control_ok(audio_health_result(*output, reset.is_boolean() && reset.get<bool>()));
 }
 
 }  // namespace
@@ -29,6 +81,57 @@ json control_ok(json result) { return json{{"ok", true}, {"result", std::move(re
 
 json control_error(std::string_view message) {
   return json{{"error", std::string(message)}, {"ok", false}};
+}
+
+CommonParams read_common_params(const json& params) {
+  CommonParams common;
+  if (!params.is_object()) return common;
+  for (auto [key, field] : {std::pair{"x", &common.x}, std::pair{"y", &common.y}}) {
+    const json& value = member(params, key);
+    if (value.is_number()) *field = static_cast<float>(value.get<double>());
+  }
+  const json& steps = member(params, "steps");
+  // Values built in memory hold non-negative integers as signed; parsed ones as unsigned.
+  if (steps.is_number_unsigned() || (steps.is_number_integer() && steps.get<std::int64_t>() >= 0)) {
+    const auto n = steps.get<std::uint64_t>();
+    common.steps = n == 0 ? 1 : n > kMaxSteps ? kMaxSteps : static_cast<unsigned>(n);
+  } else {
+    common.steps = kDefaultSteps;
+  }
+  return common;
+}
+
+json audio_health_result(const playback::OutputStatus& output, bool reset) {
+  const playback::HealthCounts counts = playback::read_health(*output.health, reset);
+  const HealthRecord health{counts.callbacks, counts.xruns, counts.late_callbacks,
+                            static_cast<double>(counts.worst_load_milli) / 1000.0};
+  json result = json::object();
+  result["device"] = output.device;
+  result["silent"] = output.silent;
+  result["sample_rate"] = output.sample_rate;
+  result["buffer_frames"] = output.buffer_frames ? json(*output.buffer_frames) : json(nullptr);
+  result["health"] = health_json(health);
+  return result;
+}
+
+std::optional<json> dispatch_control_request(App& app, ControlRequest& request) {
+  const json& params = *request.params;
+  // The pointer and key methods read these; every request reads them the same way first.
+  [[maybe_unused]] const CommonParams common = read_common_params(params);
+  const std::string& method = request.method;
+
+  if (method == "app.quit") {
+    app.state.quit_confirmed = true;
+    return control_ok(json::object());
+  }
+  if (method == "command" || method == "engine.execute") return run_command(app, params);
+  if (method == "engine.commands") return list_commands(app, params);
+  if (method == "engine.parity") {
+    const auto entries = desktop_ui::zodivovori_menu_entries();
+    return control_ok(engine::parity_report(entries));
+  }
+  if (method == "audio.health") return audio_health(app, params);
+  return control_error(fmt::format("unknown method `{}`", method));
 }
 
 void drain_control_requests(App& app) {
@@ -42,9 +145,15 @@ void drain_control_requests(App& app) {
     std::optional<json> reply;
     try {
       reply = dispatch_control_request(app, *request);
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
+      log::error(control_log_target, "control request `{}` failed: {}", request->method,
+                 failure.what());
+      reply = control_error("control request failed");
+    } catch (...) {
+      log::error(control_log_target, "control request `{}` failed", request->method);
       reply = control_error("control request failed");
     }
+    // A client that stopped waiting is no failure here.
     if (reply) (void)request->reply.send(std::move(*reply));
     ++handled;
   }

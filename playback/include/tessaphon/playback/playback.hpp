@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "tessaphon/playback/audio_config.hpp"
+#include "tessaphon/playback/output_status.hpp"
 
 namespace tessaphon::tssn {
 struct Session;
@@ -19,6 +20,8 @@ class PlaybackHandle {
 
   // True while the silent clock stands in for an audio device.
   bool silent() const;
+  // The output stream, or null while no device stream runs (the silent clock has none).
+  const OutputStatus* output() const;
 
  private:
   friend PlaybackHandle start_playback(std::shared_ptr<const tssn::Session>, const AudioConfig&);

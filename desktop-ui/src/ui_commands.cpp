@@ -1,0 +1,29 @@
+#include "tessaphon/desktop_ui/ui_commands.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "tessaphon/engine/engine.hpp"
+
+namespace tessaphon::desktop_ui {
+
+std::expected<engine::Json, std::string> dispatch_ui_command(AppState& state, std::string_view id,
+                                                             const engine::Json& args) {
+  if (id == "app.quit") {
+    // Quitting would end the session a recording writes into.
+    if (state.engine.transport.recording)
+      return std::unexpected(engine::to_text(
+          engine::CommandError::not_available(std::string(id), "stop recording first")));
+    if (!confirm_discard_changes(state, id)) state.quit_confirmed = true;
+    return engine::Json::object();
+  }
+  auto result = engine::execute_command(state.engine, id, args);
+  if (!result) return std::unexpected(engine::to_text(result.error()));
+  return std::move(*result);
+}
+
+std::vector<engine::MenuPair> zodivovori_menu_entries() {
+  // The processors' rows join when the processing menu is built; the catalogue serves the rest.
+  return {};
+}
+
+}  // namespace tessaphon::desktop_ui
