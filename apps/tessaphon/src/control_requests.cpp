@@ -11,6 +11,7 @@
 #include "state_records.hpp"
 #include "tessaphon/desktop_ui/ui_commands.hpp"
 #include "tessaphon/engine/engine.hpp"
+#include "tessaphon/engine/inspect.hpp"
 #include "tessaphon/engine/menu_catalog.hpp"
 #include "tessaphon/log/log.hpp"
 #include "ui_command_table.hpp"
@@ -125,6 +126,11 @@ std::optional<json> dispatch_control_request(App& app, ControlRequest& request) 
     return control_ok(json::object());
   }
   if (method == "command" || method == "engine.execute") return run_command(app, params);
+  if (method == "session.inspect" || method == "document.inspect") {
+    const bool full = string_member(params, "detail") == "full";
+    return control_ok(engine::inspect_session(
+        app.state.engine, full ? engine::InspectDetail::Full : engine::InspectDetail::Summary));
+  }
   if (method == "engine.commands") return list_commands(app, params);
   if (method == "engine.parity") {
     const auto entries = desktop_ui::zodivovori_menu_entries();

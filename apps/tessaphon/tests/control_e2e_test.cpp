@@ -112,6 +112,11 @@ TEST_F(ControlE2e, MethodsAnswerOnOneConnectionAndQuitEndsTheRun) {
     EXPECT_EQ(listed["error"], "unknown command `engine.commands`") << listed;
   }
 
+  const json inspected =
+      json::parse(client.ask(R"({"id":7,"method":"document.inspect","params":{"detail":"full"}})"));
+  EXPECT_EQ(inspected["ok"], true) << inspected;
+  EXPECT_TRUE(inspected["result"].is_object());
+
   EXPECT_EQ(client.ask(R"({"method":"app.quit"})"), R"({"id":null,"ok":true,"result":{}})");
   EXPECT_EQ(child_->wait_for(30), std::optional<int>(0)) << child_->err();
 }

@@ -12,6 +12,7 @@
 
 #include "app.hpp"
 #include "tessaphon/engine/engine.hpp"
+#include "tessaphon/engine/inspect.hpp"
 #include "tessaphon/engine/menu_catalog.hpp"
 #include "ui_command_table.hpp"
 
@@ -168,6 +169,37 @@ TEST(UiCommandRows, EntriesCarryMenuAndShortcutOrTheirEmptyForms) {
   EXPECT_EQ(entries[1].dump(),
             R"({"enabled":true,"id":"ui.sends_default","label":"Sends Default to",)"
             R"("menu":"","params":"{}","shortcut":null})");
+}
+
+TEST_F(ControlDispatch, InspectionIsFullOnlyForTheTextFull) {
+  struct Case {
+    const char* method;
+    json params;
+    engine::InspectDetail detail;
+  };
+  const Case cases[] = {
+      {"session.inspect", {{"detail", "full"}}, engine::InspectDetail::Full},
+      {"document.inspect", {{"detail", "full"}}, engine::InspectDetail::Full},
+      {"session.inspect", {{"detail", "Full"}}, engine::InspectDetail::Summary},
+      {"session.inspect", {{"detail", true}}, engine::InspectDetail::Summary},
+      {"document.inspect", json::array({"full"}), engine::InspectDetail::Summary},
+  };
+  // A track with an automation lane tells the two details apart.
+  tssn::Session session;
+  const auto track = session.add_track(tssn::TrackKind::Audio, tssn::ChannelFormat{});
+  ASSERT_TRUE(track.has_value());
+  tssn::AutomationLane lane;
+  lane.points = {{0, 0.5f}, {100, 1.0f}};
+  session.tracks.front().automation.push_back(lane);
+  app_->state.engine = engine::engine_new(session);
+  const json summary = engine::inspect_session(app_->state.engine, engine::InspectDetail::Summary);
+  const json full = engine::inspect_session(app_->state.engine, engine::InspectDetail::Full);
+  ASSERT_NE(summary, full);
+  for (const auto& c : cases) {
+    const json reply = ask(c.method, c.params);
+    EXPECT_EQ(reply, app::control_ok(c.detail == engine::InspectDetail::Full ? full : summary))
+        << c.method << " " << c.params;
+  }
 }
 
 TEST_F(ControlDispatch, ParityIsTheMenuReportWithTheDesktopEntries) {
