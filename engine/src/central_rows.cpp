@@ -15,10 +15,9 @@
 namespace tessaphon::engine {
 namespace {
 
-enum class Flags { Neither, Journaled, JournaledUndoable };
-constexpr Flags kNeither = Flags::Neither;
-constexpr Flags kJournaled = Flags::Journaled;
-constexpr Flags kJournaledUndoable = Flags::JournaledUndoable;
+constexpr CommandFlags kNeither = CommandFlags::Neither;
+constexpr CommandFlags kJournaled = CommandFlags::Journaled;
+constexpr CommandFlags kJournaledUndoable = CommandFlags::JournaledUndoable;
 
 // The handlers of these rows belong to their command families; a row whose family is not built
 // yet refuses rather than pretending to run.
@@ -28,19 +27,9 @@ std::expected<Json, CommandError> not_built_yet(Engine&, const Json&) {
 
 constexpr CommandSpec row(std::optional<std::string_view> shortcut, std::string_view id,
                           std::string_view title, MenuPath menu, std::string_view params,
-                          AvailabilityCheck check, Flags flags,
+                          AvailabilityCheck check, CommandFlags flags,
                           CommandHandler run = not_built_yet) {
-  CommandSpec spec;
-  spec.shortcut = shortcut;
-  spec.id = id;
-  spec.title = title;
-  spec.menu = menu;
-  spec.params = params;
-  spec.available = check;
-  spec.run = run;
-  spec.journaled = flags != Flags::Neither;
-  spec.undoable = flags == Flags::JournaledUndoable;
-  return spec;
+  return command_row(shortcut, id, title, menu, params, check, flags, run);
 }
 
 constexpr CommandSpec kAafImportRows[] = {

@@ -6,34 +6,15 @@
 #include "tessaphon/base/numeric.hpp"
 #include "tessaphon/engine/recorded_takes.hpp"
 #include "tessaphon/engine/timeline_edit.hpp"
+#include "tessaphon/tssn/channel_format.hpp"
 
 namespace tessaphon::engine {
-
-namespace {
-
-tssn::ChannelFormat demo_format(std::size_t channels) {
-  using V = tssn::ChannelVariant;
-  switch (channels) {
-    case 0:
-    case 1: return {V::Mono};
-    case 2: return {V::Stereo};
-    case 3: return {V::Lcr};
-    case 4: return {V::Quad};
-    case 5: return {V::Surround50};
-    case 6: return {V::Surround51};
-    case 7: return {V::Surround70};
-    case 8: return {V::Surround71};
-    default: return {V::Stereo};
-  }
-}
-
-}  // namespace
 
 std::expected<std::uint64_t, std::string> add_demo_audio_track(const DemoContext& context, tssn::Session& session,
                                                                std::string name,
                                                                std::vector<std::vector<float>> channels,
                                                                std::uint64_t start_bar, std::size_t colour) {
-  const tssn::ChannelFormat format = demo_format(channels.size());
+  const tssn::ChannelFormat format = tssn::format_for_channel_count(channels.size());
   audio::DecodedAudio audio;
   audio.channels = std::move(channels);
   audio.sample_rate = context.sample_rate;

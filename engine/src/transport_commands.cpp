@@ -102,16 +102,8 @@ Result status(Engine& engine, const Json&) { return transport_state_json(engine.
 constexpr CommandSpec row(std::optional<std::string_view> shortcut, std::string_view id,
                           std::string_view title, MenuPath menu, std::string_view params,
                           CommandHandler run) {
-  CommandSpec spec;
-  spec.shortcut = shortcut;
-  spec.id = id;
-  spec.title = title;
-  spec.menu = menu;
-  spec.params = params;
-  spec.available = always_available;
-  spec.run = run;
-  spec.journaled = true;
-  return spec;
+  return command_row(shortcut, id, title, menu, params, always_available, CommandFlags::Journaled,
+                     run);
 }
 
 constexpr CommandSpec kTransportRows[] = {

@@ -53,6 +53,27 @@ struct CommandSpec {
   bool view_only = false;
 };
 
+// Whether a command is journaled, and whether it is also undoable.
+enum class CommandFlags { Neither, Journaled, JournaledUndoable };
+
+// A catalogue row, as the families' lists spell them.
+constexpr CommandSpec command_row(std::optional<std::string_view> shortcut, std::string_view id,
+                                  std::string_view title, MenuPath menu, std::string_view params,
+                                  AvailabilityCheck check, CommandFlags flags,
+                                  CommandHandler run) {
+  CommandSpec spec;
+  spec.shortcut = shortcut;
+  spec.id = id;
+  spec.title = title;
+  spec.menu = menu;
+  spec.params = params;
+  spec.available = check;
+  spec.run = run;
+  spec.journaled = flags != CommandFlags::Neither;
+  spec.undoable = flags == CommandFlags::JournaledUndoable;
+  return spec;
+}
+
 // Builds the list on the first call (others arriving meanwhile wait), then only hands it out.
 std::span<const CommandSpec> force_command_catalog();
 
