@@ -101,16 +101,12 @@ TEST_F(ControlE2e, MethodsAnswerOnOneConnectionAndQuitEndsTheRun) {
 
   const json listed =
       json::parse(client.ask(R"({"id":6,"method":"engine.commands","params":{"filter":"MIX"}})"));
-  if (listed["ok"] == true) {
-    std::vector<std::string> ids;
-    for (const auto& entry : listed["result"]) ids.push_back(entry["id"]);
-    for (const char* id : {"window.mix", "window.toggle_mix_edit", "window.mix_separate",
-                           "window.narrow_mix", "view.mix_section", "ui.bounce_dialog"})
-      EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
-  } else {
-    // The engine's refusal, word for word, while its catalogue has no listing command.
-    EXPECT_EQ(listed["error"], "unknown command `engine.commands`") << listed;
-  }
+  ASSERT_EQ(listed["ok"], true) << listed;
+  std::vector<std::string> ids;
+  for (const auto& entry : listed["result"]) ids.push_back(entry["id"]);
+  for (const char* id : {"window.mix", "window.toggle_mix_edit", "window.mix_separate",
+                         "window.narrow_mix", "view.mix_section", "ui.bounce_dialog"})
+    EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
 
   const json inspected =
       json::parse(client.ask(R"({"id":7,"method":"document.inspect","params":{"detail":"full"}})"));

@@ -121,11 +121,8 @@ TEST_F(ControlDispatch, CommandListingIsTheEnginesWithTheDesktopRowsAppended) {
   const json params = {{"filter", "MIX"}};
   const auto listed = engine::execute_command(reference, "engine.commands", params);
   const json reply = ask("engine.commands", params);
-  if (!listed) {
-    EXPECT_EQ(reply, app::control_error(engine::to_text(listed.error())));
-    return;
-  }
-  ASSERT_TRUE(reply["result"].is_array());
+  ASSERT_TRUE(listed.has_value());
+  ASSERT_TRUE(reply["result"].is_array()) << reply;
   const json& entries = reply["result"];
   ASSERT_GE(entries.size(), listed->size());
   EXPECT_EQ(json(std::vector<json>(entries.begin(), entries.begin() + listed->size())), *listed);
