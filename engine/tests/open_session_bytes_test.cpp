@@ -15,6 +15,58 @@ namespace fs = std::filesystem;
 
 std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
 
+std::uint32_t crc32(std::string_view data) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const unsigned char byte : data) {
+    crc ^= byte;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void le(std::string& out, std::uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// A ZIP archive whose entries are stored without compression.
+std::string stored_zip(const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::string out;
+  std::string central;
+  for (const auto& [name, data] : entries) {
+    const std::size_t offset = out.size();
+    const std::uint32_t crc = crc32(data);
+    le(out, 0x04034b50, 4);
+    le(out, 20, 2), le(out, 0, 2), le(out, 0, 2), le(out, 0, 2), le(out, 0, 2);
+    le(out, crc, 4), le(out, data.size(), 4), le(out, data.size(), 4);
+    le(out, name.size(), 2), le(out, 0, 2);
+    out += name;
+    out += data;
+    le(central, 0x02014b50, 4);
+    le(central, 20, 2), le(central, 20, 2), le(central, 0, 2), le(central, 0, 2), le(central, 0, 2), le(central, 0, 2);
+    le(central, crc, 4), le(central, data.size(), 4), le(central, data.size(), 4);
+    le(central, name.size(), 2), le(central, 0, 2), le(central, 0, 2), le(central, 0, 2), le(central, 0, 2);
+    le(central, 0, 4), le(central, offset, 4);
+    central += name;
+  }
+  const std::size_t central_at = out.size();
+  out += central;
+  le(out, 0x06054b50, 4);
+  le(out, 0, 2), le(out, 0, 2), le(out, entries.size(), 2), le(out, entries.size(), 2);
+  le(out, central.size(), 4), le(out, central_at, 4), le(out, 0, 2);
+  return out;
+}
+
+std::string mono_wav(std::uint32_t rate, std::uint32_t frames) {
+  std::string out = "RIFF";
+  le(out, 36 + frames * 2, 4);
+  out += "WAVEfmt ";
+  le(out, 16, 4), le(out, 1, 2), le(out, 1, 2), le(out, rate, 4), le(out, rate * 2, 4), le(out, 2, 2), le(out, 16, 2);
+  out += "data";
+  le(out, frames * 2, 4);
+  out.append(frames * 2, '\0');
+  return out;
+}
+
 std::string document_with_sources() {
   tssn::Session session = tssn::new_session();
   session.name = "Stored name";
@@ -44,6 +96,24 @@ TEST(OpenSessionBytes, BareDocumentListsEachMissingPathOnce) {
   ASSERT_EQ(engine.notices.size(), 3u);
   EXPECT_EQ(engine.notices.front(), "missing media: Audio Files/A.wav");
   EXPECT_FALSE(is_modified(engine));
+}
+
+TEST(OpenSessionBytes, BundleAttachesItsAudioAndListsTheRest) {
+  const std::string zip = stored_zip({{"Song.tssn", document_with_sources()},
+                                      {"Audio Files/A.wav", mono_wav(48000, 64)},
+                                      {"Audio Files/B.wav", mono_wav(100, 4)}});
+  Engine engine = engine_new(tssn::new_session());
+  auto missing = open_session_bytes(engine, "/songs/Song.tssnz", bytes_of(zip));
+  ASSERT_TRUE(missing) << missing.error();
+  EXPECT_EQ(*missing,
+            (std::vector<std::string>{
+                "Audio Files/B.wav: its 100 Hz sample rate is too low to convert to the session's 48000 Hz (at most 128-fold)",
+                "Video Files/picture.mov"}));
+  const auto& audio = engine.session->source_audio;
+  ASSERT_NE(tssn::find_source_audio(audio, 1), nullptr);
+  EXPECT_EQ(tssn::find_source_audio(audio, 1)->frames(), 64u);
+  EXPECT_EQ(tssn::find_source_audio(audio, 1), tssn::find_source_audio(audio, 3));  // one shared buffer
+  EXPECT_EQ(tssn::find_source_audio(audio, 2), nullptr);
 }
 
 TEST(OpenSessionBytes, StoredPathStaysBesideTheOpenedFile) {
