@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -145,6 +146,30 @@ TEST(AudioImport, PreparedImportIsTakenOnlyAfterTheAccessCheck) {
   EXPECT_TRUE(engine.prepared_imports.empty());
 }
 
+TEST(AudioImport, OntoAGivenAudioTrackMakingRoom) {
+  ScratchFolder dir;
+  write_text(dir / "KICK.WAV", wav_bytes(1, 48000, 100));
+  tssn::Session session = tssn::new_session();
+  session.tracks.push_back(testing::track(3, {testing::audio_clip(20, 0, 1000, 99)}));
+  session.next_id = 30;
+  Engine engine = engine_new(session);
+  auto report = import_audio_file(engine, dir / "KICK.WAV", 3, 500);
+  ASSERT_TRUE(report) << to_text(report.error());
+  EXPECT_EQ((*report)["track"], 3);
+  EXPECT_EQ((*report)["channels"], 1);
+  ASSERT_EQ(engine.session->tracks.size(), 1u);  // no new track
+  const auto& clips = engine.session->tracks[0].playlists[0].clips;
+  const auto placed = std::find_if(clips.begin(), clips.end(), [&](const tssn::Clip& c) { return c.id == (*report)["clip"]; });
+  ASSERT_NE(placed, clips.end());
+  EXPECT_EQ(placed->start, 500);
+  EXPECT_EQ(placed->name, "KICK");
+  for (const auto& clip : clips) {
+    if (clip.id != placed->id) {
+      EXPECT_TRUE(clip.start + clip.length <= 500 || clip.start >= 600);  // room was made
+    }
+  }
+}
+
 TEST(AudioImport, TimeReferencesMoveToTheSessionRate) {
   EXPECT_EQ(convert_time_reference(48000, 48000, 96000), 96000u);
   EXPECT_EQ(convert_time_reference(1, 96000, 48000), 1u);  // 0.5 rounds up
@@ -185,6 +210,24 @@ TEST(AudioSources, NewPathsTakeTheLowestFreeNumber) {
   ASSERT_TRUE(none);
   EXPECT_EQ(session.sources.back().channels, 0u);
   EXPECT_EQ(session.sources.back().frames, 0u);
+}
+
+TEST(AudioSources, ConformingConvertsToTheSessionRate) {
+  tssn::Session session = tssn::new_session();
+  audio::DecodedAudio decoded;
+  decoded.channels.assign(2, std::vector<float>(441, 0.25f));
+  decoded.sample_rate = 44100;
+  auto id = conform_sample_rate(session, "Render", decoded, std::nullopt, tssn::SourceFormat::Wav);
+  ASSERT_TRUE(id);
+  EXPECT_EQ(session.sources.back().frames, 480u);
+  EXPECT_EQ(session.sources.back().sample_rate, 48000u);
+  EXPECT_EQ(tssn::find_source_audio(session.source_audio, *id)->sample_rate, 48000u);
+
+  decoded.sample_rate = 0;  // unknown: taken as it is
+  auto raw = conform_sample_rate(session, "Raw", decoded, "keep/this.wav", tssn::SourceFormat::Other);
+  ASSERT_TRUE(raw);
+  EXPECT_EQ(session.sources.back().frames, 441u);
+  EXPECT_EQ(session.sources.back().path, "keep/this.wav");
 }
 
 TEST(AudioSources, ImportConversionLimits) {
