@@ -376,4 +376,8 @@ Json inspect_session(Engine& engine, InspectDetail detail) {
   return object;
 }
 
+Json inspect_session_json(Engine& engine, const Json& params) {
+  return inspect_session(engine, inspect_detail_from_params(params));
+}
+
 }  // namespace tessaphon::engine

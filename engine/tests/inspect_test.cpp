@@ -286,6 +286,16 @@ TEST(InspectSession, OnlyTheExactTextFullAsksForFullDetail) {
       {R"(null)", InspectDetail::Summary},
   };
   for (const auto& c : cases) EXPECT_EQ(inspect_detail_from_params(Json::parse(c.params)), c.detail) << c.params;
+
+  tssn::Session session = tssn::new_session();
+  auto track = testing::track(1);
+  tssn::AutomationLane lane;
+  lane.points = {{0, 1.0f}, {10, 2.0f}};
+  track.automation = {lane};
+  session.tracks = {track};
+  Engine engine = engine_new(std::move(session));
+  EXPECT_EQ(inspect_session_json(engine, Json::parse(R"({"detail": "Full"})"))["tracks"][0]["automation"][0]["points"], 2);
+  EXPECT_TRUE(inspect_session_json(engine, Json::parse(R"({"detail": "full"})"))["tracks"][0]["automation"][0]["points"].is_array());
 }
 
 }  // namespace

@@ -40,4 +40,8 @@ Json inspect_track(const tssn::Session& session, const tssn::Track& track, Inspe
 // state, transport and undo titles. Never fails.
 Json inspect_session(Engine& engine, InspectDetail detail);
 
+// What "session.inspect" and "document.inspect" answer for their parameters: full detail only for
+// {"detail": "full"}.
+Json inspect_session_json(Engine& engine, const Json& params);
+
 }  // namespace tessaphon::engine
