@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "tessaphon/base/testing/scoped_env_var.hpp"
 
 #include <cstdlib>
 #include <optional>
@@ -14,31 +15,10 @@ namespace {
 using namespace tessaphon;
 using app::LaunchArgs;
 
-// Sets or removes TESSAPHON_CONTROL_PORT for one case and restores it afterwards.
-class ControlPortEnv {
- public:
-  explicit ControlPortEnv(const char* value) {
-    if (const char* old = std::getenv(kName)) old_ = old;
-    if (value)
-      ::setenv(kName, value, 1);
-    else
-      ::unsetenv(kName);
-  }
-  ~ControlPortEnv() {
-    if (old_)
-      ::setenv(kName, old_->c_str(), 1);
-    else
-      ::unsetenv(kName);
-  }
-
- private:
-  static constexpr const char* kName = "TESSAPHON_CONTROL_PORT";
-  std::optional<std::string> old_;
-};
 
 std::expected<LaunchArgs, cli::Error> launch(std::vector<std::string> args,
                                              const char* env = nullptr, bool nightly = false) {
-  ControlPortEnv scoped(env);
+  base::testing::ScopedEnvVar scoped("TESSAPHON_CONTROL_PORT", env);
   return app::parse_launch_args(app::build_cli(nightly), std::move(args));
 }
 

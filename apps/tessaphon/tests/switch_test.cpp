@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "tessaphon/base/testing/scoped_env_var.hpp"
 
 #include <cstdlib>
 #include <functional>
@@ -97,26 +98,6 @@ TEST(SwitchValue, QuotesTheValueUnambiguously) {
   for (const Case& c : cases) EXPECT_EQ(app::quoted_for_log(c.text), c.quoted) << c.text;
 }
 
-class SwitchEnv {
- public:
-  SwitchEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~SwitchEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(ReadEnvSwitch, ReadsTheVariableAndWarnsOncePerRead) {
   struct Case {
@@ -129,14 +110,14 @@ TEST(ReadEnvSwitch, ReadsTheVariableAndWarnsOncePerRead) {
       {"0", Switch::Off, 0},       {"maybe", Switch::Unset, 1}, {"\xff", Switch::Unset, 1},
   };
   for (const Case& c : cases) {
-    SwitchEnv env("TESSAPHON_NO_PREFS", c.env);
+    base::testing::ScopedEnvVar env("TESSAPHON_NO_PREFS", c.env);
     const auto logged = run_logged(
         [] { return std::string(to_string(app::read_env_switch("TESSAPHON_NO_PREFS"))); });
     if (!logged) GTEST_SKIP() << "another logger is installed";
     EXPECT_EQ(logged->result, to_string(c.expected)) << (c.env ? c.env : "unset");
     EXPECT_EQ(logged->records.size(), c.records) << (c.env ? c.env : "unset");
   }
-  SwitchEnv env("TESSAPHON_NO_PREFS", "\xff");
+  base::testing::ScopedEnvVar env("TESSAPHON_NO_PREFS", "\xff");
   const auto logged =
       run_logged([] { return std::string(to_string(app::read_env_switch("TESSAPHON_NO_PREFS"))); });
   if (!logged) GTEST_SKIP() << "another logger is installed";

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "tessaphon/base/testing/scoped_env_var.hpp"
 
 #include <cstdlib>
 #include <optional>
@@ -10,6 +11,7 @@
 namespace {
 
 using namespace tessaphon::cli;
+using tessaphon::base::testing::ScopedEnvVar;
 
 std::expected<void, std::string> digits_only(std::string_view value) {
   if (value.empty() || value.find_first_not_of("0123456789") != std::string_view::npos)
@@ -255,26 +257,6 @@ TEST(CommandParse, PositionalsWithoutAPlaceAreUnexpected) {
   EXPECT_EQ(*extra.error().find(ContextKind::InvalidArg), "b");
 }
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 constexpr const char* kVar = "TESSAPHON_CLI_TEST_PORT";
 
@@ -307,7 +289,7 @@ TEST(CommandParse, EnvironmentFillsAnOptionLeftOut) {
       {"variable not UTF-8", "\xff", {}, {}, {}, ErrorKind::InvalidUtf8},
   };
   for (const Case& c : cases) {
-    ScopedEnv env(kVar, c.env);
+    ScopedEnvVar env(kVar, c.env);
     const auto matches = with_env_port().parse(argv(c.words));
     if (c.error) {
       ASSERT_FALSE(matches.has_value()) << c.what;
@@ -322,16 +304,16 @@ TEST(CommandParse, EnvironmentFillsAnOptionLeftOut) {
 }
 
 TEST(CommandParse, EnvironmentIsReadWhenTheArgumentIsBuilt) {
-  ScopedEnv before(kVar, "1");
+  ScopedEnvVar before(kVar, "1");
   const Command command = with_env_port();
-  ScopedEnv after(kVar, "2");
+  ScopedEnvVar after(kVar, "2");
   const auto matches = command.parse(argv({}));
   ASSERT_TRUE(matches.has_value());
   EXPECT_EQ(matches->value("port"), "1");
 }
 
 TEST(CommandParse, RemovedBindingIsNotRead) {
-  ScopedEnv env(kVar, "1");
+  ScopedEnvVar env(kVar, "1");
   Command command = with_env_port();
   command.mut_arg("port", [](Arg& arg) { arg.env.reset(); });
   const auto matches = command.parse(argv({}));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "tessaphon/base/testing/scoped_env_var.hpp"
 
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,7 @@ namespace {
 
 using namespace tessaphon;
 using namespace tessaphon::control_args;
+using tessaphon::base::testing::ScopedEnvVar;
 
 // This executable is the only user of the process's logger.
 struct Capture : log::Logger {
@@ -33,26 +35,6 @@ Capture& capture() {
   return *installed;
 }
 
-class ScopedEnv {
- public:
-  explicit ScopedEnv(const char* value) {
-    if (const char* old = std::getenv(kName)) old_ = old;
-    if (value)
-      ::setenv(kName, value, 1);
-    else
-      ::unsetenv(kName);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(kName, old_->c_str(), 1);
-    else
-      ::unsetenv(kName);
-  }
-
- private:
-  static constexpr const char* kName = "TESSAPHON_CONTROL_PORT";
-  std::optional<std::string> old_;
-};
 
 cli::Command command_with_control() {
   cli::Command command("tessaphon");
@@ -113,7 +95,7 @@ TEST(ControlServerArgs, TakesTheOptionOrElseTheVariable) {
        cli::ValueSource::Environment},
   };
   for (const Case& c : cases) {
-    ScopedEnv env(c.env);
+    ScopedEnvVar env("TESSAPHON_CONTROL_PORT", c.env);
     const auto group = parse(c.words);
     ASSERT_TRUE(group.has_value()) << c.what << ": " << group.error().render();
     EXPECT_EQ(group->control, c.control) << c.what;
@@ -187,7 +169,7 @@ TEST(ControlServerArgs, NamesTheVariableWhenItsValueIsRefused) {
        "error: the argument '--control <PORT>' cannot be used multiple times"},
   };
   for (const Case& c : cases) {
-    ScopedEnv env(c.env);
+    ScopedEnvVar env("TESSAPHON_CONTROL_PORT", c.env);
     const auto group = parse(c.words);
     ASSERT_FALSE(group.has_value()) << c.what;
     EXPECT_EQ(group.error().kind, c.kind) << c.what;
@@ -196,7 +178,7 @@ TEST(ControlServerArgs, NamesTheVariableWhenItsValueIsRefused) {
 }
 
 TEST(ControlServerArgs, AttributionLooksAtTheArgumentListAndTheBinding) {
-  ScopedEnv env("word");
+  ScopedEnvVar env("TESSAPHON_CONTROL_PORT", "word");
   const cli::Command bound = command_with_control();
   cli::Command unbound = command_with_control();
   unbound.mut_arg("control", [](cli::Arg& arg) { arg.env.reset(); });
@@ -239,7 +221,7 @@ TEST(ControlServerArgs, BlankVariableLosesItsBindingOtherwiseKeepsIt) {
   const Case cases[] = {{nullptr, true}, {"", false},    {" \n\t", false}, {"\xc2\x85", false},
                         {"9000", true},  {"\xff", true}, {"word", true}};
   for (const Case& c : cases) {
-    ScopedEnv env(c.env);
+    ScopedEnvVar env("TESSAPHON_CONTROL_PORT", c.env);
     EXPECT_EQ(ignore_blank_env(ControlServerArgs::control_arg()).env.has_value(), c.bound)
         << (c.env ? c.env : "unset");
   }
@@ -248,7 +230,7 @@ TEST(ControlServerArgs, BlankVariableLosesItsBindingOtherwiseKeepsIt) {
 }
 
 TEST(ControlServerArgs, LoopbackRuleGivesThePortOrRefusesOtherHosts) {
-  ScopedEnv env(nullptr);
+  ScopedEnvVar env("TESSAPHON_CONTROL_PORT", nullptr);
   const cli::Command command = command_with_control();
   capture().lines.clear();
   struct Case {
