@@ -2,8 +2,9 @@
 // pointer move, the modified-mark check the app makes every frame, and what undo steps of
 // single-track edits cost in memory. Goals: under 1 ms median for the command and for the check.
 //
-// Sessions hold their tracks by value, so a command's first write copies the whole session and an
-// undo step keeps one whole session; the counters report those costs as measured.
+// Copies of a session share every track they do not change, and a track's copy shares its clip
+// lists, so a one-track edit costs the track list's pointers and one track; the counters report
+// what an undo step holds against the session's own size.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -72,12 +73,17 @@ void BM_CoalescedVolume(benchmark::State& state) {
   double db = 0.0;
   for (auto _ : state) {
     db = db > -60.0 ? db - 0.5 : 0.0;
-    auto result = engine::execute_coalesced_spec(e, kVolume, Json{{"track", 3}, {"db", db}}, "fader 3");
+    auto result =
+        engine::execute_coalesced_spec(e, kVolume, Json{{"track", 3}, {"db", db}}, "fader 3");
     benchmark::DoNotOptimize(result);
   }
   state.counters["undo_steps"] = static_cast<double>(e.undo_stack.size());
 }
-BENCHMARK(BM_CoalescedVolume)->Args({500, 2000})->Args({500, 20})->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CoalescedVolume)
+    ->Args({500, 2000})
+    ->Args({500, 20})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // The frame's check when nothing moved since the last one: the cached answer.
 void BM_ModifiedMarkUnchanged(benchmark::State& state) {
@@ -99,7 +105,10 @@ void BM_ModifiedMarkAfterEdit(benchmark::State& state) {
     benchmark::DoNotOptimize(engine::is_modified(e));
   }
 }
-BENCHMARK(BM_ModifiedMarkAfterEdit)->Args({500, 2000})->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ModifiedMarkAfterEdit)
+    ->Args({500, 2000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // Heap held by `steps` undo steps of single-track edits, per step and against the session's own
 // size.
@@ -120,6 +129,10 @@ void BM_UndoStepMemory(benchmark::State& state) {
     state.counters["undo_steps"] = static_cast<double>(e.undo_stack.size());
   }
 }
-BENCHMARK(BM_UndoStepMemory)->Args({500, 2000, 3})->Args({500, 20, 200})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UndoStepMemory)
+    ->Args({500, 2000, 3})
+    ->Args({500, 20, 200})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

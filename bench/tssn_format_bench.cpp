@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tessaphon/tssn/document.hpp"
@@ -23,12 +23,12 @@ constexpr int kTracks = 50;
 constexpr int kClipsPerTrack = 20000;
 const char* const kFile = "/tmp/tssn_format_bench_tracks.json";
 
-std::vector<Track> make_tracks() {
-  std::vector<Track> tracks;
+TrackList make_tracks() {
+  TrackList tracks;
   std::uint64_t id = 1;
   for (int t = 0; t < kTracks; ++t) {
-    Track track = new_track(id++, "Track " + std::to_string(t + 1), TrackKind::Audio, {ChannelVariant::Stereo},
-                            {static_cast<std::uint8_t>(t), 90, 200});
+    Track track = new_track(id++, "Track " + std::to_string(t + 1), TrackKind::Audio,
+                            {ChannelVariant::Stereo}, {static_cast<std::uint8_t>(t), 90, 200});
     auto& clips = track.playlists[0].clips;
     clips.reserve(kClipsPerTrack);
     for (int c = 0; c < kClipsPerTrack; ++c) {
@@ -51,8 +51,8 @@ std::vector<Track> make_tracks() {
   return tracks;
 }
 
-const std::vector<Track>& tracks() {
-  static const std::vector<Track> value = make_tracks();
+const TrackList& tracks() {
+  static const TrackList value = make_tracks();
   return value;
 }
 
@@ -69,7 +69,8 @@ long status_kib(const char* field) {
   std::ifstream in("/proc/self/status");
   std::string line;
   while (std::getline(in, line)) {
-    if (line.rfind(field, 0) == 0) return std::strtol(line.c_str() + std::strlen(field), nullptr, 10);
+    if (line.rfind(field, 0) == 0)
+      return std::strtol(line.c_str() + std::strlen(field), nullptr, 10);
   }
   return -1;
 }
@@ -96,7 +97,7 @@ void BM_ReadTracks(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    auto read = from_json_text<std::vector<Track>>(t);
+    auto read = from_json_text<TrackList>(t);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!read) state.SkipWithError(read.error().display().c_str());
     benchmark::DoNotOptimize(read);
@@ -125,10 +126,11 @@ void BM_ReadPeakMemory(benchmark::State& state) {
       std::ifstream in(kFile, std::ios::binary);
       std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       size = file.size();
-      auto read = from_json_text<std::vector<Track>>(file);
+      auto read = from_json_text<TrackList>(file);
       benchmark::DoNotOptimize(read);
       const long peak = status_kib("VmHWM:");
-      state.counters["peak_over_text"] = static_cast<double>(peak - before) * 1024.0 / static_cast<double>(size);
+      state.counters["peak_over_text"] =
+          static_cast<double>(peak - before) * 1024.0 / static_cast<double>(size);
     }
   }
 }

@@ -48,16 +48,18 @@ std::string import_name(const std::filesystem::path& path) {
   return last.empty() || !base::is_valid_utf8(last) ? std::string("Audio") : last;
 }
 
-std::expected<DecodedImport, std::string> decode_audio_for_import(std::string_view name,
-                                                                  std::span<const std::uint8_t> bytes,
-                                                                  std::uint32_t session_rate) {
+std::expected<DecodedImport, std::string> decode_audio_for_import(
+    std::string_view name, std::span<const std::uint8_t> bytes, std::uint32_t session_rate) {
   const auto hint = lower_extension(name);
-  auto decoded = audio::decode_audio_file(bytes, hint ? std::optional<std::string_view>(*hint) : std::nullopt,
-                                          {.track = std::nullopt, .max_samples = audio::kDecodeLimit});
-  if (!decoded) return std::unexpected(std::string(name) + ": " + audio::fmt_audio_error(decoded.error()));
+  auto decoded =
+      audio::decode_audio_file(bytes, hint ? std::optional<std::string_view>(*hint) : std::nullopt,
+                               {.track = std::nullopt, .max_samples = audio::kDecodeLimit});
+  if (!decoded)
+    return std::unexpected(std::string(name) + ": " + audio::fmt_audio_error(decoded.error()));
   const std::uint32_t file_rate = decoded->sample_rate;
   auto conformed = conform_audio_for_import(std::move(*decoded), session_rate, kConformSampleLimit);
-  if (!conformed) return std::unexpected(std::string(name) + ": " + conform_refusal_text(conformed.error()));
+  if (!conformed)
+    return std::unexpected(std::string(name) + ": " + conform_refusal_text(conformed.error()));
   const bool empty = conformed->channels.empty() ||
                      std::any_of(conformed->channels.begin(), conformed->channels.end(),
                                  [](const auto& channel) { return channel.empty(); });
@@ -76,14 +78,16 @@ std::expected<PreparedImport, std::string> prepare_audio_import(const std::files
   if (!bytes) return std::unexpected(to_text(bytes.error()));
   const std::string name = import_name(path);
   auto decoded = decode_audio_for_import(
-      name, std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), session_rate);
+      name, std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()),
+      session_rate);
   if (!decoded) return std::unexpected(decoded.error());
   std::error_code error;
   auto canonical = std::filesystem::canonical(path, error);
   return PreparedImport{error ? path : canonical, std::move(decoded->audio), session_rate};
 }
 
-std::uint64_t convert_time_reference(std::uint64_t reference, std::uint32_t file_rate, std::uint32_t session_rate) {
+std::uint64_t convert_time_reference(std::uint64_t reference, std::uint32_t file_rate,
+                                     std::uint32_t session_rate) {
   if (file_rate == 0 || file_rate == session_rate) return reference;
   const unsigned __int128 scaled =
       (static_cast<unsigned __int128>(reference) * session_rate + file_rate / 2) / file_rate;
@@ -94,20 +98,24 @@ std::uint64_t convert_time_reference(std::uint64_t reference, std::uint32_t file
 std::expected<Json, CommandError> import_decoded_audio(Engine& engine, std::string_view name,
                                                        const DecodedImport& decoded,
                                                        const std::filesystem::path& path,
-                                                       std::optional<std::uint64_t> track, std::int64_t at) {
+                                                       std::optional<std::uint64_t> track,
+                                                       std::int64_t at) {
   tssn::Session& session = session_mut(engine);
   if (track) {
-    const auto found = std::find_if(session.tracks.begin(), session.tracks.end(),
-                                    [&](const tssn::Track& t) { return t.id == *track; });
-    if (found == session.tracks.end() || found->kind != tssn::TrackKind::Audio) {
-      return std::unexpected(CommandError::bad_parameters(std::string(kCommand), "audio files go on audio tracks"));
+    const tssn::Track* found =
+        std::as_const(session.tracks).find_if([&](const tssn::Track& t) { return t.id == *track; });
+    if (found == nullptr || found->kind != tssn::TrackKind::Audio) {
+      return std::unexpected(
+          CommandError::bad_parameters(std::string(kCommand), "audio files go on audio tracks"));
     }
   }
-  auto source_id = add_audio_source(session, name, decoded.audio, base::to_utf8_lossy(path.native()), decoded.format);
+  auto source_id = add_audio_source(session, name, decoded.audio,
+                                    base::to_utf8_lossy(path.native()), decoded.format);
   if (!source_id) return std::unexpected(CommandError::message(source_id.error()));
   tssn::Source& source = session.sources.back();
   if (decoded.time_reference) {
-    source.time_reference = convert_time_reference(*decoded.time_reference, decoded.file_rate, session.sample_rate);
+    source.time_reference =
+        convert_time_reference(*decoded.time_reference, decoded.file_rate, session.sample_rate);
   }
   const std::uint64_t frames = source.frames;
   const std::size_t channels = decoded.audio ? decoded.audio->channels.size() : 0;
@@ -116,7 +124,8 @@ std::expected<Json, CommandError> import_decoded_audio(Engine& engine, std::stri
   if (track) {
     target = *track;
   } else {
-    auto added = session.add_track(tssn::TrackKind::Audio, format_for_channels(channels), import_stem(name));
+    auto added =
+        session.add_track(tssn::TrackKind::Audio, format_for_channels(channels), import_stem(name));
     if (!added) return std::unexpected(CommandError::message(added.error()));
     target = assign_default_input(session, *added);
   }
@@ -127,7 +136,8 @@ std::expected<Json, CommandError> import_decoded_audio(Engine& engine, std::stri
   clip.id = *clip_id;
   clip.name = source.name;
   clip.start = at;
-  clip.length = static_cast<std::int64_t>(std::clamp<std::uint64_t>(frames, 1, std::numeric_limits<std::int64_t>::max()));
+  clip.length = static_cast<std::int64_t>(
+      std::clamp<std::uint64_t>(frames, 1, std::numeric_limits<std::int64_t>::max()));
   clip.content.kind = tssn::ClipContent::Kind::Audio;
   clip.content.source = *source_id;
   clip.content.offset = 0;
@@ -142,9 +152,12 @@ std::expected<Json, CommandError> import_decoded_audio(Engine& engine, std::stri
   return report;
 }
 
-std::expected<Json, CommandError> import_audio_file(Engine& engine, const std::filesystem::path& path,
-                                                    std::optional<std::uint64_t> track, std::int64_t at) {
-  if (auto granted = check_file_read(path); !granted) return std::unexpected(CommandError::message(granted.error()));
+std::expected<Json, CommandError> import_audio_file(Engine& engine,
+                                                    const std::filesystem::path& path,
+                                                    std::optional<std::uint64_t> track,
+                                                    std::int64_t at) {
+  if (auto granted = check_file_read(path); !granted)
+    return std::unexpected(CommandError::message(granted.error()));
   const std::string name = import_name(path);
   if (auto prepared = take_prepared_import(engine, path)) {
     DecodedImport decoded;
@@ -155,7 +168,8 @@ std::expected<Json, CommandError> import_audio_file(Engine& engine, const std::f
   auto bytes = load_session_file(path, false);
   if (!bytes) return std::unexpected(bytes.error());
   auto decoded = decode_audio_for_import(
-      name, std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), engine.session->sample_rate);
+      name, std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()),
+      engine.session->sample_rate);
   if (!decoded) return std::unexpected(CommandError::message(decoded.error()));
   bytes->clear();
   return import_decoded_audio(engine, name, *decoded, path, track, at);

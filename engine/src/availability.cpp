@@ -10,10 +10,12 @@ namespace tessaphon::engine {
 
 namespace {
 
-std::optional<std::string> reason(const char* text) { return std::string(text); }
+std::optional<std::string> reason(const char* text) {
+  return std::string(text);
+}
 
 // The clip a timeline id names: the first one on the active playlists, in session order.
-const tssn::Clip* find_active_clip(std::span<const tssn::Track> tracks, std::uint64_t id) {
+const tssn::Clip* find_active_clip(const tssn::TrackList& tracks, std::uint64_t id) {
   for (const auto& track : tracks) {
     for (const auto& clip : active_clips(track)) {
       if (clip.id == id) return &clip;
@@ -43,7 +45,8 @@ std::optional<std::string> tracks_reason(const CheckedState& state) {
 }
 
 std::optional<std::string> idle_transport_reason(const CheckedState& state) {
-  if (state.transport_running) return reason("Stop playback and recording before importing session data");
+  if (state.transport_running)
+    return reason("Stop playback and recording before importing session data");
   return std::nullopt;
 }
 
@@ -76,7 +79,9 @@ CheckedState checked_state(const Engine& engine) {
   return {session.tracks, session.edit, engine.transport.playing || engine.transport.recording};
 }
 
-std::optional<std::string> always_available(const Engine&) { return std::nullopt; }
+std::optional<std::string> always_available(const Engine&) {
+  return std::nullopt;
+}
 std::optional<std::string> require_selection(const Engine& engine) {
   return selection_reason(checked_state(engine));
 }

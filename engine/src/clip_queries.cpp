@@ -8,14 +8,16 @@ namespace tessaphon::engine {
 
 namespace {
 
-bool is_audio(const tssn::Clip& clip) { return clip.content.kind == tssn::ClipContent::Kind::Audio; }
+bool is_audio(const tssn::Clip& clip) {
+  return clip.content.kind == tssn::ClipContent::Kind::Audio;
+}
 
 bool wholly_within(const tssn::Clip& clip, tssn::Range range) {
   return clip.start >= range.start && clip_end(clip) <= range.end;
 }
 
 template <class Visit>
-void each_timeline_clip(std::span<const tssn::Track> tracks, Visit&& visit) {
+void each_timeline_clip(const tssn::TrackList& tracks, Visit&& visit) {
   for (const auto& track : tracks) {
     for (const auto& playlist : track.playlists) {
       for (const auto& clip : playlist.clips) visit(clip);
@@ -25,13 +27,14 @@ void each_timeline_clip(std::span<const tssn::Track> tracks, Visit&& visit) {
 
 }  // namespace
 
-std::vector<std::uint64_t> all_timeline_clip_ids(std::span<const tssn::Track> tracks) {
+std::vector<std::uint64_t> all_timeline_clip_ids(const tssn::TrackList& tracks) {
   std::vector<std::uint64_t> ids;
   each_timeline_clip(tracks, [&](const tssn::Clip& clip) { ids.push_back(clip.id); });
   return ids;
 }
 
-std::vector<std::uint64_t> clips_using_sources(const IdSet& sources, std::span<const tssn::Track> tracks) {
+std::vector<std::uint64_t> clips_using_sources(const IdSet& sources,
+                                               const tssn::TrackList& tracks) {
   std::vector<std::uint64_t> ids;
   for (const auto source : sources) {
     each_timeline_clip(tracks, [&](const tssn::Clip& clip) {
@@ -41,7 +44,7 @@ std::vector<std::uint64_t> clips_using_sources(const IdSet& sources, std::span<c
   return ids;
 }
 
-std::vector<std::uint64_t> audio_source_ids(std::span<const tssn::Track> tracks) {
+std::vector<std::uint64_t> audio_source_ids(const tssn::TrackList& tracks) {
   std::vector<std::uint64_t> ids;
   each_timeline_clip(tracks, [&](const tssn::Clip& clip) {
     if (is_audio(clip)) ids.push_back(clip.content.source);
@@ -49,8 +52,8 @@ std::vector<std::uint64_t> audio_source_ids(std::span<const tssn::Track> tracks)
   return ids;
 }
 
-std::vector<std::weak_ptr<const tssn::SourceAudio>> loaded_audio_handles(std::span<const tssn::Clip> clips,
-                                                                         const tssn::Session& session) {
+std::vector<std::weak_ptr<const tssn::SourceAudio>> loaded_audio_handles(
+    std::span<const tssn::Clip> clips, const tssn::Session& session) {
   std::vector<std::weak_ptr<const tssn::SourceAudio>> handles;
   for (const auto& clip : clips) {
     if (!is_audio(clip)) continue;
@@ -60,7 +63,8 @@ std::vector<std::weak_ptr<const tssn::SourceAudio>> loaded_audio_handles(std::sp
   return handles;
 }
 
-std::vector<const tssn::Clip*> audio_clips_within(std::span<const tssn::Clip> clips, tssn::Range range) {
+std::vector<const tssn::Clip*> audio_clips_within(std::span<const tssn::Clip> clips,
+                                                  tssn::Range range) {
   std::vector<const tssn::Clip*> within;
   for (const auto& clip : clips) {
     if (is_audio(clip) && wholly_within(clip, range)) within.push_back(&clip);
@@ -68,8 +72,8 @@ std::vector<const tssn::Clip*> audio_clips_within(std::span<const tssn::Clip> cl
   return within;
 }
 
-std::vector<std::pair<std::int64_t, std::int64_t>> audio_spans_within(std::span<const tssn::Clip> clips,
-                                                                       tssn::Range range) {
+std::vector<std::pair<std::int64_t, std::int64_t>> audio_spans_within(
+    std::span<const tssn::Clip> clips, tssn::Range range) {
   std::vector<std::pair<std::int64_t, std::int64_t>> spans;
   for (const auto& clip : clips) {
     if (!is_audio(clip) || clip.muted) continue;
@@ -80,7 +84,8 @@ std::vector<std::pair<std::int64_t, std::int64_t>> audio_spans_within(std::span<
   return spans;
 }
 
-std::vector<const tssn::Clip*> clips_remaining_after_strip(std::span<const tssn::Clip> clips, const IdSet& replaced,
+std::vector<const tssn::Clip*> clips_remaining_after_strip(std::span<const tssn::Clip> clips,
+                                                           const IdSet& replaced,
                                                            std::optional<tssn::Range> range) {
   std::vector<const tssn::Clip*> remaining;
   for (const auto& clip : clips) {

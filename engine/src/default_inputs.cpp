@@ -8,8 +8,13 @@ namespace tessaphon::engine {
 
 namespace {
 
+bool lacks_input(const tssn::Track& track) {
+  return track.kind == tssn::TrackKind::Audio &&
+         track.mixer.input.kind == tssn::OutputTarget::Kind::None;
+}
+
 void give_default_input(tssn::Track& track) {
-  if (track.kind != tssn::TrackKind::Audio || track.mixer.input.kind != tssn::OutputTarget::Kind::None) return;
+  if (!lacks_input(track)) return;
   track.mixer.input = tssn::OutputTarget::to_hardware(default_input_name(track.format));
 }
 
@@ -29,18 +34,19 @@ std::string default_input_name(tssn::ChannelFormat format) {
 }
 
 std::uint64_t assign_default_input(tssn::Session& session, std::uint64_t track_id) {
-  for (auto& track : session.tracks) {
-    if (track.id == track_id) {
-      give_default_input(track);
-      break;
-    }
+  if (auto* track =
+          session.tracks.find_if([&](const tssn::Track& t) { return t.id == track_id; })) {
+    give_default_input(*track);
   }
   return track_id;
 }
 
 void apply_default_inputs(tssn::Session& session) {
   if (session.edit.flags.contains(kNoneIsNoInput)) return;
-  for (auto& track : session.tracks) give_default_input(track);
+  for (std::size_t i = 0; i < session.tracks.size(); ++i) {
+    // Tracks that keep their input stay shared with other copies of the session.
+    if (lacks_input(std::as_const(session.tracks)[i])) give_default_input(session.tracks[i]);
+  }
   session.edit.flags.emplace(kNoneIsNoInput);
 }
 

@@ -10,10 +10,9 @@
 
 namespace tessaphon::engine {
 
-std::expected<std::uint64_t, std::string> add_demo_audio_track(const DemoContext& context, tssn::Session& session,
-                                                               std::string name,
-                                                               std::vector<std::vector<float>> channels,
-                                                               std::uint64_t start_bar, std::size_t colour) {
+std::expected<std::uint64_t, std::string> add_demo_audio_track(
+    const DemoContext& context, tssn::Session& session, std::string name,
+    std::vector<std::vector<float>> channels, std::uint64_t start_bar, std::size_t colour) {
   const tssn::ChannelFormat format = tssn::format_for_channel_count(channels.size());
   audio::DecodedAudio audio;
   audio.channels = std::move(channels);
@@ -22,17 +21,20 @@ std::expected<std::uint64_t, std::string> add_demo_audio_track(const DemoContext
   if (!source) return std::unexpected(source.error());
   const auto track_id = session.add_track(tssn::TrackKind::Audio, format, name);
   if (!track_id) return std::unexpected(track_id.error());
-  const auto track = std::find_if(session.tracks.begin(), session.tracks.end(),
-                                  [&](const tssn::Track& t) { return t.id == *track_id; });
+  tssn::Track* track =
+      session.tracks.find_if([&](const tssn::Track& t) { return t.id == *track_id; });
   track->color = kDemoPalette[colour % kDemoPalette.size()];
   const std::string clip_name = track->name;
 
-  const auto bar = static_cast<std::int64_t>(std::min<std::uint64_t>(start_bar, std::numeric_limits<std::int64_t>::max() - 1));
-  const std::int64_t start = time::bars_beats_to_samples(context.tempo, {bar + 1, 1, 0}, context.sample_rate);
+  const auto bar = static_cast<std::int64_t>(
+      std::min<std::uint64_t>(start_bar, std::numeric_limits<std::int64_t>::max() - 1));
+  const std::int64_t start =
+      time::bars_beats_to_samples(context.tempo, {bar + 1, 1, 0}, context.sample_rate);
   const auto clip_id = tssn::allocate_id(session);
   if (!clip_id) return std::unexpected(clip_id.error());
   const std::int64_t tail = base::trunc_to_i64(1.5 * context.second);
-  const std::int64_t length = std::max<std::int64_t>(base::saturating_sub(context.end, base::saturating_add(start, tail)), 1);
+  const std::int64_t length = std::max<std::int64_t>(
+      base::saturating_sub(context.end, base::saturating_add(start, tail)), 1);
 
   tssn::Clip clip;
   clip.id = *clip_id;

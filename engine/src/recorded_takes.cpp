@@ -40,10 +40,13 @@ using Bytes = std::vector<std::uint8_t>;
 std::expected<Bytes, std::string> read_take_file(const fs::path& path) {
   auto file = open_checked_file(path.native(), FileAccess::Read, O_RDONLY | O_CLOEXEC);
   if (!file) return std::unexpected(std::move(file.error()));
-  const auto failure = [&](int error) { return fmt::format("{}: {}", path.string(), host::os_error_text(error)); };
+  const auto failure = [&](int error) {
+    return fmt::format("{}: {}", path.string(), host::os_error_text(error));
+  };
   struct stat info {};
   if (::fstat(file->fd(), &info) != 0) return std::unexpected(failure(errno));
-  if (!S_ISREG(info.st_mode)) return std::unexpected(fmt::format("{}: not a regular file", path.string()));
+  if (!S_ISREG(info.st_mode))
+    return std::unexpected(fmt::format("{}: not a regular file", path.string()));
   Bytes bytes;
   bytes.reserve(static_cast<std::size_t>(info.st_size));
   std::uint8_t buffer[1 << 16];
@@ -60,7 +63,8 @@ std::expected<Bytes, std::string> read_take_file(const fs::path& path) {
 std::uint64_t shortest_channel(const audio::DecodedAudio& audio) {
   if (audio.channels.empty()) return 0;
   std::uint64_t frames = std::numeric_limits<std::uint64_t>::max();
-  for (const auto& channel : audio.channels) frames = std::min<std::uint64_t>(frames, channel.size());
+  for (const auto& channel : audio.channels)
+    frames = std::min<std::uint64_t>(frames, channel.size());
   return frames;
 }
 
@@ -93,13 +97,17 @@ std::expected<TakeFile, std::string> probe_take(const fs::path& path, std::uint3
   const auto bytes = read_take_file(path);
   if (!bytes) return std::unexpected(bytes.error());
   const auto info = audio::audio_file_info(*bytes, "wav");
-  if (!info) return std::unexpected(fmt::format("{}: {}", path.string(), audio::fmt_audio_error(info.error())));
+  if (!info)
+    return std::unexpected(
+        fmt::format("{}: {}", path.string(), audio::fmt_audio_error(info.error())));
   TakeFile take{path, std::nullopt, 0, false, {}};
   std::uint64_t frames = info->frames;
   if (info->sample_rate != session_rate && info->sample_rate != 0 && session_rate != 0) {
-    const double scaled = static_cast<double>(session_rate) / info->sample_rate * static_cast<double>(info->frames);
+    const double scaled =
+        static_cast<double>(session_rate) / info->sample_rate * static_cast<double>(info->frames);
     const auto rounded = base::round_to_i64(scaled);
-    frames = std::min<std::uint64_t>(rounded < 0 ? 0 : static_cast<std::uint64_t>(rounded), kMaxProbedFrames);
+    frames = std::min<std::uint64_t>(rounded < 0 ? 0 : static_cast<std::uint64_t>(rounded),
+                                     kMaxProbedFrames);
     take.resampled = true;
   }
   take.length = as_length(frames);
@@ -107,7 +115,8 @@ std::expected<TakeFile, std::string> probe_take(const fs::path& path, std::uint3
 }
 
 // The part of [start, start + length] inside the punch range, when not empty.
-std::optional<std::pair<std::int64_t, std::int64_t>> punched(std::int64_t start, std::int64_t length,
+std::optional<std::pair<std::int64_t, std::int64_t>> punched(std::int64_t start,
+                                                             std::int64_t length,
                                                              const tssn::Range& punch) {
   const auto lo = std::max(start, punch.start);
   const auto hi = std::min(base::saturating_add(start, length), punch.end);
@@ -115,7 +124,8 @@ std::optional<std::pair<std::int64_t, std::int64_t>> punched(std::int64_t start,
   return std::nullopt;
 }
 
-std::vector<Segment> plan_segments(std::int64_t total, std::int64_t pass, const RecordingSpan& span) {
+std::vector<Segment> plan_segments(std::int64_t total, std::int64_t pass,
+                                   const RecordingSpan& span) {
   std::vector<Segment> segments;
   if (total < 1) return segments;
   const auto first = std::min(total, pass);
@@ -132,10 +142,13 @@ std::vector<Segment> plan_segments(std::int64_t total, std::int64_t pass, const 
     const auto length = std::min(pass, total - pass_start);
     if (length < pass / 8) break;  // a short last pass is dropped
     if (!span.punch) {
-      segments.push_back({pass_start, base::saturating_add(pass_start, length), pass_start, span.start});
+      segments.push_back(
+          {pass_start, base::saturating_add(pass_start, length), pass_start, span.start});
     } else if (const auto kept = punched(span.start, length, span.punch_range)) {
-      const auto a = base::saturating_add(pass_start, base::saturating_sub(kept->first, span.start));
-      segments.push_back({a, base::saturating_add(a, kept->second - kept->first), pass_start, kept->first});
+      const auto a =
+          base::saturating_add(pass_start, base::saturating_sub(kept->first, span.start));
+      segments.push_back(
+          {a, base::saturating_add(a, kept->second - kept->first), pass_start, kept->first});
     }
   }
   return segments;
@@ -148,26 +161,27 @@ std::string take_name(const fs::path& path) {
 }
 
 tssn::Track* find_track(tssn::Session& session, std::uint64_t id) {
-  for (auto& track : session.tracks) {
-    if (track.id == id) return &track;
-  }
-  return nullptr;
+  return session.tracks.find_if([id](const tssn::Track& track) { return track.id == id; });
 }
 
 }  // namespace
 
-std::expected<TakeAudio, std::string> decode_take_audio(const fs::path& path, std::uint32_t session_rate,
+std::expected<TakeAudio, std::string> decode_take_audio(const fs::path& path,
+                                                        std::uint32_t session_rate,
                                                         const Resampler& resample) {
   const auto bytes = read_take_file(path);
   if (!bytes) return std::unexpected(bytes.error());
   auto decoded = audio::decode_audio_file(*bytes, "wav", audio::DecodeOptions{});
-  if (!decoded) return std::unexpected(fmt::format("{}: {}", path.string(), audio::fmt_audio_error(decoded.error())));
+  if (!decoded)
+    return std::unexpected(
+        fmt::format("{}: {}", path.string(), audio::fmt_audio_error(decoded.error())));
   TakeAudio take{std::move(*decoded), false};
   const auto rate = take.audio.sample_rate;
   if (rate != 0 && rate != session_rate) {
     if (!resample)
-      return std::unexpected(fmt::format("{}: its sample rate of {} Hz cannot be converted to the session's {} Hz",
-                                         path.string(), rate, session_rate));
+      return std::unexpected(
+          fmt::format("{}: its sample rate of {} Hz cannot be converted to the session's {} Hz",
+                      path.string(), rate, session_rate));
     take.audio.channels = resample(std::move(take.audio.channels), rate, session_rate);
     take.audio.sample_rate = session_rate;
     take.resampled = true;
@@ -175,8 +189,10 @@ std::expected<TakeAudio, std::string> decode_take_audio(const fs::path& path, st
   return take;
 }
 
-std::expected<std::uint64_t, std::string> conform_sample_rate(tssn::Session& session, std::string name,
-                                                              audio::DecodedAudio audio, std::string path,
+std::expected<std::uint64_t, std::string> conform_sample_rate(tssn::Session& session,
+                                                              std::string name,
+                                                              audio::DecodedAudio audio,
+                                                              std::string path,
                                                               const Resampler& resample) {
   if (audio.sample_rate != 0 && audio.sample_rate != session.sample_rate && resample) {
     audio.channels = resample(std::move(audio.channels), audio.sample_rate, session.sample_rate);
@@ -205,7 +221,8 @@ TakeCommit commit_recorded_takes(tssn::Session& session, const RecordingSpan& sp
   // Takes grouped by track, tracks in order of first appearance, files in recording order.
   std::vector<std::pair<std::uint64_t, std::vector<fs::path>>> groups;
   for (const auto& take : takes) {
-    auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == take.track; });
+    auto group = std::find_if(groups.begin(), groups.end(),
+                              [&](const auto& g) { return g.first == take.track; });
     if (group == groups.end()) group = groups.insert(groups.end(), {take.track, {}});
     group->second.push_back(take.path);
   }
@@ -258,10 +275,12 @@ TakeCommit commit_recorded_takes(tssn::Session& session, const RecordingSpan& sp
         }
         file.audio = std::move(*decoded);
       }
-      const auto usable = std::min(file.range.end - file.range.start, as_length(shortest_channel(file.audio->audio)));
+      const auto usable = std::min(file.range.end - file.range.start,
+                                   as_length(shortest_channel(file.audio->audio)));
       file.range.end = base::saturating_add(file.range.start, usable);
       auto name = take_name(file.path);
-      auto id = conform_sample_rate(session, name, std::move(file.audio->audio), file.path.string(), resample);
+      auto id = conform_sample_rate(session, name, std::move(file.audio->audio), file.path.string(),
+                                    resample);
       if (!id) {
         result.notices.push_back(std::move(id.error()));
         continue;
@@ -274,7 +293,8 @@ TakeCommit commit_recorded_takes(tssn::Session& session, const RecordingSpan& sp
     for (const auto& segment : segments) {
       if (segment.pass_offset > 0) {
         auto* track = find_track(session, track_id);
-        track->playlists.push_back({fmt::format("{}.{:02}", track->name, track->playlists.size() + 1), {}});
+        track->playlists.push_back(
+            {fmt::format("{}.{:02}", track->name, track->playlists.size() + 1), {}});
         track->active_playlist = track->playlists.size() - 1;
         result.changed = true;
       }
@@ -305,7 +325,8 @@ TakeCommit commit_recorded_takes(tssn::Session& session, const RecordingSpan& sp
 }
 
 std::vector<std::uint64_t> commit_recorded_takes(Engine& engine, const RecordingSpan& span,
-                                                 std::span<const RecordedTake> takes, const Resampler& resample) {
+                                                 std::span<const RecordedTake> takes,
+                                                 const Resampler& resample) {
   if (takes.empty()) return {};
   const auto before = engine.session;
   auto result = commit_recorded_takes(session_mut(engine), span, takes, resample);

@@ -22,17 +22,21 @@ std::size_t first_input_channel(std::string_view name) {
   if (digits.starts_with('+')) digits.remove_prefix(1);
   std::size_t number = 0;
   const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  if (digits.empty() || r.ec != std::errc() || r.ptr != digits.data() + digits.size() || number == 0) return 0;
+  if (digits.empty() || r.ec != std::errc() || r.ptr != digits.data() + digits.size() ||
+      number == 0)
+    return 0;
   return number - 1;
 }
 
 }  // namespace
 
-std::vector<std::size_t> input_channel_map(const tssn::OutputTarget& input, tssn::ChannelFormat format,
-                                           std::size_t input_count) {
+std::vector<std::size_t> input_channel_map(const tssn::OutputTarget& input,
+                                           tssn::ChannelFormat format, std::size_t input_count) {
   const std::size_t channels = input_channel_count(format);
-  if (input.kind == tssn::OutputTarget::Kind::None) return std::vector<std::size_t>(channels, kNoChannel);
-  const std::size_t first = input.kind == tssn::OutputTarget::Kind::Hardware ? first_input_channel(input.hardware) : 0;
+  if (input.kind == tssn::OutputTarget::Kind::None)
+    return std::vector<std::size_t>(channels, kNoChannel);
+  const std::size_t first =
+      input.kind == tssn::OutputTarget::Kind::Hardware ? first_input_channel(input.hardware) : 0;
   const std::size_t count = std::max<std::size_t>(input_count, 1);
   std::vector<std::size_t> map;
   map.reserve(channels);
@@ -43,15 +47,16 @@ std::vector<std::size_t> input_channel_map(const tssn::OutputTarget& input, tssn
   return map;
 }
 
-std::expected<std::vector<TakePlan>, std::string> record_take_plan(const tssn::Session& session,
-                                                                   const std::filesystem::path& session_folder,
-                                                                   std::size_t input_count, std::uint64_t first_take) {
+std::expected<std::vector<TakePlan>, std::string> record_take_plan(
+    const tssn::Session& session, const std::filesystem::path& session_folder,
+    std::size_t input_count, std::uint64_t first_take) {
   std::vector<TakePlan> plans;
   for (const auto& track : session.tracks) {
     if (!track.mixer.record_arm || track.kind != tssn::TrackKind::Audio || track.inactive) continue;
     auto path = free_take_file_path(session_folder, track, first_take);
     if (!path) return std::unexpected(std::move(path.error()));
-    plans.push_back({input_channel_map(track.mixer.input, track.format, input_count), std::move(*path), track.id});
+    plans.push_back({input_channel_map(track.mixer.input, track.format, input_count),
+                     std::move(*path), track.id});
   }
   return plans;
 }
@@ -76,19 +81,21 @@ std::vector<std::vector<std::pair<std::string, double>>> clip_effect_values(
     // The full stop after the id keeps clip 1 from taking the values of clip 12.
     const std::string prefix = fmt::format("clip_fx.{}.", clip.id);
     auto& entries = out.emplace_back();
-    for (auto it = values.lower_bound(prefix); it != values.end() && it->first.starts_with(prefix); ++it) {
+    for (auto it = values.lower_bound(prefix); it != values.end() && it->first.starts_with(prefix);
+         ++it) {
       entries.emplace_back(it->first, it->second);
     }
   }
   return out;
 }
 
-std::vector<std::uint64_t> audio_clip_sources(std::span<const tssn::Track> tracks) {
+std::vector<std::uint64_t> audio_clip_sources(const tssn::TrackList& tracks) {
   std::vector<std::uint64_t> sources;
   for (const auto& track : tracks) {
     for (const auto& playlist : track.playlists) {
       for (const auto& clip : playlist.clips) {
-        if (clip.content.kind == tssn::ClipContent::Kind::Audio) sources.push_back(clip.content.source);
+        if (clip.content.kind == tssn::ClipContent::Kind::Audio)
+          sources.push_back(clip.content.source);
       }
     }
   }
@@ -113,7 +120,8 @@ std::vector<std::int64_t> free_boundaries(std::span<const tssn::Range> ranges,
   return out;
 }
 
-std::optional<std::pair<std::uint64_t, std::size_t>> largest_count(const std::map<std::uint64_t, std::size_t>& counts) {
+std::optional<std::pair<std::uint64_t, std::size_t>> largest_count(
+    const std::map<std::uint64_t, std::size_t>& counts) {
   std::optional<std::pair<std::uint64_t, std::size_t>> best;
   for (const auto& [id, count] : counts) {
     if (!best || count >= best->second) best = {id, count};

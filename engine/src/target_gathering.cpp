@@ -52,7 +52,7 @@ std::vector<std::uint64_t> unique_json_ids(const Json& array) {
   return ids;
 }
 
-std::vector<std::uint64_t> clips_under_selection(std::span<const tssn::Track> tracks,
+std::vector<std::uint64_t> clips_under_selection(const tssn::TrackList& tracks,
                                                  std::span<const std::uint64_t> selected_tracks,
                                                  tssn::Range selection) {
   std::vector<std::uint64_t> ids;
@@ -61,16 +61,17 @@ std::vector<std::uint64_t> clips_under_selection(std::span<const tssn::Track> tr
     if (!contains(selected_tracks, track.id)) continue;
     for (const auto& clip : active_clips(track)) {
       const auto end = clip_end(clip);
-      const bool taken = range ? end > clip.start && clip.start < selection.end && selection.start < end
-                               : clip.start <= selection.start && selection.start < end;
+      const bool taken =
+          range ? end > clip.start && clip.start < selection.end && selection.start < end
+                : clip.start <= selection.start && selection.start < end;
       if (taken) ids.push_back(clip.id);
     }
   }
   return ids;
 }
 
-std::vector<std::uint64_t> selected_tracks_in_order(std::span<const tssn::Track> tracks,
-                                                    std::span<const std::uint64_t> selected_tracks) {
+std::vector<std::uint64_t> selected_tracks_in_order(
+    const tssn::TrackList& tracks, std::span<const std::uint64_t> selected_tracks) {
   std::vector<std::uint64_t> ids;
   for (const auto& track : tracks) {
     if (contains(selected_tracks, track.id)) ids.push_back(track.id);

@@ -15,27 +15,30 @@ namespace tessaphon::engine {
 namespace {
 
 tssn::Playlist* active_playlist(tssn::Session& session, std::uint64_t id) {
-  for (auto& track : session.tracks) {
-    if (track.id != id) continue;
-    if (track.active_playlist >= track.playlists.size()) return nullptr;
-    return &track.playlists[track.active_playlist];
-  }
-  return nullptr;
+  tssn::Track* track = session.tracks.find_if([id](const tssn::Track& t) { return t.id == id; });
+  if (track == nullptr || track->active_playlist >= track->playlists.size()) return nullptr;
+  return &track->playlists[track->active_playlist];
 }
 
-bool locked(const tssn::Clip& clip) { return clip.time_locked || clip.edit_locked; }
+bool locked(const tssn::Clip& clip) {
+  return clip.time_locked || clip.edit_locked;
+}
 
 void sort_by_start(tssn::Playlist& playlist) {
   std::stable_sort(playlist.clips.begin(), playlist.clips.end(),
                    [](const tssn::Clip& a, const tssn::Clip& b) { return a.start < b.start; });
 }
 
-tssn::Fade cleared_fade() { return {}; }
+tssn::Fade cleared_fade() {
+  return {};
+}
 
 }  // namespace
 
-std::optional<std::pair<tssn::Clip, tssn::Clip>> split_clip(const tssn::Clip& clip, std::int64_t position,
-                                                            std::uint64_t new_id, const tssn::Session& session) {
+std::optional<std::pair<tssn::Clip, tssn::Clip>> split_clip(const tssn::Clip& clip,
+                                                            std::int64_t position,
+                                                            std::uint64_t new_id,
+                                                            const tssn::Session& session) {
   if (!(clip.start < position && position < clip_end(clip))) return std::nullopt;
   tssn::Clip left = clip;
   tssn::Clip right = clip;
@@ -45,7 +48,9 @@ std::optional<std::pair<tssn::Clip, tssn::Clip>> split_clip(const tssn::Clip& cl
   tssn::clip_set_start(right, position);
   right.fade_in = cleared_fade();
   if (clip.content.kind == tssn::ClipContent::Kind::Midi) {
-    const auto ticks = [&](std::int64_t at) { return time::samples_to_tick(session.tempo, at, session.sample_rate); };
+    const auto ticks = [&](std::int64_t at) {
+      return time::samples_to_tick(session.tempo, at, session.sample_rate);
+    };
     const auto cut = base::saturating_sub(ticks(position), ticks(clip.start));
     auto& l = left.content.sequence;
     auto& r = right.content.sequence;
@@ -71,9 +76,10 @@ void apply_auto_name(tssn::AutoNames& rules, tssn::Clip& clip) {
 std::size_t separate_at(tssn::Session& session, std::uint64_t track, std::int64_t position) {
   auto* playlist = active_playlist(session, track);
   if (playlist == nullptr) return 0;
-  const auto splits = static_cast<std::size_t>(std::count_if(
-      playlist->clips.begin(), playlist->clips.end(),
-      [&](const tssn::Clip& c) { return !locked(c) && c.start < position && position < clip_end(c); }));
+  const auto splits = static_cast<std::size_t>(
+      std::count_if(playlist->clips.begin(), playlist->clips.end(), [&](const tssn::Clip& c) {
+        return !locked(c) && c.start < position && position < clip_end(c);
+      }));
   if (splits == 0) return 0;
   // Ids are taken before anything is split; the first clip split gets the highest of them.
   std::vector<std::uint64_t> ids;
@@ -108,7 +114,7 @@ void place_clip_on_track(tssn::Session& session, std::uint64_t track, tssn::Clip
   if (start < end) {
     separate_at(session, track, start);
     separate_at(session, track, end);
-    std::erase_if(active_playlist(session, track)->clips, [&](const tssn::Clip& c) {
+    erase_if(active_playlist(session, track)->clips, [&](const tssn::Clip& c) {
       return !locked(c) && c.start >= start && clip_end(c) <= end;
     });
   }

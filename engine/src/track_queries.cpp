@@ -8,45 +8,51 @@ namespace tessaphon::engine {
 
 namespace {
 
-const tssn::Track* find_track(std::span<const tssn::Track> tracks, std::uint64_t id) {
+const tssn::Track* find_track(const tssn::TrackList& tracks, std::uint64_t id) {
   for (const auto& track : tracks) {
     if (track.id == id) return &track;
   }
   return nullptr;
 }
 
-bool nested_in(std::span<const tssn::Track> tracks, const tssn::Track& track, std::uint64_t folder) {
+bool nested_in(const tssn::TrackList& tracks, const tssn::Track& track, std::uint64_t folder) {
   const auto ancestors = folder_ancestors(tracks, track);
   return std::find(ancestors.begin(), ancestors.end(), folder) != ancestors.end();
 }
 
-bool is_midi(const tssn::Track& t) { return t.kind == tssn::TrackKind::Midi || t.kind == tssn::TrackKind::Instrument; }
+bool is_midi(const tssn::Track& t) {
+  return t.kind == tssn::TrackKind::Midi || t.kind == tssn::TrackKind::Instrument;
+}
 
 }  // namespace
 
-std::vector<std::uint64_t> midi_track_ids(std::span<const tssn::Track> tracks) { return track_ids_where(tracks, is_midi); }
+std::vector<std::uint64_t> midi_track_ids(const tssn::TrackList& tracks) {
+  return track_ids_where(tracks, is_midi);
+}
 
-std::vector<std::uint64_t> record_armed_track_ids(std::span<const tssn::Track> tracks) {
+std::vector<std::uint64_t> record_armed_track_ids(const tssn::TrackList& tracks) {
   return track_ids_where(tracks, [](const tssn::Track& t) { return t.mixer.record_arm; });
 }
 
-std::vector<std::uint64_t> vca_master_ids(std::span<const tssn::Track> tracks) {
-  return track_ids_where(tracks, [](const tssn::Track& t) { return t.kind == tssn::TrackKind::Vca; });
+std::vector<std::uint64_t> vca_master_ids(const tssn::TrackList& tracks) {
+  return track_ids_where(tracks,
+                         [](const tssn::Track& t) { return t.kind == tssn::TrackKind::Vca; });
 }
 
-std::vector<std::uint64_t> vca_member_ids(std::span<const tssn::Track> tracks, std::uint64_t vca) {
+std::vector<std::uint64_t> vca_member_ids(const tssn::TrackList& tracks, std::uint64_t vca) {
   return track_ids_where(tracks, [&](const tssn::Track& t) { return t.mixer.vca == vca; });
 }
 
-std::vector<std::uint64_t> unhidden_track_ids(std::span<const tssn::Track> tracks) {
+std::vector<std::uint64_t> unhidden_track_ids(const tssn::TrackList& tracks) {
   return track_ids_where(tracks, [](const tssn::Track& t) { return !t.hidden; });
 }
 
-std::vector<std::uint64_t> track_ids_in(std::span<const tssn::Track> tracks, const IdSet& ids) {
+std::vector<std::uint64_t> track_ids_in(const tssn::TrackList& tracks, const IdSet& ids) {
   return track_ids_where(tracks, [&](const tssn::Track& t) { return ids.contains(t.id); });
 }
 
-std::vector<std::uint64_t> tracks_with_movable_clips(std::span<const tssn::Track> tracks, const IdSet& clips) {
+std::vector<std::uint64_t> tracks_with_movable_clips(const tssn::TrackList& tracks,
+                                                     const IdSet& clips) {
   return track_ids_where(tracks, [&](const tssn::Track& t) {
     const auto active = active_clips(t);
     return std::any_of(active.begin(), active.end(), [&](const tssn::Clip& c) {
@@ -55,7 +61,8 @@ std::vector<std::uint64_t> tracks_with_movable_clips(std::span<const tssn::Track
   });
 }
 
-std::vector<std::uint64_t> folder_ancestors(std::span<const tssn::Track> tracks, const tssn::Track& track) {
+std::vector<std::uint64_t> folder_ancestors(const tssn::TrackList& tracks,
+                                            const tssn::Track& track) {
   std::vector<std::uint64_t> ancestors;
   std::optional<std::uint64_t> next = track.folder;
   while (next && ancestors.size() < kFolderDepth) {
@@ -67,7 +74,7 @@ std::vector<std::uint64_t> folder_ancestors(std::span<const tssn::Track> tracks,
   return ancestors;
 }
 
-std::vector<tssn::Track> tracks_except_master(std::span<const tssn::Track> tracks) {
+std::vector<tssn::Track> tracks_except_master(const tssn::TrackList& tracks) {
   std::vector<tssn::Track> copies;
   for (const auto& track : tracks) {
     if (track.kind != tssn::TrackKind::Master) copies.push_back(track);
@@ -75,31 +82,35 @@ std::vector<tssn::Track> tracks_except_master(std::span<const tssn::Track> track
   return copies;
 }
 
-std::vector<std::uint64_t> top_level_tracks(std::span<const std::uint64_t> ids, std::span<const tssn::Track> tracks) {
+std::vector<std::uint64_t> top_level_tracks(std::span<const std::uint64_t> ids,
+                                            const tssn::TrackList& tracks) {
   std::vector<std::uint64_t> top;
   for (const auto id : ids) {
     const auto* track = find_track(tracks, id);
-    const bool nested = track != nullptr && std::any_of(ids.begin(), ids.end(), [&](std::uint64_t other) {
-                          return other != id && nested_in(tracks, *track, other);
-                        });
+    const bool nested =
+        track != nullptr && std::any_of(ids.begin(), ids.end(), [&](std::uint64_t other) {
+          return other != id && nested_in(tracks, *track, other);
+        });
     if (!nested) top.push_back(id);
   }
   return top;
 }
 
-std::vector<tssn::Track> tracks_with_contents(std::span<const std::uint64_t> ids, std::uint64_t destination,
-                                              std::span<const tssn::Track> tracks) {
+std::vector<tssn::Track> tracks_with_contents(std::span<const std::uint64_t> ids,
+                                              std::uint64_t destination,
+                                              const tssn::TrackList& tracks) {
   std::vector<tssn::Track> copies;
   for (const auto& track : tracks) {
     if (track.id == destination) continue;
     const bool listed = std::find(ids.begin(), ids.end(), track.id) != ids.end();
-    if (listed || std::any_of(ids.begin(), ids.end(), [&](std::uint64_t id) { return nested_in(tracks, track, id); }))
+    if (listed || std::any_of(ids.begin(), ids.end(),
+                              [&](std::uint64_t id) { return nested_in(tracks, track, id); }))
       copies.push_back(track);
   }
   return copies;
 }
 
-std::vector<tssn::Track> folder_with_contents(std::uint64_t id, std::span<const tssn::Track> tracks) {
+std::vector<tssn::Track> folder_with_contents(std::uint64_t id, const tssn::TrackList& tracks) {
   std::vector<tssn::Track> copies;
   for (const auto& track : tracks) {
     if (track.id == id || nested_in(tracks, track, id)) copies.push_back(track);

@@ -57,8 +57,11 @@ void carry_live_states(Engine& engine, const tssn::Session& left) {
     return live_states(track) != wanted(track.id);
   });
   if (!differs) return;
-  for (auto& track : session_mut_quiet(engine).tracks) {
-    std::tie(track.mixer.record_arm, track.mixer.input_monitor) = wanted(track.id);
+  auto& writable = session_mut_quiet(engine).tracks;
+  for (std::size_t i = 0; i < writable.size(); ++i) {
+    const auto states = wanted(std::as_const(writable)[i].id);
+    if (live_states(std::as_const(writable)[i]) == states) continue;  // left shared
+    std::tie(writable[i].mixer.record_arm, writable[i].mixer.input_monitor) = states;
   }
 }
 
@@ -78,16 +81,21 @@ bool step(Engine& engine, std::deque<UndoEntry>& from, std::deque<UndoEntry>& to
 
 }  // namespace
 
-void push_undo(Engine& engine, std::string_view title, std::shared_ptr<const tssn::Session> previous) {
+void push_undo(Engine& engine, std::string_view title,
+               std::shared_ptr<const tssn::Session> previous) {
   if (previous == engine.session) return;
   engine.undo_stack.push_back(UndoEntry{std::string(title), std::move(previous)});
   engine.redo_stack.clear();
   while (engine.undo_stack.size() > engine.undo_limit) engine.undo_stack.pop_front();
 }
 
-bool undo(Engine& engine) { return step(engine, engine.undo_stack, engine.redo_stack); }
+bool undo(Engine& engine) {
+  return step(engine, engine.undo_stack, engine.redo_stack);
+}
 
-bool redo(Engine& engine) { return step(engine, engine.redo_stack, engine.undo_stack); }
+bool redo(Engine& engine) {
+  return step(engine, engine.redo_stack, engine.undo_stack);
+}
 
 void set_undo_levels(Engine& engine, std::uint64_t levels) {
   engine.undo_limit = std::max<std::uint64_t>(levels, 1);

@@ -30,14 +30,16 @@ std::optional<double> finite_param(const Json& params, std::string_view key) {
 void switch_on(tssn::Session& session, const Json& params) {
   tssn::EditState& edit = session.edit;
   std::vector<tssn::Track*> affected;
-  for (auto& track : session.tracks) {
-    if (!track.hidden && std::find(edit.selected_tracks.begin(), edit.selected_tracks.end(), track.id) !=
-                             edit.selected_tracks.end())
-      affected.push_back(&track);
+  for (std::size_t i = 0; i < session.tracks.size(); ++i) {
+    const tssn::Track& track = std::as_const(session.tracks)[i];
+    if (!track.hidden && std::find(edit.selected_tracks.begin(), edit.selected_tracks.end(),
+                                   track.id) != edit.selected_tracks.end())
+      affected.push_back(&session.tracks[i]);
   }
   const double height = finite_param(params, "height_px").value_or(kDefaultHeightPx);
   const double each = height / static_cast<double>(std::max<std::size_t>(affected.size(), 1)) - 1.0;
-  const auto points = static_cast<std::uint16_t>(base::trunc_to_i64(std::clamp(each, 16.0, 65535.0)));
+  const auto points =
+      static_cast<std::uint16_t>(base::trunc_to_i64(std::clamp(each, 16.0, 65535.0)));
 
   std::vector<std::pair<std::uint64_t, tssn::TrackHeight>> before;
   for (tssn::Track* track : affected) {
@@ -48,7 +50,8 @@ void switch_on(tssn::Session& session, const Json& params) {
 
   const tssn::Range selection = edit.selection;
   if (selection.start < selection.end) {
-    const double width = std::max(finite_param(params, "width_px").value_or(kDefaultWidthPx), kMinWidthPx);
+    const double width =
+        std::max(finite_param(params, "width_px").value_or(kDefaultWidthPx), kMinWidthPx);
     const double span = static_cast<double>(selection.end) - static_cast<double>(selection.start);
     edit.zoom.samples_per_px = std::clamp(span / width, 0.25, 1000000.0);
     edit.zoom.scroll = selection.start;

@@ -13,8 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "tessaphon/engine/availability.hpp"
-#include "tessaphon/engine/engine.hpp"
 #include "tessaphon/engine/command_listing.hpp"
+#include "tessaphon/engine/engine.hpp"
 #include "tessaphon/engine/menu_catalog.hpp"
 #include "tessaphon/tssn/track_creation.hpp"
 
@@ -28,9 +28,9 @@ using ::testing::ElementsAre;
 // key range, a pair of keys for two directions or two keys pressed together; alternatives are
 // separated by ", ".
 bool is_key(std::string_view key) {
-  static const std::set<std::string_view> named = {"Space", "Enter", "Home", "End", "Tab", "Up",
-                                                   "Down", "Left", "Right", "F1", "F2", "F3",
-                                                   "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
+  static const std::set<std::string_view> named = {
+      "Space", "Enter", "Home", "End", "Tab", "Up", "Down", "Left", "Right", "F1",
+      "F2",    "F3",    "F4",   "F5",  "F6",  "F7", "F8",   "F9",   "F10"};
   if (named.contains(key)) return true;
   if (key.size() != 1) return false;
   const char c = key[0];
@@ -38,16 +38,19 @@ bool is_key(std::string_view key) {
          std::string_view("[],./;'=-`").find(c) != std::string_view::npos;
 }
 
-bool is_function_key(std::string_view key) { return key.size() >= 2 && key[0] == 'F' && is_key(key); }
+bool is_function_key(std::string_view key) {
+  return key.size() >= 2 && key[0] == 'F' && is_key(key);
+}
 
 bool is_key_range(std::string_view text) {
   const auto dash = text.find('-', 1);
   if (dash == std::string_view::npos) return false;
   const auto from = text.substr(0, dash), to = text.substr(dash + 1);
-  const bool digits = from.size() == 1 && to.size() == 1 && std::isdigit(from[0]) && std::isdigit(to[0]);
+  const bool digits =
+      from.size() == 1 && to.size() == 1 && std::isdigit(from[0]) && std::isdigit(to[0]);
   if (digits) return from[0] < to[0];
-  return is_function_key(from) && is_function_key(to) && std::stoi(std::string(from.substr(1))) <
-                                                             std::stoi(std::string(to.substr(1)));
+  return is_function_key(from) && is_function_key(to) &&
+         std::stoi(std::string(from.substr(1))) < std::stoi(std::string(to.substr(1)));
 }
 
 bool is_key_pair(std::string_view text) {
@@ -86,10 +89,10 @@ bool is_shortcut_text(std::string_view text) {
 }
 
 TEST(ShortcutGrammar, AcceptsTheDisplayFormsAndRefusesOthers) {
-  for (const char* text : {"Cmd+Alt+Shift+N", "Ctrl+Alt+Shift+Left", "Cmd+Ctrl+X", "Space", "Cmd+,",
-                           "Cmd+Alt+0-5", "F1-F4, Alt+1-4, `", "F5-F10, F6+F7, F7+F8, Cmd+6-7",
-                           "Cmd+Alt+[ / ]", "Shift+=/-", "Alt+Shift+=/-", "Plus/Minus",
-                           "Period + n + Period"})
+  for (const char* text :
+       {"Cmd+Alt+Shift+N", "Ctrl+Alt+Shift+Left", "Cmd+Ctrl+X", "Space", "Cmd+,", "Cmd+Alt+0-5",
+        "F1-F4, Alt+1-4, `", "F5-F10, F6+F7, F7+F8, Cmd+6-7", "Cmd+Alt+[ / ]", "Shift+=/-",
+        "Alt+Shift+=/-", "Plus/Minus", "Period + n + Period"})
     EXPECT_TRUE(is_shortcut_text(text)) << text;
   for (const char* text : {"Alt+Cmd+N", "Cmd+Cmd+N", "cmd+N", "Cmd+", "Cmd+n", "F11", "Cmd+5-1",
                            "Cmd+N,Cmd+M", "Ctrl+F6+F7", ""})
@@ -141,13 +144,28 @@ TEST(CommandCatalog, EveryRecordIsConsistent) {
 }
 
 TEST(CommandCatalog, CentralRowsStandInBlockOrder) {
-  const char* const central[] = {
-      "file.preview_aaf", "file.import_aaf", "clip.edit_lock", "clip.capture", "edit.tab",
-      "session.audio_health", "zodivovori.process", "edit.copy_audio_as_midi", "track.object",
-      "track.toggle_recent_playlist", "clip.clear", "clip.auto_rename", "engine.clap_plugins",
-      "engine.vst3_plugins", "mix.insert_state", "mix.instrument", "mix.sampler_clear",
-      "video.online", "video.list", "view.zoom_toggle", "view.zoom_toggle_cancel",
-      "edit.strip_silence_preview"};
+  const char* const central[] = {"file.preview_aaf",
+                                 "file.import_aaf",
+                                 "clip.edit_lock",
+                                 "clip.capture",
+                                 "edit.tab",
+                                 "session.audio_health",
+                                 "zodivovori.process",
+                                 "edit.copy_audio_as_midi",
+                                 "track.object",
+                                 "track.toggle_recent_playlist",
+                                 "clip.clear",
+                                 "clip.auto_rename",
+                                 "engine.clap_plugins",
+                                 "engine.vst3_plugins",
+                                 "mix.insert_state",
+                                 "mix.instrument",
+                                 "mix.sampler_clear",
+                                 "video.online",
+                                 "video.list",
+                                 "view.zoom_toggle",
+                                 "view.zoom_toggle_cancel",
+                                 "edit.strip_silence_preview"};
   std::vector<std::ptrdiff_t> places;
   const auto catalog = force_command_catalog();
   for (const char* id : central) {
@@ -156,12 +174,23 @@ TEST(CommandCatalog, CentralRowsStandInBlockOrder) {
     places.push_back(spec - catalog.data());
   }
   EXPECT_TRUE(std::is_sorted(places.begin(), places.end()));
-  const std::span<const CommandSpec> groups[] = {
-      aaf_import_rows(),    clip_rows(),          tab_rows(),           audio_health_rows(),
-      offline_processing_rows(), copy_audio_as_midi_rows(), track_more_rows(),
-      clip_list_clear_rows(), clip_list_rename_rows(), clap_listing_rows(), vst3_listing_rows(),
-      plugin_state_rows(),  instrument_rows(),    sampler_rows(),       video_rows(),
-      zoom_toggle_rows(),   strip_silence_preview_rows()};
+  const std::span<const CommandSpec> groups[] = {aaf_import_rows(),
+                                                 clip_rows(),
+                                                 tab_rows(),
+                                                 audio_health_rows(),
+                                                 offline_processing_rows(),
+                                                 copy_audio_as_midi_rows(),
+                                                 track_more_rows(),
+                                                 clip_list_clear_rows(),
+                                                 clip_list_rename_rows(),
+                                                 clap_listing_rows(),
+                                                 vst3_listing_rows(),
+                                                 plugin_state_rows(),
+                                                 instrument_rows(),
+                                                 sampler_rows(),
+                                                 video_rows(),
+                                                 zoom_toggle_rows(),
+                                                 strip_silence_preview_rows()};
   std::size_t count = 0;
   for (const auto group : groups) count += group.size();
   EXPECT_EQ(count, 65u);
@@ -192,10 +221,20 @@ TEST(CommandCatalog, CentralRowsCarryTheirRecords) {
       {"clip.loop", "Loop...", "Cmd+Alt+L", {"Clip"}, true, true},
       {"clip.gain_bypass", "Bypass", std::nullopt, {"Clip", "Clip Gain"}, true, true},
       {"edit.tab", "Tab", std::nullopt, {}, true, false},
-      {"edit.copy_audio_as_midi", "Audio as MIDI", std::nullopt, {"Edit", "Copy Special"}, true, false},
+      {"edit.copy_audio_as_midi",
+       "Audio as MIDI",
+       std::nullopt,
+       {"Edit", "Copy Special"},
+       true,
+       false},
       {"track.save_preset", "Save Track Preset...", std::nullopt, {"Track"}, true, false},
       {"track.bypass_eq", "EQ", "Shift+E", {"Track", "Bypass Inserts"}, true, true},
-      {"track.toggle_recent_playlist", "Toggle Recent Playlist", "Ctrl+Alt+Shift+Left", {"Track"}, true, true},
+      {"track.toggle_recent_playlist",
+       "Toggle Recent Playlist",
+       "Ctrl+Alt+Shift+Left",
+       {"Track"},
+       true,
+       true},
       {"clip.clear", "Clear Clips", "Cmd+Shift+B", {}, true, true},
       {"mix.insert_state", "Store Plugin State", std::nullopt, {}, false, false},
       {"video.online", "Video Track Online", std::nullopt, {"Options"}, true, false},
@@ -242,7 +281,7 @@ tssn::Track track_with_clip(std::uint64_t id, std::uint64_t clip_id, std::int64_
   return track;
 }
 
-Engine engine_with(std::vector<tssn::Track> tracks, std::vector<std::uint64_t> selected_clips) {
+Engine engine_with(tssn::TrackList tracks, std::vector<std::uint64_t> selected_clips) {
   auto session = tssn::new_session();
   session.tracks = std::move(tracks);
   session.edit.selected_clips = std::move(selected_clips);
@@ -298,7 +337,7 @@ TEST(AvailabilityChecks, SessionImportWaitsForTheTransport) {
 
 TEST(AvailabilityChecks, EditSelectionNeedsARangeOnSelectedTracks) {
   tssn::EditState edit;
-  const std::vector<tssn::Track> tracks;
+  const tssn::TrackList tracks;
   edit.selected_tracks = {1};
   edit.selection = {1000, 1000};
   EXPECT_TRUE(edit_selection_reason({tracks, edit}).has_value());
@@ -309,7 +348,7 @@ TEST(AvailabilityChecks, EditSelectionNeedsARangeOnSelectedTracks) {
 }
 
 TEST(AvailabilityChecks, SyncPointOfTheClipsTheSelectionNames) {
-  const std::vector<tssn::Track> tracks = {track_with_clip(1, 10, 0), track_with_clip(2, 20, 300)};
+  const tssn::TrackList tracks = {track_with_clip(1, 10, 0), track_with_clip(2, 20, 300)};
   tssn::EditState edit;
   edit.selected_clips = {10, 20};
   EXPECT_FALSE(sync_point_reason({tracks, edit}).has_value());
@@ -327,8 +366,8 @@ TEST(AvailabilityChecks, SyncPointOfTheClipsTheSelectionNames) {
 TEST(CommandListing, ShortcutRowsFollowTheCatalogueAndTheFilter) {
   const auto catalog = force_command_catalog();
   const auto all = shortcut_rows(catalog, std::nullopt);
-  const auto with_shortcut =
-      std::count_if(catalog.begin(), catalog.end(), [](const CommandSpec& s) { return s.shortcut.has_value(); });
+  const auto with_shortcut = std::count_if(
+      catalog.begin(), catalog.end(), [](const CommandSpec& s) { return s.shortcut.has_value(); });
   ASSERT_EQ(all.size(), static_cast<std::size_t>(with_shortcut));
   auto ids = [](const Json& rows) {
     std::vector<std::string> out;
@@ -340,14 +379,19 @@ TEST(CommandListing, ShortcutRowsFollowTheCatalogueAndTheFilter) {
     if (spec.shortcut) in_order.emplace_back(spec.id);
   }
   EXPECT_EQ(ids(all), in_order);
-  const auto lock = std::find_if(all.begin(), all.end(), [](const Json& r) { return r["id"] == "clip.edit_lock"; });
+  const auto lock = std::find_if(all.begin(), all.end(),
+                                 [](const Json& r) { return r["id"] == "clip.edit_lock"; });
   ASSERT_NE(lock, all.end());
-  EXPECT_EQ(json_text(*lock), R"({"id":"clip.edit_lock","label":"Edit Lock/Unlock","menu":"Clip","shortcut":"Cmd+L"})");
+  EXPECT_EQ(
+      json_text(*lock),
+      R"({"id":"clip.edit_lock","label":"Edit Lock/Unlock","menu":"Clip","shortcut":"Cmd+L"})");
 
   // "gain_nudge" is in identifiers; "nudge clip" only in lowered titles.
   using ::testing::IsSupersetOf;
-  EXPECT_THAT(ids(shortcut_rows(catalog, "gain_nudge")), IsSupersetOf({"clip.gain_nudge_up", "clip.gain_nudge_down"}));
-  EXPECT_THAT(ids(shortcut_rows(catalog, "nudge clip")), IsSupersetOf({"clip.gain_nudge_up", "clip.gain_nudge_down"}));
+  EXPECT_THAT(ids(shortcut_rows(catalog, "gain_nudge")),
+              IsSupersetOf({"clip.gain_nudge_up", "clip.gain_nudge_down"}));
+  EXPECT_THAT(ids(shortcut_rows(catalog, "nudge clip")),
+              IsSupersetOf({"clip.gain_nudge_up", "clip.gain_nudge_down"}));
   EXPECT_TRUE(shortcut_rows(catalog, "Nudge").empty());  // the filter itself is not lowered
   EXPECT_EQ(shortcut_rows(catalog, "").size(), all.size());
   for (const char* filter : {"zoom", "rating", "bypass", "clip.", "lock/"}) {
@@ -355,7 +399,8 @@ TEST(CommandListing, ShortcutRowsFollowTheCatalogueAndTheFilter) {
     for (const auto& spec : catalog) {
       std::string title(spec.title);
       for (auto& c : title) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      if (spec.shortcut && (spec.id.find(filter) != std::string_view::npos || title.find(filter) != std::string::npos))
+      if (spec.shortcut && (spec.id.find(filter) != std::string_view::npos ||
+                            title.find(filter) != std::string::npos))
         expected.emplace_back(spec.id);
     }
     EXPECT_EQ(ids(shortcut_rows(catalog, filter)), expected) << filter;

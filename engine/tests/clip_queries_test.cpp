@@ -11,9 +11,9 @@
 namespace tessaphon::engine {
 namespace {
 
+using testing::audio_clip;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing::audio_clip;
 using testing::midi_clip;
 using testing::track;
 
@@ -32,8 +32,8 @@ std::vector<std::uint64_t> ids_of(const std::vector<tssn::Clip>& clips) {
 TEST(ClipQueries, TimelineIdsAndSources) {
   auto video = audio_clip(4, 0, 10, 7);
   video.content.kind = tssn::ClipContent::Kind::Video;
-  std::vector<tssn::Track> tracks = {track(1, {audio_clip(1, 0, 10, 7), midi_clip(2, 10, 10)}),
-                                     track(2, {video, audio_clip(5, 0, 10, 8)})};
+  tssn::TrackList tracks = {track(1, {audio_clip(1, 0, 10, 7), midi_clip(2, 10, 10)}),
+                            track(2, {video, audio_clip(5, 0, 10, 8)})};
   tracks[0].playlists.push_back({"inactive", {audio_clip(3, 0, 10, 7)}});
   EXPECT_THAT(all_timeline_clip_ids(tracks), ElementsAre(1, 2, 3, 4, 5));
   EXPECT_THAT(clips_using_sources({8, 7}, tracks), ElementsAre(1, 3, 5));
@@ -45,8 +45,8 @@ TEST(ClipQueries, LoadedAudioHandlesDoNotKeepTheAudio) {
   auto session = tssn::new_session();
   session.source_audio[1] = std::make_shared<tssn::SourceAudio>();
   session.source_audio[3] = std::make_shared<tssn::SourceAudio>();
-  const std::vector<tssn::Clip> clips = {audio_clip(10, 0, 5, 1), audio_clip(11, 5, 5, 2), midi_clip(12, 0, 5),
-                                         audio_clip(13, 10, 5, 3)};
+  const std::vector<tssn::Clip> clips = {audio_clip(10, 0, 5, 1), audio_clip(11, 5, 5, 2),
+                                         midi_clip(12, 0, 5), audio_clip(13, 10, 5, 3)};
   auto handles = loaded_audio_handles(clips, session);
   ASSERT_EQ(handles.size(), 2u);
   EXPECT_EQ(handles[0].lock(), session.source_audio[1]);
@@ -58,14 +58,18 @@ TEST(ClipQueries, LoadedAudioHandlesDoNotKeepTheAudio) {
 TEST(ClipQueries, StripSilenceFilters) {
   auto muted = audio_clip(4, 150, 150);
   muted.muted = true;
-  const std::vector<tssn::Clip> clips = {audio_clip(1, 100, 100), audio_clip(2, 99, 51), audio_clip(3, 150, 150),
-                                         muted, audio_clip(5, 200, 100), midi_clip(6, 120, 10)};
+  const std::vector<tssn::Clip> clips = {audio_clip(1, 100, 100), audio_clip(2, 99, 51),
+                                         audio_clip(3, 150, 150), muted,
+                                         audio_clip(5, 200, 100), midi_clip(6, 120, 10)};
   EXPECT_THAT(ids_of(audio_clips_within(clips, {100, 200})), ElementsAre(1));
   EXPECT_THAT(audio_spans_within(clips, {100, 200}),
-              ElementsAre(std::pair<std::int64_t, std::int64_t>{100, 200}, std::pair<std::int64_t, std::int64_t>{100, 150},
+              ElementsAre(std::pair<std::int64_t, std::int64_t>{100, 200},
+                          std::pair<std::int64_t, std::int64_t>{100, 150},
                           std::pair<std::int64_t, std::int64_t>{150, 200}));
-  EXPECT_THAT(ids_of(clips_remaining_after_strip(clips, {}, std::nullopt)), ElementsAre(1, 2, 3, 4, 5, 6));
-  EXPECT_THAT(ids_of(clips_remaining_after_strip(clips, {3}, tssn::Range{100, 200})), ElementsAre(2, 4, 5, 6));
+  EXPECT_THAT(ids_of(clips_remaining_after_strip(clips, {}, std::nullopt)),
+              ElementsAre(1, 2, 3, 4, 5, 6));
+  EXPECT_THAT(ids_of(clips_remaining_after_strip(clips, {3}, tssn::Range{100, 200})),
+              ElementsAre(2, 4, 5, 6));
 }
 
 TEST(ClipCopies, PickedFromAPlaylist) {
@@ -75,11 +79,12 @@ TEST(ClipCopies, PickedFromAPlaylist) {
   gained.gain_db = std::numeric_limits<float>::quiet_NaN();
   auto enveloped = audio_clip(5, 80, 10);
   enveloped.gain_env = {{0, -3.0f}};
-  const std::vector<tssn::Clip> clips = {audio_clip(1, 0, 10), audio_clip(2, 20, 0), locked, gained, enveloped,
-                                         midi_clip(6, 100, 10)};
+  const std::vector<tssn::Clip> clips = {
+      audio_clip(1, 0, 10), audio_clip(2, 20, 0), locked, gained, enveloped, midi_clip(6, 100, 10)};
   EXPECT_THAT(ids_of(clips_overlapping_window(clips, {5, 45})), ElementsAre(1, 3));
   EXPECT_THAT(ids_of(clips_overlapping_window(clips, {5, 5})), IsEmpty());
-  EXPECT_THAT(ids_of(clips_overlapping_window(clips, {20, 21})), IsEmpty());  // zero length is never taken
+  EXPECT_THAT(ids_of(clips_overlapping_window(clips, {20, 21})),
+              IsEmpty());  // zero length is never taken
   const std::uint64_t listed[] = {3, 1};
   EXPECT_THAT(ids_of(listed_movable_clips(clips, listed)), ElementsAre(1));
   const std::uint64_t only_locked[] = {3};
@@ -116,10 +121,13 @@ TEST(ClipCopies, RepeatToFillCutsTheLastCopy) {
 
 TEST(ClipCopies, RangesOfPointsMarkersNotesAndLanes) {
   const std::vector<tssn::AutomationPoint> points = {{99, 1}, {100, 2}, {150, 3}, {200, 4}};
-  EXPECT_EQ(points_in_range(points, {100, 200}), (std::vector<tssn::AutomationPoint>{{100, 2}, {150, 3}}));
-  EXPECT_EQ(points_in_range_relative(points, {100, 200}), (std::vector<tssn::AutomationPoint>{{0, 2}, {50, 3}}));
+  EXPECT_EQ(points_in_range(points, {100, 200}),
+            (std::vector<tssn::AutomationPoint>{{100, 2}, {150, 3}}));
+  EXPECT_EQ(points_in_range_relative(points, {100, 200}),
+            (std::vector<tssn::AutomationPoint>{{0, 2}, {50, 3}}));
 
-  const auto location = [](const char* name, tssn::LocationKind kind, std::int64_t start, std::int64_t end) {
+  const auto location = [](const char* name, tssn::LocationKind kind, std::int64_t start,
+                           std::int64_t end) {
     tssn::MemoryLocation m;
     m.name = name;
     m.kind = kind;
@@ -127,9 +135,10 @@ TEST(ClipCopies, RangesOfPointsMarkersNotesAndLanes) {
     m.end = end;
     return m;
   };
-  const std::vector<tssn::MemoryLocation> locations = {location("Verse", tssn::LocationKind::Marker, 1500, 1500),
-                                                       location("Loop", tssn::LocationKind::Selection, 1500, 1800),
-                                                       location("End", tssn::LocationKind::Marker, 2000, 2000)};
+  const std::vector<tssn::MemoryLocation> locations = {
+      location("Verse", tssn::LocationKind::Marker, 1500, 1500),
+      location("Loop", tssn::LocationKind::Selection, 1500, 1800),
+      location("End", tssn::LocationKind::Marker, 2000, 2000)};
   const auto markers = markers_in_range(locations, {1000, 2000});
   ASSERT_EQ(markers.size(), 1u);
   EXPECT_EQ(markers[0].start, 500);

@@ -24,7 +24,8 @@ using ::testing::ElementsAre;
 std::expected<Json, CommandError> add_track(Engine& engine, const Json& params) {
   auto& session = session_mut(engine);
   const auto name = param_str(params, "name");
-  auto id = session.add_track(tssn::TrackKind::Audio, {}, name ? std::optional<std::string>(*name) : std::nullopt);
+  auto id = session.add_track(tssn::TrackKind::Audio, {},
+                              name ? std::optional<std::string>(*name) : std::nullopt);
   if (!id) return std::unexpected(CommandError::message(id.error()));
   return Json(*id);
 }
@@ -61,14 +62,18 @@ std::expected<Json, CommandError> set_volume(Engine& engine, const Json& params)
   return Json::object();
 }
 
-std::expected<Json, CommandError> nothing(Engine&, const Json&) { return Json::object(); }
+std::expected<Json, CommandError> nothing(Engine&, const Json&) {
+  return Json::object();
+}
 
 std::expected<Json, CommandError> zoom_then_refuse(Engine& engine, const Json&) {
   session_mut_view(engine).edit.zoom.samples_per_px = 7.0;
   return std::unexpected(CommandError::message("no"));
 }
 
-std::optional<std::string> never(const Engine&) { return std::string("never here"); }
+std::optional<std::string> never(const Engine&) {
+  return std::string("never here");
+}
 
 CommandSpec spec(std::string_view id, CommandHandler run, bool undoable = true,
                  AvailabilityCheck check = always_available) {
@@ -105,7 +110,9 @@ const CommandSpec kZoomRefuse = [] {
   return s;
 }();
 
-std::string text_of(const tssn::Session& session) { return write_session_text(session).value(); }
+std::string text_of(const tssn::Session& session) {
+  return write_session_text(session).value();
+}
 
 std::string error_text(const std::expected<Json, CommandError>& result) {
   return result ? std::string("(succeeded)") : to_text(result.error());
@@ -173,8 +180,9 @@ TEST(CommandEntry, SequenceUndoneAndRedoneGivesTheExpectedSessionTextAtEveryStep
 
   std::vector<std::string> journaled;
   for (const auto& entry : engine.journal) journaled.push_back(entry.command);
-  EXPECT_THAT(journaled, ElementsAre("test.add_track", "test.rename", "transport.locate", "edit.undo",
-                                     "edit.undo", "edit.redo", "edit.redo", "edit.undo", "test.rename"));
+  EXPECT_THAT(journaled,
+              ElementsAre("test.add_track", "test.rename", "transport.locate", "edit.undo",
+                          "edit.undo", "edit.redo", "edit.redo", "edit.undo", "test.rename"));
 }
 
 TEST(CommandEntry, RefusalsBeforeTheHandlerChangeNothing) {
@@ -189,12 +197,17 @@ TEST(CommandEntry, RefusalsBeforeTheHandlerChangeNothing) {
       {"edit.undo", Json::object(), "`edit.undo` is not available: nothing to undo"},
       {"edit.redo", {{"rescan", true}}, "`edit.redo` is not available: nothing to redo"},
       {"transport.locate", Json::object(), "bad parameters for `transport.locate`: `at` required"},
-      {"transport.locate", {{"at", "xyz"}}, "bad parameters for `transport.locate`: cannot parse position `xyz`"},
-      {"transport.locate", {{"at", nullptr}},
+      {"transport.locate",
+       {{"at", "xyz"}},
+       "bad parameters for `transport.locate`: cannot parse position `xyz`"},
+      {"transport.locate",
+       {{"at", nullptr}},
        "bad parameters for `transport.locate`: `at` must be samples, {seconds}, or a time string"},
-      {"transport.play", {{"from", {{"secs", 1}}}},
+      {"transport.play",
+       {{"from", {{"secs", 1}}}},
        "bad parameters for `transport.play`: `from` must be samples, {seconds}, or a time string"},
-      {"transport.play", {{"from", "timecode:garbage"}},
+      {"transport.play",
+       {{"from", "timecode:garbage"}},
        "bad parameters for `transport.play`: cannot parse position `timecode:garbage`"},
   };
   for (const auto& c : cases) {
@@ -212,7 +225,8 @@ TEST(CommandEntry, RefusalsBeforeTheHandlerChangeNothing) {
 TEST(CommandEntry, RecordingGuardsOnlyTheCommandsThatEndTheSession) {
   Engine engine = engine_new(tssn::new_session());
   engine.transport.recording = true;
-  for (const char* name : {"app.quit", "session.new", "session.open", "session.close", "session.revert"}) {
+  for (const char* name :
+       {"app.quit", "session.new", "session.open", "session.close", "session.revert"}) {
     const auto guarded = spec(name, nothing, false);
     EXPECT_EQ(error_text(execute_command_spec(engine, guarded, Json::object())),
               std::string("`") + name + "` is not available: stop recording first");
@@ -235,7 +249,8 @@ TEST(CommandEntry, NamingATargetSkipsTheAvailabilityCheck) {
             "`test.unavailable` is not available: never here");
 
   // With the check skipped, undo and redo with nothing to take answer false and change nothing.
-  for (const Json& params : {Json{{"tracks", nullptr}}, Json{{"at", nullptr}}, Json{{"clip", -1}}}) {
+  for (const Json& params :
+       {Json{{"tracks", nullptr}}, Json{{"at", nullptr}}, Json{{"clip", -1}}}) {
     const auto revision = engine.revision;
     auto undone = execute_command(engine, "edit.undo", params);
     ASSERT_TRUE(undone) << error_text(undone);
@@ -251,7 +266,8 @@ TEST(CommandEntry, HandlerRefusalRollsBackTheSessionButNotTheEngine) {
   Engine engine = engine_new(tssn::new_session());
   const auto session = engine.session;
   const auto revision = engine.revision;
-  EXPECT_EQ(error_text(execute_command_spec(engine, kChangeThenRefuse, Json::object())), "refused late");
+  EXPECT_EQ(error_text(execute_command_spec(engine, kChangeThenRefuse, Json::object())),
+            "refused late");
   EXPECT_EQ(engine.session, session);
   EXPECT_EQ(engine.session->name, "Untitled");
   EXPECT_EQ(engine.revision, revision + 2);  // one by the write access, one by the roll-back
@@ -269,15 +285,17 @@ TEST(CommandEntry, InternalFailureRollsBackTheSessionAndTheEngine) {
     engine.transport_requests.push_back({TransportRequestKind::Play, 0});
     const auto session = engine.session;
     const auto revision = engine.revision;
-    EXPECT_EQ(error_text(execute_command_spec(engine, kChangeThenThrow, {{"plain", plain}})),
-              plain ? "internal error in `test.throw`: panic" : "internal error in `test.throw`: boom");
+    EXPECT_EQ(
+        error_text(execute_command_spec(engine, kChangeThenThrow, {{"plain", plain}})),
+        plain ? "internal error in `test.throw`: panic" : "internal error in `test.throw`: boom");
     EXPECT_EQ(engine.session, session);
     EXPECT_EQ(engine.revision, revision + 1);
     EXPECT_FALSE(engine.session_changed);
     Clipboard kept;
     kept.length = 5;
     EXPECT_EQ(engine.clipboard, kept);
-    EXPECT_THAT(engine.transport_requests, ElementsAre(TransportRequest{TransportRequestKind::Play, 0}));
+    EXPECT_THAT(engine.transport_requests,
+                ElementsAre(TransportRequest{TransportRequestKind::Play, 0}));
     EXPECT_FALSE(engine.last_selection);
     EXPECT_TRUE(engine.journal.empty());
   }
@@ -337,7 +355,8 @@ TEST(CoalescedEntry, MergingAtTheLimitKeepsTheOldestStep) {
   ASSERT_TRUE(execute_command_spec(engine, kAddTrack, Json::object()));
   set_undo_levels(engine, 2);
   ASSERT_TRUE(execute_command_spec(engine, kRename, {{"name", "a"}}));
-  ASSERT_TRUE(execute_coalesced_spec(engine, kVolume, {{"db", -1.0}}, "k"));  // a new step: the first goes
+  ASSERT_TRUE(
+      execute_coalesced_spec(engine, kVolume, {{"db", -1.0}}, "k"));  // a new step: the first goes
   const auto oldest = engine.undo_stack.front().session;
   ASSERT_TRUE(execute_coalesced_spec(engine, kVolume, {{"db", -2.0}}, "k"));
   ASSERT_EQ(engine.undo_stack.size(), 2u);
@@ -358,7 +377,8 @@ TEST(ReplaceSession, ResetsHistoryTransportAndModifiedMark) {
   EXPECT_TRUE(engine.undo_stack.empty());
   EXPECT_TRUE(engine.redo_stack.empty());
   EXPECT_FALSE(is_modified(engine));
-  EXPECT_THAT(engine.transport_requests, ElementsAre(TransportRequest{TransportRequestKind::Reset, 0}));
+  EXPECT_THAT(engine.transport_requests,
+              ElementsAre(TransportRequest{TransportRequestKind::Reset, 0}));
   EXPECT_EQ(engine.transport, (TransportState{false, false, 0}));
   EXPECT_FALSE(engine.last_selection);
   EXPECT_EQ(engine.revision, revision + 1);
@@ -418,7 +438,7 @@ TEST(SessionAccess, CopiesOnlyWhileTheSessionIsShared) {
   EXPECT_NE(engine.session.get(), saved);  // the saved baseline holds it too: copied
   const auto* alone = engine.session.get();
   session_mut_quiet(engine);
-  EXPECT_EQ(engine.session.get(), alone);  // nobody else holds the copy: written in place
+  EXPECT_EQ(engine.session.get(), alone);         // nobody else holds the copy: written in place
   const SharedSession snapshot = engine.session;  // playback takes a snapshot
   session_mut_quiet(engine).name = "Changed";
   EXPECT_NE(engine.session.get(), alone);
@@ -431,6 +451,25 @@ TEST(SessionAccess, CopiesOnlyWhileTheSessionIsShared) {
   session_mut_view(engine);
   EXPECT_EQ(engine.revision, revision + 1);
   EXPECT_TRUE(engine.session_changed);
+}
+
+TEST(SessionAccess, AnUndoStepOfAOneTrackEditSharesEveryOtherTrack) {
+  auto session = opened_session();
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(session.add_track(tssn::TrackKind::Audio, {}));
+  session.tracks[0].playlists[0].clips.push_back(tssn::Clip{});
+  Engine engine = engine_new(std::move(session));
+  ASSERT_TRUE(execute_command_spec(engine, kVolume, Json{{"db", -6.0}}));
+  ASSERT_EQ(engine.undo_stack.size(), 1u);
+  const auto& before = engine.undo_stack.back().session->tracks;
+  const auto& after = engine.session->tracks;
+  EXPECT_FALSE(after.shares(0, before, 0));
+  for (std::size_t i = 1; i < after.size(); ++i) EXPECT_TRUE(after.shares(i, before, i)) << i;
+  EXPECT_EQ(before[0].mixer.volume_db, 0.0f);
+  // The edited track's clip lists stay shared too.
+  EXPECT_EQ(after[0].playlists[0].clips.data(), before[0].playlists[0].clips.data());
+  EXPECT_TRUE(is_modified(engine));
+  ASSERT_TRUE(undo(engine));
+  EXPECT_FALSE(is_modified(engine));
 }
 
 }  // namespace

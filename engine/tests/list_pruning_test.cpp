@@ -10,9 +10,9 @@
 namespace tessaphon::engine {
 namespace {
 
+using testing::audio_clip;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing::audio_clip;
 
 std::vector<std::uint64_t> ids_of(const std::vector<tssn::Clip>& clips) {
   std::vector<std::uint64_t> ids;
@@ -21,8 +21,9 @@ std::vector<std::uint64_t> ids_of(const std::vector<tssn::Clip>& clips) {
 }
 
 TEST(ListPruning, ClipsByIdSetsAndLists) {
-  const std::vector<tssn::Clip> five = {audio_clip(1, 0, 10), audio_clip(2, 10, 10), audio_clip(3, 20, 10),
-                                        audio_clip(4, 30, 10), audio_clip(5, 40, 10)};
+  const std::vector<tssn::Clip> five = {audio_clip(1, 0, 10), audio_clip(2, 10, 10),
+                                        audio_clip(3, 20, 10), audio_clip(4, 30, 10),
+                                        audio_clip(5, 40, 10)};
   auto clips = five;
   EXPECT_EQ(remove_clips_in(clips, {}), 0u);
   EXPECT_EQ(clips, five);
@@ -40,8 +41,8 @@ TEST(ListPruning, ClipsByIdSetsAndLists) {
 }
 
 TEST(ListPruning, MovingLeavesLockedClipsInPlace) {
-  std::vector<tssn::Clip> clips = {audio_clip(1, 0, 10), audio_clip(2, 10, 10), audio_clip(3, 20, 10),
-                                   audio_clip(4, 30, 10)};
+  std::vector<tssn::Clip> clips = {audio_clip(1, 0, 10), audio_clip(2, 10, 10),
+                                   audio_clip(3, 20, 10), audio_clip(4, 30, 10)};
   clips[1].edit_locked = true;
   clips[2].time_locked = true;
   std::vector<std::pair<tssn::Clip, std::uint64_t>> moving;
@@ -55,8 +56,9 @@ TEST(ListPruning, MovingLeavesLockedClipsInPlace) {
 
 TEST(ListPruning, MakingRoomTakesWholeClipsRelativeToTheRange) {
   constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
-  const std::vector<tssn::Clip> start = {audio_clip(1, 100, 100), audio_clip(2, 99, 50), audio_clip(3, 150, 51),
-                                         audio_clip(4, 120, 10), audio_clip(5, kMax - 5, 100)};
+  const std::vector<tssn::Clip> start = {audio_clip(1, 100, 100), audio_clip(2, 99, 50),
+                                         audio_clip(3, 150, 51), audio_clip(4, 120, 10),
+                                         audio_clip(5, kMax - 5, 100)};
   auto clips = start;
   clips[3].time_locked = true;
   std::vector<tssn::Clip> taken;
@@ -78,8 +80,8 @@ TEST(ListPruning, MakingRoomTakesWholeClipsRelativeToTheRange) {
 
 TEST(ListPruning, StripSilenceRanges) {
   const std::vector<tssn::Range> ranges = {{0, 100}, {200, 300}, {250, 400}};
-  const std::vector<tssn::Clip> start = {audio_clip(1, 10, 50), audio_clip(2, 90, 20), audio_clip(3, 260, 100),
-                                         audio_clip(4, 200, 100)};
+  const std::vector<tssn::Clip> start = {audio_clip(1, 10, 50), audio_clip(2, 90, 20),
+                                         audio_clip(3, 260, 100), audio_clip(4, 200, 100)};
   auto clips = start;
   EXPECT_EQ(remove_clips_within_ranges(clips, ranges, false), 3u);
   EXPECT_THAT(ids_of(clips), ElementsAre(2));
@@ -109,14 +111,14 @@ TEST(ListPruning, NotesLanesTracksAndLocations) {
   EXPECT_EQ(lanes.size(), 3u);
 
   std::vector<tssn::AutoParam> params = {
-      {tssn::AutoParam::Kind::Volume, 0, ""}, {tssn::AutoParam::Kind::Volume, 3, ""},
+      {tssn::AutoParam::Kind::Volume, 0, ""},    {tssn::AutoParam::Kind::Volume, 3, ""},
       {tssn::AutoParam::Kind::SendLevel, 1, ""}, {tssn::AutoParam::Kind::SendLevel, 2, ""},
       {tssn::AutoParam::Kind::SendLevel, 2, ""}, {tssn::AutoParam::Kind::Volume, 0, ""}};
   EXPECT_EQ(remove_consecutive_repeats(params), 2u);
   EXPECT_EQ(params.size(), 4u);
 
-  std::vector<tssn::Track> tracks = {testing::track(1), testing::track(2, {}, tssn::TrackKind::Master),
-                                     testing::track(3)};
+  tssn::TrackList tracks = {testing::track(1), testing::track(2, {}, tssn::TrackKind::Master),
+                            testing::track(3)};
   const std::uint64_t selected[] = {3};
   EXPECT_EQ(remove_unselected_tracks(tracks, selected), 1u);
   EXPECT_EQ(tracks.size(), 2u);
@@ -137,14 +139,16 @@ TEST(ListPruning, NamesAndPaths) {
   EXPECT_EQ(remove_name(rulers, "Bars"), 2u);
   EXPECT_EQ(remove_name(rulers, "markers"), 0u);
 
-  std::vector<tssn::OutputPath> outputs = {{"Out 1-2", 0, {}}, {"OUT 1-2", 0, {}}, {"Out 3-4", 2, {}}};
+  std::vector<tssn::OutputPath> outputs = {
+      {"Out 1-2", 0, {}}, {"OUT 1-2", 0, {}}, {"Out 3-4", 2, {}}};
   EXPECT_EQ(remove_output_named(outputs, "out 1-2"), 2u);
   std::vector<std::string> io = {"Sortie É", "sortie é"};
   EXPECT_EQ(remove_io_name(io, "SORTIE É"), 1u);
   std::vector<tssn::Bus> busses = {{4, "A", {}}, {5, "B", {}}};
   EXPECT_EQ(remove_bus(busses, 5), 1u);
 
-  std::vector<std::filesystem::path> imports = {"/media//a.wav", "/media/b.wav", "/media/a.wav/", "media/a.wav"};
+  std::vector<std::filesystem::path> imports = {"/media//a.wav", "/media/b.wav", "/media/a.wav/",
+                                                "media/a.wav"};
   EXPECT_EQ(remove_path(imports, "/media/a.wav"), 2u);
   EXPECT_THAT(imports, ElementsAre("/media/b.wav", "media/a.wav"));
 

@@ -12,14 +12,14 @@
 namespace tessaphon::engine {
 namespace {
 
+using testing::audio_clip;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using ::testing::Pair;
-using testing::audio_clip;
 using testing::midi_clip;
+using ::testing::Pair;
 using testing::track;
 
-tssn::Session session_with(std::vector<tssn::Track> tracks) {
+tssn::Session session_with(tssn::TrackList tracks) {
   auto session = tssn::new_session();
   session.tracks = std::move(tracks);
   return session;
@@ -36,8 +36,8 @@ TEST(RangeQueries, ClipLookupUsesActivePlaylistsOnly) {
 }
 
 TEST(RangeQueries, SyncPointsSnapToTheGrid) {
-  auto session = session_with({track(1, {audio_clip(1, 1001, 100), audio_clip(2, 1001, 100), audio_clip(3, 1001, 100),
-                                         audio_clip(4, 3000, 100)})});
+  auto session = session_with({track(1, {audio_clip(1, 1001, 100), audio_clip(2, 1001, 100),
+                                         audio_clip(3, 1001, 100), audio_clip(4, 3000, 100)})});
   auto& clips = session.tracks[0].playlists[0].clips;
   clips[1].sync_point = 100;  // equal to the length: the start counts
   clips[2].sync_point = -5;
@@ -61,14 +61,16 @@ TEST(RangeQueries, AutoNamesMovesTemposIntervalsAndMarkers) {
   const std::vector<std::vector<tssn::Clip>> lists = {lane, {}};
   EXPECT_EQ(auto_names_in_use(session, lists).size(), 2u);
 
-  const std::vector<MoveEntry> moves = {{audio_clip(1, 0, 1), 7}, {audio_clip(2, 0, 1), 8}, {audio_clip(3, 0, 1), 7}};
+  const std::vector<MoveEntry> moves = {
+      {audio_clip(1, 0, 1), 7}, {audio_clip(2, 0, 1), 8}, {audio_clip(3, 0, 1), 7}};
   const auto bound = entries_of_track(moves, 7);
   ASSERT_EQ(bound.size(), 2u);
   EXPECT_EQ(bound[1]->clip.id, 3u);
 
   const std::vector<time::TempoEvent> tempos = {{0, 120.0}, {960, 90.0}, {1920, 100.0}};
   EXPECT_THAT(tempo_ticks_inside(tempos, 0, 1920), ElementsAre(960));
-  EXPECT_THAT(tempo_events_inside(tempos, -1, 1921), ElementsAre(Pair(0, 120.0), Pair(960, 90.0), Pair(1920, 100.0)));
+  EXPECT_THAT(tempo_events_inside(tempos, -1, 1921),
+              ElementsAre(Pair(0, 120.0), Pair(960, 90.0), Pair(1920, 100.0)));
 
   const std::int64_t onsets[] = {100, 100, 250, 200, 400};
   EXPECT_THAT(positive_intervals(onsets), ElementsAre(150.0, 200.0));
@@ -81,19 +83,21 @@ TEST(RangeQueries, AutoNamesMovesTemposIntervalsAndMarkers) {
     m.ruler = ruler;
     return m;
   };
-  const std::vector<tssn::MemoryLocation> markers = {marker(11, 1000, 2), marker(12, 1500, 4), marker(13, 2000, 2),
-                                                     marker(14, 1200, 1)};
+  const std::vector<tssn::MemoryLocation> markers = {marker(11, 1000, 2), marker(12, 1500, 4),
+                                                     marker(13, 2000, 2), marker(14, 1200, 1)};
   EXPECT_THAT(marker_numbers_in_lanes(markers, 2, 4, 1000, 2000), ElementsAre(11, 12));
   EXPECT_THAT(marker_numbers_in_lanes(markers, 2, 4, 1000, 500), ElementsAre(11));
 }
 
 TEST(RangeQueries, GainPointsOutsideARegion) {
   const auto clip = audio_clip(1, 1000, 500);
-  const std::vector<tssn::GainPoint> points = {{10, 1}, {98, 2}, {99, 3}, {150, 4}, {200, 5}, {201, 6}};
+  const std::vector<tssn::GainPoint> points = {{10, 1},  {98, 2},  {99, 3},
+                                               {150, 4}, {200, 5}, {201, 6}};
   EXPECT_EQ(gain_points_outside(clip, points, 100, 200),
             (std::vector<tssn::GainPoint>{{10, 1}, {98, 2}, {201, 6}}));
   // A region that reaches the clip's end drops every later point.
-  EXPECT_EQ(gain_points_outside(clip, points, 100, 500), (std::vector<tssn::GainPoint>{{10, 1}, {98, 2}}));
+  EXPECT_EQ(gain_points_outside(clip, points, 100, 500),
+            (std::vector<tssn::GainPoint>{{10, 1}, {98, 2}}));
 }
 
 TEST(RangeQueries, AutomationSegment) {

@@ -37,25 +37,29 @@ TEST(RecordingHelpers, ChannelMaps) {
       {tssn::OutputTarget::to_bus(4), stereo, 8, {0, 1}},
       {tssn::OutputTarget::none(), {}, 8, {kNoChannel}},
   };
-  for (const auto& c : cases) EXPECT_EQ(input_channel_map(c.input, c.format, c.inputs), c.map) << c.input.hardware;
+  for (const auto& c : cases)
+    EXPECT_EQ(input_channel_map(c.input, c.format, c.inputs), c.map) << c.input.hardware;
 }
 
 TEST(RecordingHelpers, TakePlansNeverReuseATake) {
   testing::ScratchFolder scratch;
   auto session = tssn::new_session();
-  session.tracks = {testing::track(1), testing::track(2), testing::track(3, {}, tssn::TrackKind::Midi), testing::track(4)};
+  session.tracks = {testing::track(1), testing::track(2),
+                    testing::track(3, {}, tssn::TrackKind::Midi), testing::track(4)};
   session.tracks[0].name = "Vox";
   session.tracks[0].mixer.record_arm = true;
   session.tracks[0].mixer.input = tssn::OutputTarget::to_hardware("In 2");
   session.tracks[2].mixer.record_arm = true;  // MIDI: no take file
   session.tracks[3].mixer.record_arm = true;
   session.tracks[3].inactive = true;
-  for (int n = 1; n <= 5; ++n) testing::write_text(scratch / "Audio Files" / fmt::format("Vox_{:02}.wav", n), "");
+  for (int n = 1; n <= 5; ++n)
+    testing::write_text(scratch / "Audio Files" / fmt::format("Vox_{:02}.wav", n), "");
   const auto plans = record_take_plan(session, scratch.path(), 2, 1);
   ASSERT_TRUE(plans);
   EXPECT_THAT(*plans, ElementsAre(TakePlan{{1}, scratch / "Audio Files" / "Vox_06.wav", 1}));
 
-  for (int n = 100; n < 1100; ++n) testing::write_text(scratch / "Audio Files" / fmt::format("Vox_{:02}.wav", n), "");
+  for (int n = 100; n < 1100; ++n)
+    testing::write_text(scratch / "Audio Files" / fmt::format("Vox_{:02}.wav", n), "");
   const auto refused = record_take_plan(session, scratch.path(), 2, 100);
   ASSERT_FALSE(refused);
   EXPECT_THAT(refused.error(), ::testing::HasSubstr("Vox_100.wav"));
@@ -70,20 +74,25 @@ TEST(RecordingHelpers, SelectionWalks) {
     g.active = active;
     return g;
   };
-  const std::vector<tssn::Group> groups = {group({1, 2}, true), group({2, 5}, false), group({6, 1}, true)};
+  const std::vector<tssn::Group> groups = {group({1, 2}, true), group({2, 5}, false),
+                                           group({6, 1}, true)};
   EXPECT_THAT(expand_edit_groups(groups, {1}), ElementsAre(1, 2, 6, 1));
   EXPECT_TRUE(expand_edit_groups(groups, {5}).empty());
 
-  const std::vector<tssn::Clip> clips = {testing::audio_clip(1, 0, 1), testing::audio_clip(12, 0, 1)};
-  const std::map<std::string, double, std::less<>> values = {
-      {"clip_fx.1.gain", 1.0}, {"clip_fx.1.eq", 2.0}, {"clip_fx.12.gain", 3.0}, {"clip_fx.2.gain", 4.0}};
+  const std::vector<tssn::Clip> clips = {testing::audio_clip(1, 0, 1),
+                                         testing::audio_clip(12, 0, 1)};
+  const std::map<std::string, double, std::less<>> values = {{"clip_fx.1.gain", 1.0},
+                                                             {"clip_fx.1.eq", 2.0},
+                                                             {"clip_fx.12.gain", 3.0},
+                                                             {"clip_fx.2.gain", 4.0}};
   const auto effects = clip_effect_values(clips, values);
   using Entry = std::pair<std::string, double>;
   EXPECT_THAT(effects[0], ElementsAre(Entry{"clip_fx.1.eq", 2.0}, Entry{"clip_fx.1.gain", 1.0}));
   EXPECT_THAT(effects[1], ElementsAre(Entry{"clip_fx.12.gain", 3.0}));
 
-  const std::vector<tssn::Track> tracks = {
-      testing::track(1, {testing::audio_clip(1, 0, 1, 7), testing::midi_clip(2, 0, 1), testing::audio_clip(3, 0, 1, 8)}),
+  const tssn::TrackList tracks = {
+      testing::track(1, {testing::audio_clip(1, 0, 1, 7), testing::midi_clip(2, 0, 1),
+                         testing::audio_clip(3, 0, 1, 8)}),
       testing::track(2, {testing::audio_clip(4, 0, 1, 7)})};
   EXPECT_THAT(audio_clip_sources(tracks), ElementsAre(7, 8, 7));
 

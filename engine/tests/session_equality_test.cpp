@@ -35,7 +35,9 @@ TEST(SessionEquality, CopyIsEqualAndSharesTheAudio) {
 
 TEST(SessionEquality, ViewAndSelectionDoNotCount) {
   const std::function<void(tssn::Session&)> changes[] = {
-      [](auto& s) { s.edit.selection = {10, 20}; },
+      [](auto& s) {
+        s.edit.selection = {10, 20};
+      },
       [](auto& s) { s.edit.selected_tracks = {1}; },
       [](auto& s) { s.edit.selected_clips = {3}; },
       [](auto& s) { s.edit.playhead = 4800; },
@@ -43,7 +45,9 @@ TEST(SessionEquality, ViewAndSelectionDoNotCount) {
       [](auto& s) { s.edit.zoom.scroll = 99; },
       [](auto& s) { s.edit.zoom.waveform_zoom = 3.0f; },
       [](auto& s) { s.edit.zoom.presets[2] = 1.0; },
-      [](auto& s) { s.edit.timeline_selection = {5, 6}; },
+      [](auto& s) {
+        s.edit.timeline_selection = {5, 6};
+      },
       [](auto& s) { s.file_path = "/home/user//Song/./Song.tssn"; },
       [](auto& s) { s.tempo.tempo_times.push_back(1.0); },  // derived, rebuilt from the events
       [](auto& s) { s.tracks[0].mixer.record_arm = true; },
@@ -89,10 +93,14 @@ TEST(SessionEquality, DocumentChangesCount) {
   }
 }
 
-TEST(SessionEquality, NanNeverEqualsItself) {
+TEST(SessionEquality, NanNeverEqualsItselfInTracksComparedRecordByRecord) {
   auto session = sample_session();
+  auto other = sample_session();
   session.tracks[0].mixer.volume_db = std::numeric_limits<float>::quiet_NaN();
-  EXPECT_FALSE(session_equals(session, session));
+  other.tracks[0].mixer.volume_db = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_FALSE(session_equals(session, other));
+  // A track both sessions share is one record, unchanged since the other session was taken.
+  EXPECT_TRUE(session_equals(session, session));
   session.tracks[0].mixer.volume_db = -0.0f;
   auto positive = session;
   positive.tracks[0].mixer.volume_db = 0.0f;
@@ -106,12 +114,14 @@ TEST(PathCompare, ComponentsDecide) {
     bool equal;
   };
   const Case cases[] = {
-      {"/a/b", "/a//b", true},   {"/a/b/", "/a/b", true},  {"/a/./b", "/a/b", true},
-      {"a/b", "/a/b", false},    {"./a", "a", false},      {"./a", ".//a", true},
-      {"/a/../b", "/b", false},  {"", "", true},           {"", ".", false},
-      {"/", "//", true},         {"a/b", "a/c", false},    {"a", "a/b", false},
+      {"/a/b", "/a//b", true},  {"/a/b/", "/a/b", true}, {"/a/./b", "/a/b", true},
+      {"a/b", "/a/b", false},   {"./a", "a", false},     {"./a", ".//a", true},
+      {"/a/../b", "/b", false}, {"", "", true},          {"", ".", false},
+      {"/", "//", true},        {"a/b", "a/c", false},   {"a", "a/b", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(paths_equal(std::string_view(c.a), std::string_view(c.b)), c.equal) << c.a << " vs " << c.b;
+  for (const auto& c : cases)
+    EXPECT_EQ(paths_equal(std::string_view(c.a), std::string_view(c.b)), c.equal)
+        << c.a << " vs " << c.b;
 }
 
 }  // namespace

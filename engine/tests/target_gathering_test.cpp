@@ -13,9 +13,9 @@
 namespace tessaphon::engine {
 namespace {
 
+using testing::audio_clip;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing::audio_clip;
 using testing::track;
 
 TEST(TargetGathering, ArgumentListsTakeTheirKindOnly) {
@@ -34,14 +34,14 @@ TEST(TargetGathering, ArgumentListsTakeTheirKindOnly) {
 }
 
 TEST(TargetGathering, SelectedTracksInSessionOrder) {
-  const std::vector<tssn::Track> tracks = {track(10), track(20), track(30)};
+  const tssn::TrackList tracks = {track(10), track(20), track(30)};
   const std::uint64_t selected[] = {30, 10, 99, 10};
   EXPECT_THAT(selected_tracks_in_order(tracks, selected), ElementsAre(10, 30));
 }
 
 TEST(TargetGathering, ClipsUnderARangeOrAPoint) {
   constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
-  std::vector<tssn::Track> tracks = {
+  tssn::TrackList tracks = {
       track(1, {audio_clip(1, 500, 500), audio_clip(2, 1999, 10), audio_clip(3, 2000, 10),
                 audio_clip(4, 1500, 0)}),
       track(2, {audio_clip(5, 1000, 1), audio_clip(6, 0, 1000), audio_clip(7, kMax - 5, 100)}),

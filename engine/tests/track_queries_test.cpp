@@ -9,9 +9,9 @@
 namespace tessaphon::engine {
 namespace {
 
+using testing::audio_clip;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing::audio_clip;
 using testing::track;
 
 tssn::Track in_folder(std::uint64_t id, std::optional<std::uint64_t> folder,
@@ -21,7 +21,7 @@ tssn::Track in_folder(std::uint64_t id, std::optional<std::uint64_t> folder,
   return t;
 }
 
-std::vector<std::uint64_t> ids_of(const std::vector<tssn::Track>& tracks) {
+std::vector<std::uint64_t> ids_of(const tssn::TrackList& tracks) {
   std::vector<std::uint64_t> ids;
   for (const auto& t : tracks) ids.push_back(t.id);
   return ids;
@@ -35,8 +35,8 @@ std::vector<std::uint64_t> ids_of(const std::vector<const tssn::Track*>& tracks)
 
 TEST(TrackQueries, FolderNesting) {
   // 5 in 4, 4 in 3, 3 in 2; 7 in a folder that does not exist.
-  const std::vector<tssn::Track> tracks = {in_folder(2, {}), in_folder(3, 2), in_folder(4, 3),
-                                           in_folder(5, 4, tssn::TrackKind::Audio), in_folder(7, 99)};
+  const tssn::TrackList tracks = {in_folder(2, {}), in_folder(3, 2), in_folder(4, 3),
+                                  in_folder(5, 4, tssn::TrackKind::Audio), in_folder(7, 99)};
   EXPECT_THAT(folder_ancestors(tracks, tracks[3]), ElementsAre(4, 3, 2));
   EXPECT_THAT(folder_ancestors(tracks, tracks[4]), ElementsAre(99));
   const std::uint64_t a[] = {5, 2}, b[] = {5, 9}, c[] = {3, 3, 4};
@@ -52,15 +52,17 @@ TEST(TrackQueries, FolderNesting) {
 
 TEST(TrackQueries, LongAndLoopingFolderChains) {
   // Track 1 at the bottom of 70 nested folders 2..71 (2 the innermost).
-  std::vector<tssn::Track> tracks;
+  tssn::TrackList tracks;
   tracks.push_back(in_folder(1, 2, tssn::TrackKind::Audio));
-  for (std::uint64_t id = 2; id <= 71; ++id) tracks.push_back(in_folder(id, id < 71 ? std::optional(id + 1) : std::nullopt));
+  for (std::uint64_t id = 2; id <= 71; ++id)
+    tracks.push_back(in_folder(id, id < 71 ? std::optional(id + 1) : std::nullopt));
   EXPECT_EQ(folder_ancestors(tracks, tracks[0]).size(), 64u);
   EXPECT_EQ(folder_ancestors(tracks, tracks[0]).back(), 65u);
   EXPECT_THAT(ids_of(folder_with_contents(65, tracks)), ::testing::Contains(1));
   EXPECT_THAT(ids_of(folder_with_contents(66, tracks)), ::testing::Not(::testing::Contains(1)));
 
-  const std::vector<tssn::Track> loop = {in_folder(1, 2), in_folder(2, 1), in_folder(3, 1, tssn::TrackKind::Audio)};
+  const tssn::TrackList loop = {in_folder(1, 2), in_folder(2, 1),
+                                in_folder(3, 1, tssn::TrackKind::Audio)};
   EXPECT_EQ(folder_ancestors(loop, loop[2]).size(), 64u);
   const std::uint64_t both[] = {1, 2};
   EXPECT_THAT(top_level_tracks(both, loop), IsEmpty());
@@ -70,9 +72,9 @@ TEST(TrackQueries, LongAndLoopingFolderChains) {
 }
 
 TEST(TrackQueries, TracksByTest) {
-  std::vector<tssn::Track> tracks = {track(1), track(2, {}, tssn::TrackKind::Midi),
-                                     track(3, {}, tssn::TrackKind::Vca), track(4, {}, tssn::TrackKind::Instrument),
-                                     track(5, {}, tssn::TrackKind::Master)};
+  tssn::TrackList tracks = {
+      track(1), track(2, {}, tssn::TrackKind::Midi), track(3, {}, tssn::TrackKind::Vca),
+      track(4, {}, tssn::TrackKind::Instrument), track(5, {}, tssn::TrackKind::Master)};
   tracks[0].mixer.vca = 3;
   tracks[3].mixer.vca = 3;
   tracks[1].hidden = true;
@@ -87,12 +89,13 @@ TEST(TrackQueries, TracksByTest) {
   EXPECT_THAT(unhidden_track_ids(tracks), ElementsAre(1, 3, 4, 5));
   EXPECT_THAT(track_ids_in(tracks, {5, 1, 8}), ElementsAre(1, 5));
   EXPECT_THAT(ids_of(tracks_except_master(tracks)), ElementsAre(1, 2, 3, 4));
-  EXPECT_THAT(tracks_except_master(std::vector<tssn::Track>{track(5, {}, tssn::TrackKind::Master)}), IsEmpty());
+  EXPECT_THAT(tracks_except_master(tssn::TrackList{track(5, {}, tssn::TrackKind::Master)}),
+              IsEmpty());
 }
 
 TEST(TrackQueries, MovableClipsSkipLockedOnes) {
-  std::vector<tssn::Track> tracks = {track(1, {audio_clip(10, 0, 5), audio_clip(11, 5, 5)}),
-                                     track(2, {audio_clip(20, 0, 5)})};
+  tssn::TrackList tracks = {track(1, {audio_clip(10, 0, 5), audio_clip(11, 5, 5)}),
+                            track(2, {audio_clip(20, 0, 5)})};
   tracks[0].playlists[0].clips[0].edit_locked = true;
   tracks[1].playlists[0].clips[0].time_locked = true;
   EXPECT_THAT(tracks_with_movable_clips(tracks, {10, 20}), IsEmpty());
@@ -107,8 +110,12 @@ TEST(TrackLists, VisibilityThroughFolders) {
   inner.folder_open = false;
   auto hidden_folder = in_folder(3, {});
   hidden_folder.hidden = true;
-  session.tracks = {outer, inner, in_folder(4, 2, tssn::TrackKind::Audio), in_folder(5, 99, tssn::TrackKind::Audio),
-                    hidden_folder, in_folder(6, 3, tssn::TrackKind::Audio)};
+  session.tracks = {outer,
+                    inner,
+                    in_folder(4, 2, tssn::TrackKind::Audio),
+                    in_folder(5, 99, tssn::TrackKind::Audio),
+                    hidden_folder,
+                    in_folder(6, 3, tssn::TrackKind::Audio)};
   EXPECT_THAT(ids_of(visible_tracks(session, true)), ElementsAre(1, 2, 5, 6));
   EXPECT_EQ(visible_tracks(session, false).size(), 6u);
 
@@ -124,8 +131,9 @@ TEST(TrackLists, VisibilityThroughFolders) {
 
 TEST(TrackLists, MidiSelectedStemsHeightsAndIndices) {
   tssn::Session session = tssn::new_session();
-  session.tracks = {track(1), track(2, {}, tssn::TrackKind::Midi), track(3, {}, tssn::TrackKind::Aux),
-                    track(4, {}, tssn::TrackKind::Instrument), track(7)};
+  session.tracks = {track(1), track(2, {}, tssn::TrackKind::Midi),
+                    track(3, {}, tssn::TrackKind::Aux), track(4, {}, tssn::TrackKind::Instrument),
+                    track(7)};
   session.tracks[0].mixer.mute = true;
   session.tracks[1].inactive = true;
   session.tracks[3].mixer.solo = true;
@@ -172,19 +180,23 @@ TEST(TrackLists, InsertSlotsByCategory) {
   slots[1] = insert("vst3:0123ABCD");
   slots[2] = insert("compressor");
   slots[6] = insert("room_reverb");
-  const auto eq = insert_slots_matching(slots, [](std::size_t, std::uint8_t category) { return category == 0; });
+  const auto eq = insert_slots_matching(
+      slots, [](std::size_t, std::uint8_t category) { return category == 0; });
   EXPECT_THAT(eq, ElementsAre(0));
-  const auto a_to_e = insert_slots_matching(slots, [](std::size_t slot, std::uint8_t) { return slot < 5; });
+  const auto a_to_e =
+      insert_slots_matching(slots, [](std::size_t slot, std::uint8_t) { return slot < 5; });
   EXPECT_THAT(a_to_e, ElementsAre(0, 1, 2));
-  const auto f_to_j = insert_slots_matching(slots, [](std::size_t slot, std::uint8_t) { return slot >= 5; });
+  const auto f_to_j =
+      insert_slots_matching(slots, [](std::size_t slot, std::uint8_t) { return slot >= 5; });
   EXPECT_THAT(f_to_j, ElementsAre(6));
   struct Case {
     const char* plugin;
     int category;
   };
-  const Case cases[] = {{"eq_1band", 0}, {"channel_strip", 1}, {"pitch_shifter", 2}, {"plate_reverb", 3},
-                        {"mod_delay", 4}, {"freq_shifter", 5}, {"subharmonic", 6}, {"dither", 7},
-                        {"sampler", 8},  {"signal_generator", 9}, {"clap:com.x", 255}, {"EQ_1BAND", 255},
+  const Case cases[] = {{"eq_1band", 0},         {"channel_strip", 1}, {"pitch_shifter", 2},
+                        {"plate_reverb", 3},     {"mod_delay", 4},     {"freq_shifter", 5},
+                        {"subharmonic", 6},      {"dither", 7},        {"sampler", 8},
+                        {"signal_generator", 9}, {"clap:com.x", 255},  {"EQ_1BAND", 255},
                         {"eq_1band ", 255}};
   for (const auto& c : cases) EXPECT_EQ(builtin_category(c.plugin), c.category) << c.plugin;
 }

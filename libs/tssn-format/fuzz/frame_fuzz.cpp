@@ -28,7 +28,7 @@ void read_and_round_trip(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   (void)check_json_text(text);
-  read_and_round_trip<std::vector<Track>>(text);
+  read_and_round_trip<TrackList>(text);
   read_and_round_trip<Track>(text);
   read_and_round_trip<Clip>(text);
   read_and_round_trip<Mixer>(text);

@@ -203,7 +203,7 @@ void zoom_toggle_on(EditState& state, std::vector<std::pair<std::uint64_t, Track
   state.zoom_toggle = ZoomToggle{state.zoom.samples_per_px, state.zoom.scroll, std::move(heights)};
 }
 
-void zoom_toggle_off(EditState& state, std::span<Track> tracks) {
+void zoom_toggle_off(EditState& state, TrackList& tracks) {
   if (!state.zoom_toggle) return;
   const ZoomToggle& saved = *state.zoom_toggle;
   const double zoom =
@@ -211,9 +211,8 @@ void zoom_toggle_off(EditState& state, std::span<Track> tracks) {
   state.zoom.samples_per_px = std::clamp(zoom, 0.25, 1000000.0);
   state.zoom.scroll = std::clamp<std::int64_t>(saved.scroll, 0, kScrollLimit);
   for (const auto& [id, height] : saved.heights) {
-    const auto track =
-        std::find_if(tracks.begin(), tracks.end(), [&](const Track& t) { return t.id == id; });
-    if (track != tracks.end()) track->height = height;
+    if (Track* track = tracks.find_if([&](const Track& t) { return t.id == id; }))
+      track->height = height;
   }
   state.zoom_toggle.reset();
 }

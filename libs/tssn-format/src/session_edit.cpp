@@ -49,7 +49,8 @@ std::expected<std::uint64_t, std::string> Session::add_track(TrackKind kind, Cha
     return id;
   }
   const Rgb color = next_track_color(*this);
-  const auto place = std::find_if(tracks.begin(), tracks.end(),
+  const auto& read = std::as_const(tracks);
+  const auto place = std::find_if(read.begin(), read.end(),
                                   [](const Track& t) { return t.kind == TrackKind::Master; });
   tracks.insert(place, new_track(*id, std::move(track_name), kind, format, color));
   return id;
@@ -117,20 +118,21 @@ std::expected<std::uint64_t, std::string> add_memory_location(Session& session, 
 }
 
 Track* find_track_by_name(Session& session, std::string_view name) {
-  for (Track& t : session.tracks) {
-    if (t.name == name) return &t;
-  }
-  for (Track& t : session.tracks) {
-    if (same_ignoring_ascii_case(t.name, name)) return &t;
-  }
-  return nullptr;
+  if (Track* exact = session.tracks.find_if([&](const Track& t) { return t.name == name; }))
+    return exact;
+  return session.tracks.find_if(
+      [&](const Track& t) { return same_ignoring_ascii_case(t.name, name); });
 }
 
 Clip* find_active_clip(Session& session, std::uint64_t id) {
-  for (Track& t : session.tracks) {
-    if (t.active_playlist >= t.playlists.size()) continue;
-    for (Clip& c : t.playlists[t.active_playlist].clips) {
-      if (c.id == id) return &c;
+  // Found by reading, so that only the track and the clip list that hold it are made private.
+  const auto& tracks = std::as_const(session.tracks);
+  for (std::size_t t = 0; t < tracks.size(); ++t) {
+    const Track& track = tracks[t];
+    if (track.active_playlist >= track.playlists.size()) continue;
+    const auto& clips = track.playlists[track.active_playlist].clips;
+    for (std::size_t c = 0; c < clips.size(); ++c) {
+      if (clips[c].id == id) return &session.tracks[t].playlists[track.active_playlist].clips[c];
     }
   }
   return nullptr;

@@ -72,7 +72,7 @@ void normalize_track(Track& t) {
   if (t.active_playlist >= t.playlists.size()) t.active_playlist = 0;
   for (Playlist& p : t.playlists) {
     truncate_to_chars(p.name, kNameChars);
-    std::erase_if(p.clips, [](const Clip& c) { return c.length <= 0; });
+    erase_if(p.clips, [](const Clip& c) { return c.length <= 0; });
     for (Clip& c : p.clips) {
       sanitize_clip(c);
       for (GainPoint& g : c.gain_env) {
@@ -135,7 +135,7 @@ void normalize_room_tone(Session& s) {
 
 void raise_next_id(Session& s) {
   std::optional<std::uint64_t> most =
-      largest_id({s.tracks, s.sources, s.videos, s.busses, s.markers, s.groups});
+      largest_id({&s.tracks, s.sources, s.videos, s.busses, s.markers, s.groups});
   if (!s.auto_names.empty()) most = std::max(most.value_or(0), s.auto_names.rbegin()->first);
   if (!most) {
     s.next_id = std::max<std::uint64_t>(s.next_id, 1);

@@ -6,7 +6,8 @@
 
 namespace tessaphon::tssn {
 
-Track new_track(std::uint64_t id, std::string name, TrackKind kind, ChannelFormat format, Rgb color) {
+Track new_track(std::uint64_t id, std::string name, TrackKind kind, ChannelFormat format,
+                Rgb color) {
   Track t;
   t.id = id;
   t.kind = kind;
@@ -19,17 +20,23 @@ Track new_track(std::uint64_t id, std::string name, TrackKind kind, ChannelForma
   t.mixer = new_mixer(t.format);
   switch (kind) {
     case TrackKind::Audio:
-    case TrackKind::Video: t.view = "waveform"; break;
+    case TrackKind::Video:
+      t.view = "waveform";
+      break;
     case TrackKind::Midi:
-    case TrackKind::Instrument: t.view = "notes"; break;
-    default: t.view = "volume"; break;
+    case TrackKind::Instrument:
+      t.view = "notes";
+      break;
+    default:
+      t.view = "volume";
+      break;
   }
   t.folder_open = true;
   t.ticks_timebase = kind == TrackKind::Midi || kind == TrackKind::Instrument;
   return t;
 }
 
-std::set<std::uint64_t> used_name_numbers(std::span<const Track> tracks, std::string_view prefix) {
+std::set<std::uint64_t> used_name_numbers(const TrackList& tracks, std::string_view prefix) {
   std::set<std::uint64_t> numbers;
   for (const Track& t : tracks) {
     const std::string_view name = t.name;
@@ -43,7 +50,8 @@ std::set<std::uint64_t> used_name_numbers(std::span<const Track> tracks, std::st
   return numbers;
 }
 
-std::vector<const Clip*> visible_clips_except(std::span<const Track> tracks, const std::set<std::uint64_t>& excluded) {
+std::vector<const Clip*> visible_clips_except(const TrackList& tracks,
+                                              const std::set<std::uint64_t>& excluded) {
   std::unordered_map<std::uint64_t, const Track*> by_id;
   for (const Track& t : tracks) by_id.emplace(t.id, &t);
   std::vector<const Clip*> clips;
@@ -69,10 +77,12 @@ std::vector<const Clip*> visible_clips_except(std::span<const Track> tracks, con
 std::optional<std::uint64_t> largest_id(const IdentifiedLists& s) {
   std::optional<std::uint64_t> most;
   auto see = [&](std::uint64_t id) { most = most ? std::max(*most, id) : id; };
-  for (const Track& t : s.tracks) {
-    see(t.id);
-    for (const Playlist& p : t.playlists) {
-      for (const Clip& c : p.clips) see(c.id);
+  if (s.tracks) {
+    for (const Track& t : *s.tracks) {
+      see(t.id);
+      for (const Playlist& p : t.playlists) {
+        for (const Clip& c : p.clips) see(c.id);
+      }
     }
   }
   for (const auto& x : s.sources) see(x.id);

@@ -217,7 +217,7 @@ TEST(EditState, ToolAndEditModeWords) {
 
 TEST(EditState, ZoomToggleRestoresZoomScrollAndHeights) {
   EditState s = default_edit_state();
-  std::vector<Track> tracks(2);
+  TrackList tracks(2);
   tracks[0].id = 4;
   tracks[1].id = 9;
   s.zoom.samples_per_px = 0.1;

@@ -80,7 +80,13 @@ Track rich_track() {
   eq.sample = 5;
   t.mixer.inserts[0] = eq;
   t.mixer.inserts[3] = Insert{"builtin.gate", {}, false, true, "", std::nullopt, std::nullopt};
-  t.mixer.sends[1] = SendSlot{OutputTarget::to_bus(8), -6.0f, 0.5f, false, true, false, SurroundPan{0.1f, -1.0f, 0.5f, 0.2f, 50.0f, -20.0f}};
+  t.mixer.sends[1] = SendSlot{OutputTarget::to_bus(8),
+                              -6.0f,
+                              0.5f,
+                              false,
+                              true,
+                              false,
+                              SurroundPan{0.1f, -1.0f, 0.5f, 0.2f, 50.0f, -20.0f}};
   t.mixer.automation_mode = AutomationMode::TouchLatch;
   t.mixer.trim_db = 3.0f;
   t.mixer.vca = 99;
@@ -104,23 +110,30 @@ TEST(RecordRoundTrip, EveryRecordReadsBackToTheSameBytes) {
   expect_round_trip(rich_track());
   expect_round_trip(new_track(1, "", TrackKind::Midi, {ChannelVariant::Ambisonics, 3}, {}));
   expect_round_trip(new_track(2, "Bus", TrackKind::Aux, {ChannelVariant::Atmos916}, {1, 2, 3}));
-  expect_round_trip(std::vector<Track>{rich_track(), new_track(4, "x", TrackKind::Video, {}, {})});
+  expect_round_trip(TrackList{rich_track(), new_track(4, "x", TrackKind::Video, {}, {})});
   expect_round_trip(midi_clip());
   expect_round_trip(RoomTone{3, 100, 4800, -12.5f});
   expect_round_trip(Range{-5, 10});
-  expect_round_trip(MemoryLocation{7, 2, "Verse", LocationKind::Selection, 100, 200, "c", Rgb{1, 2, 3}, 4, 3});
-  expect_round_trip(MemoryLocation{8, 1, "", LocationKind::None, 0, 0, "", std::nullopt, 1, std::nullopt});
+  expect_round_trip(
+      MemoryLocation{7, 2, "Verse", LocationKind::Selection, 100, 200, "c", Rgb{1, 2, 3}, 4, 3});
+  expect_round_trip(
+      MemoryLocation{8, 1, "", LocationKind::None, 0, 0, "", std::nullopt, 1, std::nullopt});
   expect_round_trip(Group{5, "Drums", U'\u00e9', {1, 2}, true, false, true, {9, 8, 7}, {"x", "y"}});
   expect_round_trip(Group{6, "", U'z', {}, false, false, false, {}, {}});
-  expect_round_trip(Source{1, "kick", "Audio Files/kick.wav", 2, 48000, 44100, SourceFormat::Caf, 7, true});
+  expect_round_trip(
+      Source{1, "kick", "Audio Files/kick.wav", 2, 48000, 44100, SourceFormat::Caf, 7, true});
   expect_round_trip(VideoSource{2, "movie", "m.mov", 1920, 1080, 23.976, 3600.5, "prores"});
   expect_round_trip(Bus{4, "FX", {ChannelVariant::Ambisonics, 255}});
   expect_round_trip(OutputPath{"Out 1-2", 0, {ChannelVariant::Stereo}});
   for (const auto tf : {tt::TimeFormat::BarsBeats, tt::TimeFormat::Samples}) expect_round_trip(tf);
-  for (std::size_t i = 0; i < tt::FRAME_RATE_COUNT; ++i) expect_round_trip(static_cast<tt::FrameRate>(i));
-  const tt::GridValue grids[] = {tt::GridNote{tt::NoteValue::Eighth, true, false}, tt::GridSeconds{0.25},
-                                   tt::GridFrames{-2}, tt::GridTimecode{tt::TimecodeStep::SubFrame},
-                                   tt::GridFeetFrames{tt::FeetFramesStep::Foot}, tt::GridSamples{480}};
+  for (std::size_t i = 0; i < tt::FRAME_RATE_COUNT; ++i)
+    expect_round_trip(static_cast<tt::FrameRate>(i));
+  const tt::GridValue grids[] = {tt::GridNote{tt::NoteValue::Eighth, true, false},
+                                 tt::GridSeconds{0.25},
+                                 tt::GridFrames{-2},
+                                 tt::GridTimecode{tt::TimecodeStep::SubFrame},
+                                 tt::GridFeetFrames{tt::FeetFramesStep::Foot},
+                                 tt::GridSamples{480}};
   for (const auto& g : grids) expect_round_trip(g);
   for (const ChannelFormat& f : channel_format_list()) expect_round_trip(f);
 }
@@ -130,11 +143,13 @@ TEST(RecordRoundTrip, TempoMapsRebuildTheirDerivedLists) {
   map.tempos = {{0, 120.0}, {3840, 90.5}};
   map.meters = {{0, 4, 4}, {7680, 7, 8}};
   const std::string text = to_json_text(map);
-  EXPECT_EQ(text,
-            "{\n  \"tempos\": [\n    {\n      \"tick\": 0,\n      \"bpm\": 120.0\n    },\n    {\n"
-            "      \"tick\": 3840,\n      \"bpm\": 90.5\n    }\n  ],\n  \"meters\": [\n    {\n      \"tick\": 0,\n"
-            "      \"numerator\": 4,\n      \"denominator\": 4\n    },\n    {\n      \"tick\": 7680,\n"
-            "      \"numerator\": 7,\n      \"denominator\": 8\n    }\n  ]\n}");
+  EXPECT_EQ(
+      text,
+      "{\n  \"tempos\": [\n    {\n      \"tick\": 0,\n      \"bpm\": 120.0\n    },\n    {\n"
+      "      \"tick\": 3840,\n      \"bpm\": 90.5\n    }\n  ],\n  \"meters\": [\n    {\n      "
+      "\"tick\": 0,\n"
+      "      \"numerator\": 4,\n      \"denominator\": 4\n    },\n    {\n      \"tick\": 7680,\n"
+      "      \"numerator\": 7,\n      \"denominator\": 8\n    }\n  ]\n}");
   const auto back = from_json_text<tt::TempoMapData>(text);
   ASSERT_TRUE(back) << back.error().display();
   tt::TempoMapData rebuilt = map;
@@ -143,8 +158,10 @@ TEST(RecordRoundTrip, TempoMapsRebuildTheirDerivedLists) {
   EXPECT_EQ(back->tempo_times.size(), 2u);
   EXPECT_EQ(to_json_text(tt::TempoMapData{}), "{\n  \"tempos\": [],\n  \"meters\": []\n}");
   EXPECT_EQ(to_json_text(tt::GridValue{tt::GridNote{tt::NoteValue::Eighth, true, false}}),
-            "{\n  \"Note\": {\n    \"value\": \"Eighth\",\n    \"dotted\": true,\n    \"triplet\": false\n  }\n}");
-  EXPECT_EQ(to_json_text(tt::GridValue{tt::GridSeconds{std::nan("")}}), "{\n  \"Seconds\": null\n}");
+            "{\n  \"Note\": {\n    \"value\": \"Eighth\",\n    \"dotted\": true,\n    \"triplet\": "
+            "false\n  }\n}");
+  EXPECT_EQ(to_json_text(tt::GridValue{tt::GridSeconds{std::nan("")}}),
+            "{\n  \"Seconds\": null\n}");
 }
 
 TEST(RecordRoundTrip, WritesTheFixedLayoutOfEachRecord) {
@@ -155,16 +172,20 @@ TEST(RecordRoundTrip, WritesTheFixedLayoutOfEachRecord) {
                       "      1.0\n"
                       "    ],"),
             std::string::npos);
-  EXPECT_NE(text.find("\"input\": \"None\",\n    \"output\": \"Main\","), std::string::npos) << text;
+  EXPECT_NE(text.find("\"input\": \"None\",\n    \"output\": \"Main\","), std::string::npos)
+      << text;
   EXPECT_NE(text.find("\"inserts\": [\n      null,\n      null,"), std::string::npos);
-  EXPECT_NE(text.find("\"automation_mode\": \"Read\",\n    \"trim_db\": 0.0,\n    \"vca\": null,\n    \"surround\": null\n  },"),
+  EXPECT_NE(text.find("\"automation_mode\": \"Read\",\n    \"trim_db\": 0.0,\n    \"vca\": null,\n "
+                      "   \"surround\": null\n  },"),
             std::string::npos);
-  EXPECT_NE(text.find("\"automation\": [],\n  \"view\": \"waveform\",\n  \"hidden\": false,"), std::string::npos);
+  EXPECT_NE(text.find("\"automation\": [],\n  \"view\": \"waveform\",\n  \"hidden\": false,"),
+            std::string::npos);
   EXPECT_NE(text.find("\"folder\": null,\n  \"folder_open\": true,\n  \"instrument\": null,\n"
                       "  \"ticks_timebase\": false,\n  \"elastic\": null,\n  \"pinned\": false\n}"),
             std::string::npos);
 
-  EXPECT_EQ(to_json_text(ChannelFormat{ChannelVariant::Ambisonics, 3}), "{\n  \"Ambisonics\": 3\n}");
+  EXPECT_EQ(to_json_text(ChannelFormat{ChannelVariant::Ambisonics, 3}),
+            "{\n  \"Ambisonics\": 3\n}");
   EXPECT_EQ(to_json_text(TrackHeight{TrackHeight::Kind::Fit, 65535}), "{\n  \"Fit\": 65535\n}");
   EXPECT_EQ(to_json_text(TrackHeight{TrackHeight::Kind::Custom, 0}), "{\n  \"Custom\": 0\n}");
   EXPECT_EQ(to_json_text(RoomTone{1, 2, 3, std::nanf("")}),
@@ -180,11 +201,14 @@ TEST(RecordRoundTrip, WritesTheFixedLayoutOfEachRecord) {
   Clip c;
   c.content = {ClipContent::Kind::Audio, 12, 0, {}};
   const std::string clip = to_json_text(c);
-  EXPECT_NE(clip.find("\"content\": {\n    \"Audio\": {\n      \"source\": 12,\n      \"offset\": 0\n    }\n  },"),
+  EXPECT_NE(clip.find("\"content\": {\n    \"Audio\": {\n      \"source\": 12,\n      \"offset\": "
+                      "0\n    }\n  },"),
             std::string::npos)
       << clip;
-  EXPECT_NE(clip.find("\"fade_in\": {\n    \"len\": 0,\n    \"shape\": \"EqualPower\",\n    \"curvature\": 0.0\n  },"),
+  EXPECT_NE(clip.find("\"fade_in\": {\n    \"len\": 0,\n    \"shape\": \"EqualPower\",\n    "
+                      "\"curvature\": 0.0\n  },"),
             std::string::npos);
-  EXPECT_NE(clip.find("\"color\": null,\n  \"auto_name\": null,\n  \"stretch\": 1.0,\n  \"group\": null,\n  \"loop_id\": null\n}"),
+  EXPECT_NE(clip.find("\"color\": null,\n  \"auto_name\": null,\n  \"stretch\": 1.0,\n  \"group\": "
+                      "null,\n  \"loop_id\": null\n}"),
             std::string::npos);
 }

@@ -9,12 +9,22 @@
 using namespace tessaphon::tssn;
 
 TEST(Track, ParsesKindsAndHeightPresets) {
-  struct Case { const char* text; std::optional<TrackKind> kind; };
+  struct Case {
+    const char* text;
+    std::optional<TrackKind> kind;
+  };
   const Case kinds[] = {
-      {"AUDIO", TrackKind::Audio}, {"audio track", TrackKind::Audio}, {"Audio Track", TrackKind::Audio},
-      {"routing folder track", TrackKind::Folder}, {"VCA", TrackKind::Vca}, {"vca master", TrackKind::Vca},
-      {"Instrument track", TrackKind::Instrument}, {"MIDI Track ", std::nullopt}, {"MIDI-Track", std::nullopt},
-      {"", std::nullopt}, {"Aux", TrackKind::Aux},
+      {"AUDIO", TrackKind::Audio},
+      {"audio track", TrackKind::Audio},
+      {"Audio Track", TrackKind::Audio},
+      {"routing folder track", TrackKind::Folder},
+      {"VCA", TrackKind::Vca},
+      {"vca master", TrackKind::Vca},
+      {"Instrument track", TrackKind::Instrument},
+      {"MIDI Track ", std::nullopt},
+      {"MIDI-Track", std::nullopt},
+      {"", std::nullopt},
+      {"Aux", TrackKind::Aux},
   };
   for (const auto& c : kinds) EXPECT_EQ(parse_track_kind(c.text), c.kind) << c.text;
   EXPECT_EQ(parse_height_preset("mEdIuM"), (TrackHeight{TrackHeight::Kind::Medium, 0}));
@@ -51,7 +61,8 @@ TEST(ListOrder, SortsStablyByTheirKeys) {
     c.name = name;
     return c;
   };
-  p.clips = {clip(7, 1000, "a"), clip(3, 1000, "b"), clip(3, 1000, "c"), clip(1, -10, "d"), clip(2, 0, "e")};
+  p.clips = {clip(7, 1000, "a"), clip(3, 1000, "b"), clip(3, 1000, "c"), clip(1, -10, "d"),
+             clip(2, 0, "e")};
   sort_playlist_clips(p);
   std::string order;
   for (const Clip& c : p.clips) order += c.name;
@@ -103,8 +114,9 @@ TEST(TrackCreation, NewTracksTakeTheirKindsDefaults) {
 }
 
 TEST(TrackCreation, FindsNameNumbersVisibleClipsAndTheLargestId) {
-  std::vector<Track> tracks;
-  for (const char* name : {"Audio 1", "Audio 2", "Audio 7", "Audio 03", "Audio +3", "Audio 3b", "Audio", "Audio 0", "Audio 18446744073709551616"}) {
+  TrackList tracks;
+  for (const char* name : {"Audio 1", "Audio 2", "Audio 7", "Audio 03", "Audio +3", "Audio 3b",
+                           "Audio", "Audio 0", "Audio 18446744073709551616"}) {
     tracks.push_back(new_track(tracks.size() + 1, name, TrackKind::Audio, {}, {}));
   }
   EXPECT_EQ(used_name_numbers(tracks, "Audio "), (std::set<std::uint64_t>{0, 1, 2, 7}));
@@ -112,7 +124,7 @@ TEST(TrackCreation, FindsNameNumbersVisibleClipsAndTheLargestId) {
 
   // 1: closed folder; 2: open folder inside 1; 3: in 2; 4: folder id that names no track;
   // 5 and 6: open folders naming each other; 7: in 5; 8: hidden; 9: active playlist past the end.
-  std::vector<Track> t;
+  TrackList t;
   for (std::uint64_t id = 1; id <= 9; ++id) {
     Track track = new_track(id, "t", TrackKind::Audio, {}, {});
     Clip c;
@@ -139,8 +151,8 @@ TEST(TrackCreation, FindsNameNumbersVisibleClipsAndTheLargestId) {
   hidden.id = 5000;
   t[2].playlists[1].clips.push_back(hidden);
   const std::vector<Group> groups = {Group{6000, "g", U'a', {}, false, false, false, {}, {}}};
-  EXPECT_EQ(largest_id({.tracks = t}), 5000u);
-  EXPECT_EQ(largest_id({.tracks = t, .groups = groups}), 6000u);
+  EXPECT_EQ(largest_id({.tracks = &t}), 5000u);
+  EXPECT_EQ(largest_id({.tracks = &t, .groups = groups}), 6000u);
 }
 
 TEST(Truncate, CutsAtCharacterBoundaries) {

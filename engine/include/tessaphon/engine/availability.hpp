@@ -15,7 +15,7 @@ struct Engine;
 // What the checks read of the engine: the open session's tracks and edit state, and whether the
 // transport plays or records.
 struct CheckedState {
-  std::span<const tssn::Track> tracks;
+  const tssn::TrackList& tracks;
   const tssn::EditState& edit;
   bool transport_running = false;
 };

@@ -70,7 +70,8 @@ template <class V>
 std::size_t take_movable_clips(std::vector<tssn::Clip>& clips, const IdSet& ids, const V& value,
                                std::vector<std::pair<tssn::Clip, V>>& moving) {
   return extract_where(
-      clips, [&](const tssn::Clip& c) { return ids.contains(c.id) && !c.edit_locked && !c.time_locked; },
+      clips,
+      [&](const tssn::Clip& c) { return ids.contains(c.id) && !c.edit_locked && !c.time_locked; },
       [&](tssn::Clip&& c) { moving.emplace_back(std::move(c), value); });
 }
 
@@ -85,13 +86,13 @@ std::size_t keep_only_clip(std::vector<tssn::Clip>& clips, std::uint64_t id);
 
 // Making room for an edit: the clips lying wholly in [from, to] (start >= from, end <= to), with
 // `respect_locks` only unlocked ones, go to `taken` with their start made relative to `from`.
-std::size_t take_clips_within(std::vector<tssn::Clip>& clips, std::int64_t from, std::int64_t to, bool respect_locks,
-                              std::vector<tssn::Clip>& taken);
+std::size_t take_clips_within(std::vector<tssn::Clip>& clips, std::int64_t from, std::int64_t to,
+                              bool respect_locks, std::vector<tssn::Clip>& taken);
 
 // The clips lying wholly in one of the ranges. With `sorted_by_end` only the first range whose end
 // is not before the clip's end is tested (found by binary search).
-std::size_t remove_clips_within_ranges(std::vector<tssn::Clip>& clips, std::span<const tssn::Range> ranges,
-                                       bool sorted_by_end);
+std::size_t remove_clips_within_ranges(std::vector<tssn::Clip>& clips,
+                                       std::span<const tssn::Range> ranges, bool sorted_by_end);
 
 // The notes at the given positions (0-based, counting every note).
 std::size_t remove_notes_at(std::vector<tssn::Note>& notes, std::span<const std::uint64_t> indices);
@@ -100,11 +101,13 @@ std::size_t remove_notes_at(std::vector<tssn::Note>& notes, std::span<const std:
 std::size_t remove_trim_lanes(std::vector<tssn::AutomationLane>& lanes);
 
 // The tracks that are neither selected nor master tracks.
-std::size_t remove_unselected_tracks(std::vector<tssn::Track>& tracks, std::span<const std::uint64_t> selected);
+std::size_t remove_unselected_tracks(tssn::TrackList& tracks,
+                                     std::span<const std::uint64_t> selected);
 
 std::size_t remove_sources_in(std::vector<tssn::Source>& sources, const IdSet& ids);
 // The memory locations starting at p with from <= p < to.
-std::size_t remove_locations_in(std::vector<tssn::MemoryLocation>& locations, std::int64_t from, std::int64_t to);
+std::size_t remove_locations_in(std::vector<tssn::MemoryLocation>& locations, std::int64_t from,
+                                std::int64_t to);
 std::size_t remove_group(std::vector<tssn::Group>& groups, std::uint64_t id);
 // The names equal to `name`, byte for byte.
 std::size_t remove_name(std::vector<std::string>& names, std::string_view name);
@@ -115,7 +118,8 @@ std::size_t remove_output_named(std::vector<tssn::OutputPath>& outputs, std::str
 std::size_t remove_bus(std::vector<tssn::Bus>& busses, std::uint64_t id);
 // The entries naming `path`: equal bytes, or equal components (a doubled separator names the
 // same file).
-std::size_t remove_path(std::vector<std::filesystem::path>& paths, const std::filesystem::path& path);
+std::size_t remove_path(std::vector<std::filesystem::path>& paths,
+                        const std::filesystem::path& path);
 
 // One automation point copied out of a lane, its time relative to a reference position.
 struct LanePoint {
@@ -130,7 +134,7 @@ void copy_lane_points_in(const tssn::AutomationLane& lane, std::int64_t from, st
                          std::int64_t reference, std::vector<LanePoint>& out);
 
 // Appends the envelope points before `a` or after `b`; the points in [a, b] are left out.
-void copy_envelope_outside(std::span<const tssn::GainPoint> envelope, std::int64_t a, std::int64_t b,
-                           std::vector<tssn::GainPoint>& out);
+void copy_envelope_outside(std::span<const tssn::GainPoint> envelope, std::int64_t a,
+                           std::int64_t b, std::vector<tssn::GainPoint>& out);
 
 }  // namespace tessaphon::engine

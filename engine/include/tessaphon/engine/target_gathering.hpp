@@ -27,12 +27,12 @@ std::vector<std::uint64_t> unique_json_ids(const Json& array);
 // The ids of the clips on the active playlists of the selected tracks that meet the edit range,
 // track by track in session order. With end after start a clip of positive length must overlap
 // the range (touching is not overlapping); otherwise the clip must hold the point start.
-std::vector<std::uint64_t> clips_under_selection(std::span<const tssn::Track> tracks,
+std::vector<std::uint64_t> clips_under_selection(const tssn::TrackList& tracks,
                                                  std::span<const std::uint64_t> selected_tracks,
                                                  tssn::Range selection);
 
 // The ids of the session's tracks that are selected, in session order, each once.
-std::vector<std::uint64_t> selected_tracks_in_order(std::span<const tssn::Track> tracks,
+std::vector<std::uint64_t> selected_tracks_in_order(const tssn::TrackList& tracks,
                                                     std::span<const std::uint64_t> selected_tracks);
 
 }  // namespace tessaphon::engine

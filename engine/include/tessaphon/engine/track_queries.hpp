@@ -16,7 +16,7 @@ inline constexpr std::size_t kFolderDepth = 64;
 
 // The ids of the tracks that pass `test`, in session order.
 template <class Test>
-std::vector<std::uint64_t> track_ids_where(std::span<const tssn::Track> tracks, Test&& test) {
+std::vector<std::uint64_t> track_ids_where(const tssn::TrackList& tracks, Test&& test) {
   std::vector<std::uint64_t> ids;
   for (const auto& track : tracks) {
     if (test(track)) ids.push_back(track.id);
@@ -25,31 +25,35 @@ std::vector<std::uint64_t> track_ids_where(std::span<const tssn::Track> tracks, 
 }
 
 // MIDI and instrument tracks.
-std::vector<std::uint64_t> midi_track_ids(std::span<const tssn::Track> tracks);
+std::vector<std::uint64_t> midi_track_ids(const tssn::TrackList& tracks);
 // The tracks whose record-arm state is on, of any kind.
-std::vector<std::uint64_t> record_armed_track_ids(std::span<const tssn::Track> tracks);
-std::vector<std::uint64_t> vca_master_ids(std::span<const tssn::Track> tracks);
+std::vector<std::uint64_t> record_armed_track_ids(const tssn::TrackList& tracks);
+std::vector<std::uint64_t> vca_master_ids(const tssn::TrackList& tracks);
 // The tracks assigned to the VCA master `vca`.
-std::vector<std::uint64_t> vca_member_ids(std::span<const tssn::Track> tracks, std::uint64_t vca);
+std::vector<std::uint64_t> vca_member_ids(const tssn::TrackList& tracks, std::uint64_t vca);
 // The tracks that are not hidden.
-std::vector<std::uint64_t> unhidden_track_ids(std::span<const tssn::Track> tracks);
-std::vector<std::uint64_t> track_ids_in(std::span<const tssn::Track> tracks, const IdSet& ids);
+std::vector<std::uint64_t> unhidden_track_ids(const tssn::TrackList& tracks);
+std::vector<std::uint64_t> track_ids_in(const tssn::TrackList& tracks, const IdSet& ids);
 // The tracks whose active playlist holds a clip of `clips` that is neither time- nor edit-locked.
-std::vector<std::uint64_t> tracks_with_movable_clips(std::span<const tssn::Track> tracks, const IdSet& clips);
+std::vector<std::uint64_t> tracks_with_movable_clips(const tssn::TrackList& tracks,
+                                                     const IdSet& clips);
 
 // The folders above a track, nearest first: its `folder`, that track's `folder` and so on, ending
 // at a track without one, at an id that names no track, or after 64.
-std::vector<std::uint64_t> folder_ancestors(std::span<const tssn::Track> tracks, const tssn::Track& track);
+std::vector<std::uint64_t> folder_ancestors(const tssn::TrackList& tracks,
+                                            const tssn::Track& track);
 
 // Copies of every track that is not a master track.
-std::vector<tssn::Track> tracks_except_master(std::span<const tssn::Track> tracks);
+std::vector<tssn::Track> tracks_except_master(const tssn::TrackList& tracks);
 // The listed ids not nested in another listed id, in list order (ids that name no track stay).
-std::vector<std::uint64_t> top_level_tracks(std::span<const std::uint64_t> ids, std::span<const tssn::Track> tracks);
+std::vector<std::uint64_t> top_level_tracks(std::span<const std::uint64_t> ids,
+                                            const tssn::TrackList& tracks);
 // Copies of the tracks that are listed or nested in a listed track, in session order, leaving out
 // the destination folder itself.
-std::vector<tssn::Track> tracks_with_contents(std::span<const std::uint64_t> ids, std::uint64_t destination,
-                                              std::span<const tssn::Track> tracks);
+std::vector<tssn::Track> tracks_with_contents(std::span<const std::uint64_t> ids,
+                                              std::uint64_t destination,
+                                              const tssn::TrackList& tracks);
 // Copies of the track `id` and of every track nested in it, in session order.
-std::vector<tssn::Track> folder_with_contents(std::uint64_t id, std::span<const tssn::Track> tracks);
+std::vector<tssn::Track> folder_with_contents(std::uint64_t id, const tssn::TrackList& tracks);
 
 }  // namespace tessaphon::engine

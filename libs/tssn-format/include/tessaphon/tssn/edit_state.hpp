@@ -97,7 +97,7 @@ void zoom_toggle_on(EditState& state, std::vector<std::pair<std::uint64_t, Track
 // Switching it off puts zoom (held within 0.25 ... 1000000 samples per pixel) and scroll (within
 // 0 ... 2^40) back, gives each listed track its height back and clears the toggle. Nothing
 // happens while the toggle is off.
-void zoom_toggle_off(EditState& state, std::span<Track> tracks);
+void zoom_toggle_off(EditState& state, TrackList& tracks);
 
 void write_json(JsonWriter& out, Tool tool);
 bool read_json(JsonReader& in, Tool& tool);

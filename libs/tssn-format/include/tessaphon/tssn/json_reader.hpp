@@ -76,8 +76,9 @@ class JsonReader {
   // Gives back the nesting level of a list whose "]" `next_element` took.
   void leave() { ++depth_left_; }
 
-  template <class T, class Read>
-  bool read_list(std::vector<T>& out, Read&& read) {
+  // Into any list with `clear` and `emplace_back`.
+  template <class List, class Read>
+  bool read_list(List& out, Read&& read) {
     out.clear();
     if (!begin_list()) return false;
     for (;;) {

@@ -48,7 +48,7 @@ struct Session {
   std::int64_t timecode_start = 0;
   time::TempoMapData tempo;
   std::vector<KeySignature> key_signatures;
-  std::vector<Track> tracks;  // in the session's track order
+  TrackList tracks;  // in the session's track order
   std::vector<Source> sources;
   std::vector<VideoSource> videos;
   std::vector<Bus> busses;

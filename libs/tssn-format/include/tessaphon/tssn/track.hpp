@@ -9,6 +9,7 @@
 #include "tessaphon/tssn/channel_format.hpp"
 #include "tessaphon/tssn/clip.hpp"
 #include "tessaphon/tssn/mixer.hpp"
+#include "tessaphon/tssn/shared_lists.hpp"
 
 namespace tessaphon::tssn {
 
@@ -36,9 +37,12 @@ struct TrackHeight {
 // "micro" ... "extreme" in any letter case; "custom" and "fit" give nothing.
 std::optional<TrackHeight> parse_height_preset(std::string_view text);
 
+// A playlist's clips, shared by copies of the playlist until one of them changes its clips.
+using ClipList = SharedVector<Clip>;
+
 struct Playlist {
   std::string name;
-  std::vector<Clip> clips;  // in start order, then id
+  ClipList clips;  // in start order, then id
   friend bool operator==(const Playlist&, const Playlist&) = default;
 };
 
@@ -83,6 +87,9 @@ struct Track {
   friend bool operator==(const Track&, const Track&) = default;
 };
 
+// The session's tracks, each shared by copies of the list until one of them changes that track.
+using TrackList = SharedItems<Track>;
+
 AutomationLane* find_automation_lane(Track& track, const AutoParam& param);
 const AutomationLane* find_automation_lane(const Track& track, const AutoParam& param);
 // The lane of `param`, appended (enabled, without points) when the track has none.
@@ -101,7 +108,7 @@ bool read_json(JsonReader& in, Range& range);
 void write_json(JsonWriter& out, const Track& track);
 bool read_json(JsonReader& in, Track& track);
 // The session's track list.
-void write_json(JsonWriter& out, const std::vector<Track>& tracks);
-bool read_json(JsonReader& in, std::vector<Track>& tracks);
+void write_json(JsonWriter& out, const TrackList& tracks);
+bool read_json(JsonReader& in, TrackList& tracks);
 
 }  // namespace tessaphon::tssn
