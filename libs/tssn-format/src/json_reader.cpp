@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "tessaphon/base/utf8.hpp"
 #include "tessaphon/tssn/json_writer.hpp"
@@ -12,7 +13,9 @@
 namespace tessaphon::tssn {
 namespace {
 
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_digit(int c) {
+  return c >= '0' && c <= '9';
+}
 
 // The description of a string value inside a message: quoted, with the common escapes and other
 // control characters as \u{hex}.
@@ -23,12 +26,23 @@ std::string describe_string(std::string_view s) {
     const std::size_t start = i;
     const char32_t cp = base::decode_utf8(s, i);
     switch (cp) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\n': out += "\\n"; continue;
-      case '\r': out += "\\r"; continue;
-      default: break;
+      case '"':
+        out += "\\\"";
+        continue;
+      case '\\':
+        out += "\\\\";
+        continue;
+      case '\t':
+        out += "\\t";
+        continue;
+      case '\n':
+        out += "\\n";
+        continue;
+      case '\r':
+        out += "\\r";
+        continue;
+      default:
+        break;
     }
     if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) {
       char hex[8];
@@ -65,7 +79,9 @@ bool JsonReader::fail_at(std::size_t index, std::string message) {
   return false;
 }
 
-bool JsonReader::fail_here(std::string message) { return fail_at(pos_, std::move(message)); }
+bool JsonReader::fail_here(std::string message) {
+  return fail_at(pos_, std::move(message));
+}
 
 bool JsonReader::fail_peek(std::string message) {
   return fail_at(std::min(text_.size(), pos_ + 1), std::move(message));
@@ -81,7 +97,8 @@ bool JsonReader::fail_missing(std::string_view key) {
 }
 
 bool JsonReader::fail_short_array(std::size_t given, std::string_view expecting) {
-  return fail_here("invalid length " + std::to_string(given) + ", expected " + std::string(expecting));
+  return fail_here("invalid length " + std::to_string(given) + ", expected " +
+                   std::string(expecting));
 }
 
 bool JsonReader::fail_unknown_variant(std::string_view name,
@@ -143,7 +160,8 @@ bool JsonReader::fail_invalid_type(std::string_view expecting) {
       what = "map";
       break;
     default: {
-      if (c != '-' && !is_digit(c)) return fail_peek(c < 0 ? "EOF while parsing a value" : "expected value");
+      if (c != '-' && !is_digit(c))
+        return fail_peek(c < 0 ? "EOF while parsing a value" : "expected value");
       Number n{};
       if (!parse_number(n, false, true)) return false;
       if (n.kind == Number::Kind::Unsigned) {
@@ -171,12 +189,14 @@ bool JsonReader::read_unsigned(std::uint64_t max, std::string_view expecting, st
   switch (n.kind) {
     case Number::Kind::Unsigned:
       if (n.u > max) {
-        return fail_here("invalid value: integer `" + std::to_string(n.u) + "`, expected " + std::string(expecting));
+        return fail_here("invalid value: integer `" + std::to_string(n.u) + "`, expected " +
+                         std::string(expecting));
       }
       out = n.u;
       return true;
     case Number::Kind::Signed:
-      return fail_here("invalid value: integer `" + std::to_string(n.i) + "`, expected " + std::string(expecting));
+      return fail_here("invalid value: integer `" + std::to_string(n.i) + "`, expected " +
+                       std::string(expecting));
     case Number::Kind::Float:
       break;
   }
@@ -190,13 +210,15 @@ bool JsonReader::read_signed(std::int64_t min, std::int64_t max, std::string_vie
   switch (n.kind) {
     case Number::Kind::Unsigned:
       if (n.u > static_cast<std::uint64_t>(max)) {
-        return fail_here("invalid value: integer `" + std::to_string(n.u) + "`, expected " + std::string(expecting));
+        return fail_here("invalid value: integer `" + std::to_string(n.u) + "`, expected " +
+                         std::string(expecting));
       }
       out = static_cast<std::int64_t>(n.u);
       return true;
     case Number::Kind::Signed:
       if (n.i < min || n.i > max) {
-        return fail_here("invalid value: integer `" + std::to_string(n.i) + "`, expected " + std::string(expecting));
+        return fail_here("invalid value: integer `" + std::to_string(n.i) + "`, expected " +
+                         std::string(expecting));
       }
       out = n.i;
       return true;
@@ -233,7 +255,8 @@ bool JsonReader::read_u64(std::uint64_t& out) {
 
 bool JsonReader::read_i32(std::int32_t& out) {
   std::int64_t v = 0;
-  if (!read_signed(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), "i32", v)) {
+  if (!read_signed(std::numeric_limits<std::int32_t>::min(),
+                   std::numeric_limits<std::int32_t>::max(), "i32", v)) {
     return false;
   }
   out = static_cast<std::int32_t>(v);
@@ -241,41 +264,40 @@ bool JsonReader::read_i32(std::int32_t& out) {
 }
 
 bool JsonReader::read_i64(std::int64_t& out) {
-  return read_signed(std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), "i64", out);
+  return read_signed(std::numeric_limits<std::int64_t>::min(),
+                     std::numeric_limits<std::int64_t>::max(), "i64", out);
+}
+
+template <class F>
+bool JsonReader::read_float(F& out, std::string_view expecting) {
+  bool is_null = false;
+  if (!read_null(is_null)) return false;
+  if (is_null) {
+    out = std::numeric_limits<F>::quiet_NaN();
+    return true;
+  }
+  Number n{};
+  if (!read_number(n, expecting, std::is_same_v<F, float>)) return false;
+  switch (n.kind) {
+    case Number::Kind::Unsigned:
+      out = static_cast<F>(n.u);
+      break;
+    case Number::Kind::Signed:
+      out = static_cast<F>(n.i);
+      break;
+    case Number::Kind::Float:
+      out = static_cast<F>(n.f);
+      break;
+  }
+  return true;
 }
 
 bool JsonReader::read_f32(float& out) {
-  bool is_null = false;
-  if (!read_null(is_null)) return false;
-  if (is_null) {
-    out = std::numeric_limits<float>::quiet_NaN();
-    return true;
-  }
-  Number n{};
-  if (!read_number(n, "f32", true)) return false;
-  switch (n.kind) {
-    case Number::Kind::Unsigned: out = static_cast<float>(n.u); break;
-    case Number::Kind::Signed: out = static_cast<float>(n.i); break;
-    case Number::Kind::Float: out = static_cast<float>(n.f); break;
-  }
-  return true;
+  return read_float(out, "f32");
 }
 
 bool JsonReader::read_f64(double& out) {
-  bool is_null = false;
-  if (!read_null(is_null)) return false;
-  if (is_null) {
-    out = std::numeric_limits<double>::quiet_NaN();
-    return true;
-  }
-  Number n{};
-  if (!read_number(n, "f64", false)) return false;
-  switch (n.kind) {
-    case Number::Kind::Unsigned: out = static_cast<double>(n.u); break;
-    case Number::Kind::Signed: out = static_cast<double>(n.i); break;
-    case Number::Kind::Float: out = n.f; break;
-  }
-  return true;
+  return read_float(out, "f64");
 }
 
 bool JsonReader::read_count(std::uint64_t& out) {

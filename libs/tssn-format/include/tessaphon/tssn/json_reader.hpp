@@ -226,6 +226,9 @@ class JsonReader {
   bool parse_number(Number& out, bool single, bool eof_is_value);
   bool skip_number();
   bool read_number(Number& out, std::string_view expecting, bool single);
+  // A float field: null reads as NaN; a number converts once, straight from its written kind.
+  template <class F>
+  bool read_float(F& out, std::string_view expecting);
   bool read_unsigned(std::uint64_t max, std::string_view expecting, std::uint64_t& out);
   bool read_signed(std::int64_t min, std::int64_t max, std::string_view expecting,
                    std::int64_t& out);
