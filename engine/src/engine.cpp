@@ -44,7 +44,7 @@ SharedSession share(tssn::Session session) {
 // The session for writing, copied first when anyone else (an undo entry, playback, the command
 // entry's own reference) still holds it.
 tssn::Session& writable(Engine& engine) {
-  if (engine.session.use_count() != 1) engine.session = share(*engine.session);
+  if (!tssn::sole_holder(engine.session)) engine.session = share(*engine.session);
   // Sound: every session the engine holds was made as a non-const object by `share`.
   return const_cast<tssn::Session&>(*engine.session);
 }

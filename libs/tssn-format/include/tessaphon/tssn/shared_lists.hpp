@@ -26,18 +26,15 @@
 
 namespace tessaphon::tssn {
 
-namespace detail {
-
-// Whether `p` is the only holder of its object. The fence orders whatever a former holder did
-// with the object (on another thread, before it dropped its holder) before our writes.
+// Whether `p` is the only holder of its object, so that the object may be written in place. The
+// fence orders whatever a former holder did with the object (on another thread, before it dropped
+// its holder) before our writes.
 template <class P>
 bool sole_holder(const P& p) {
   if (p.use_count() != 1) return false;
   std::atomic_thread_fence(std::memory_order_acquire);
   return true;
 }
-
-}  // namespace detail
 
 // A vector whose array is shared between copies until one of them writes.
 template <class T>
@@ -65,7 +62,7 @@ class SharedVector {
   std::vector<T>& mut() {
     if (!data_) {
       data_ = std::make_shared<std::vector<T>>();
-    } else if (!detail::sole_holder(data_)) {
+    } else if (!sole_holder(data_)) {
       data_ = std::make_shared<std::vector<T>>(*data_);
     }
     return *data_;
@@ -348,7 +345,7 @@ class SharedItems {
 
  private:
   static T& own(Slot& slot) {
-    if (!detail::sole_holder(slot)) slot = std::make_shared<T>(std::as_const(*slot));
+    if (!sole_holder(slot)) slot = std::make_shared<T>(std::as_const(*slot));
     return *slot;
   }
 
