@@ -374,15 +374,19 @@ bool JsonReader::read_null(bool& is_null) {
   return true;
 }
 
-bool JsonReader::begin_list(std::string_view expecting) {
+bool JsonReader::open_nested(char opener, std::string_view expecting) {
   const int c = peek_token();
-  if (c == '[') {
+  if (c == opener) {
     if (!enter()) return false;
     ++pos_;
     return true;
   }
   if (c < 0) return fail_peek("EOF while parsing a value");
   return fail_invalid_type(expecting);
+}
+
+bool JsonReader::begin_list(std::string_view expecting) {
+  return open_nested('[', expecting);
 }
 
 bool JsonReader::next_element(bool& more) {
@@ -421,14 +425,7 @@ bool JsonReader::end_fixed_array() {
 }
 
 bool JsonReader::begin_map(std::string_view expecting) {
-  const int c = peek_token();
-  if (c == '{') {
-    if (!enter()) return false;
-    ++pos_;
-    return true;
-  }
-  if (c < 0) return fail_peek("EOF while parsing a value");
-  return fail_invalid_type(expecting);
+  return open_nested('{', expecting);
 }
 
 // Before each key of an object: the comma rules, then the key string itself. At the "}" (not

@@ -226,6 +226,8 @@ class JsonReader {
   bool parse_number(Number& out, bool single, bool eof_is_value);
   bool skip_number();
   bool read_number(Number& out, std::string_view expecting, bool single);
+  // Takes `opener` ("[" or "{") as one more nesting level, or fails naming what was expected.
+  bool open_nested(char opener, std::string_view expecting);
   // A float field: null reads as NaN; a number converts once, straight from its written kind.
   template <class F>
   bool read_float(F& out, std::string_view expecting);
