@@ -18,16 +18,15 @@ endfunction()
 
 # tessaphon_tests(<name> SOURCES ... [DEPS ...])
 # The one test executable of a library, `tessaphon_<name>_tests`, its cases registered with ctest.
-# Tests run with the library folder as working directory, so tests/data/ is reachable.
+# Tests run with the library folder as working directory, so tests/data/ is reachable by a relative
+# path (an absolute one would differ between clones and defeat the compiler cache).
 function(tessaphon_tests name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   set(target tessaphon_${name}_tests)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
-  target_compile_definitions(${target} PRIVATE
-    TESSAPHON_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-    TESSAPHON_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_compile_definitions(${target} PRIVATE TESSAPHON_TEST_DATA="tests/data")
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     DISCOVERY_TIMEOUT 60
