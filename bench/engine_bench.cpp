@@ -15,9 +15,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tessaphon/engine/availability.hpp"
-#include "tessaphon/engine/command_catalog.hpp"
-#include "tessaphon/engine/engine.hpp"
+#include "tessaphon/engine/core/availability.hpp"
+#include "tessaphon/engine/catalog/command_catalog.hpp"
+#include "tessaphon/engine/core/engine.hpp"
 
 namespace {
 

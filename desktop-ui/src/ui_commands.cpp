@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tessaphon/engine/engine.hpp"
+#include "tessaphon/engine/core/engine.hpp"
 
 namespace tessaphon::desktop_ui {
 

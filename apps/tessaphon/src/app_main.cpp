@@ -18,7 +18,7 @@
 #include "settings_dir.hpp"
 #include "switch.hpp"
 #include "tessaphon/base/utf8.hpp"
-#include "tessaphon/engine/engine.hpp"
+#include "tessaphon/engine/core/engine.hpp"
 #include "tessaphon/gui/run.hpp"
 #include "tessaphon/log/log.hpp"
 #include "tessaphon/tssn/session.hpp"

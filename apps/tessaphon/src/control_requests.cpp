@@ -10,9 +10,9 @@
 #include "app.hpp"
 #include "state_records.hpp"
 #include "tessaphon/desktop_ui/ui_commands.hpp"
-#include "tessaphon/engine/engine.hpp"
-#include "tessaphon/engine/inspect.hpp"
-#include "tessaphon/engine/menu_catalog.hpp"
+#include "tessaphon/engine/core/engine.hpp"
+#include "tessaphon/engine/inspect/inspect.hpp"
+#include "tessaphon/engine/catalog/menu_catalog.hpp"
 #include "tessaphon/log/log.hpp"
 #include "ui_command_table.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tessaphon/engine/json_value.hpp"
+#include "tessaphon/engine/core/json_value.hpp"
 
 namespace tessaphon::app {
 

@@ -11,9 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app.hpp"
-#include "tessaphon/engine/engine.hpp"
-#include "tessaphon/engine/inspect.hpp"
-#include "tessaphon/engine/menu_catalog.hpp"
+#include "tessaphon/engine/core/engine.hpp"
+#include "tessaphon/engine/inspect/inspect.hpp"
+#include "tessaphon/engine/catalog/menu_catalog.hpp"
 #include "ui_command_table.hpp"
 
 namespace {

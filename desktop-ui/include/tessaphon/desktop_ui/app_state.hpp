@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "tessaphon/desktop_ui/ui_state.hpp"
-#include "tessaphon/engine/autosave.hpp"
-#include "tessaphon/engine/engine.hpp"
+#include "tessaphon/engine/autosave/autosave.hpp"
+#include "tessaphon/engine/core/engine.hpp"
 #include "tessaphon/playback/playback.hpp"
 
 namespace tessaphon::gui {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tessaphon/engine/json_value.hpp"
-#include "tessaphon/engine/menu_catalog.hpp"
+#include "tessaphon/engine/core/json_value.hpp"
+#include "tessaphon/engine/catalog/menu_catalog.hpp"
 #include "tessaphon/desktop_ui/app_state.hpp"
 
 namespace tessaphon::desktop_ui {

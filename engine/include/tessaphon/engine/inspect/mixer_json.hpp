@@ -1,0 +1,21 @@
+#pragma once
+// Mixer records read back from JSON values (track presets, command arguments). The value forms
+// are those the writers in record_json.hpp give; ranges are left to whoever applies the record.
+#include <expected>
+#include <string>
+
+#include "tessaphon/engine/core/json_value.hpp"
+#include "tessaphon/tssn/mixer.hpp"
+#include "tessaphon/tssn/routing.hpp"
+
+namespace tessaphon::engine {
+
+// Failures are the reader's standard texts. A float given as null is refused: null is what the
+// writers put for a value that was not finite, never a number to apply.
+std::expected<tssn::Mixer, std::string> mixer_from_json(const Json& value);
+std::expected<tssn::Insert, std::string> insert_from_json(const Json& value);
+std::expected<tssn::SendSlot, std::string> send_slot_from_json(const Json& value);
+std::expected<tssn::SurroundPan, std::string> surround_pan_from_json(const Json& value);
+std::expected<tssn::OutputTarget, std::string> route_from_json(const Json& value);
+
+}  // namespace tessaphon::engine

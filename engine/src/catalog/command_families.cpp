@@ -1,0 +1,23 @@
+// The command families' own lists. A family whose commands are not built yet has an empty list
+// here; the family replaces its line with its real list when it lands.
+#include <span>
+
+#include "tessaphon/engine/catalog/command_catalog.hpp"
+
+namespace tessaphon::engine {
+
+std::span<const CommandSpec> file_command_list() { return {}; }
+std::span<const CommandSpec> edit_more_command_list() { return {}; }
+std::span<const CommandSpec> view_zoom_command_list() { return {}; }
+std::span<const CommandSpec> track_command_list() { return {}; }
+std::span<const CommandSpec> event_command_list() { return {}; }
+std::span<const CommandSpec> mix_command_list() { return {}; }
+std::span<const CommandSpec> options_command_list() { return {}; }
+std::span<const CommandSpec> midi_command_list() { return {}; }
+std::span<const CommandSpec> view_toggle_command_list() { return {}; }
+std::span<const CommandSpec> clip_more_command_list() { return {}; }
+std::span<const CommandSpec> event_more_command_list() { return {}; }
+std::span<const CommandSpec> setup_more_command_list() { return {}; }
+std::span<const CommandSpec> surround_command_list() { return {}; }
+
+}  // namespace tessaphon::engine

@@ -1,0 +1,81 @@
+#include "tessaphon/engine/io/aaf_media.hpp"
+
+#include <sys/stat.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "tessaphon/audio/audio_read.hpp"
+#include "tessaphon/base/file_handle.hpp"
+#include "tessaphon/engine/core/file_access.hpp"
+#include "tessaphon/engine/io/replace_guard.hpp"
+#include "tessaphon/host/io_error.hpp"
+
+namespace tessaphon::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kHeaderBytes = 8192;
+
+// "." removed and ".." resolved by the text alone, then links resolved through the longest
+// leading part that exists.
+fs::path normalize_path(const fs::path& path) {
+  std::error_code error;
+  const fs::path lexical = path.lexically_normal();
+  fs::path resolved = fs::weakly_canonical(lexical, error);
+  return error ? lexical : resolved;
+}
+
+bool same_components(const fs::path& a, const fs::path& b) {
+  return a.native() == b.native() || a.lexically_normal() == b.lexically_normal();
+}
+
+}  // namespace
+
+AafMediaAnswer AafMediaRelinker::relink_aaf_media(std::string_view locator) const {
+  const fs::path given{std::string(locator)};
+  // The grant is asked first, on the locator as written, before the file system is consulted.
+  if (!media_folder_) {
+    if (auto granted = check_file_read(given.lexically_normal()); !granted) return AafMediaRefused{granted.error()};
+  }
+  const fs::path normalized = normalize_path(given);
+  fs::path check = normalized;
+  std::optional<std::string> note;
+  if (media_folder_) {
+    const fs::path name = normalized.filename();
+    if (name.empty() || name == "." || name == "..") {
+      return AafMediaRefused{"Locator has no file name: " + path_display_text(normalized)};
+    }
+    const fs::path joined = (*media_folder_ / name).lexically_normal();
+    if (auto granted = check_file_read(joined); !granted) return AafMediaRefused{granted.error()};
+    const fs::path candidate = normalize_path(joined);
+    if (!same_components(candidate.parent_path(), *media_folder_)) {
+      return AafMediaRefused{"Relink escapes media directory: " + path_display_text(candidate)};
+    }
+    if (!same_components(candidate, normalized)) note = path_display_text(normalized);
+    check = candidate;
+  }
+  if (auto granted = check_file_read(check); !granted) return AafMediaRefused{granted.error()};
+
+  struct stat info {};
+  if (::stat(check.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return AafMediaMissing{path_display_text(check)};
+  const base::FileHandle file(::open(check.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.is_open()) return AafMediaRefused{path_display_text(check) + ": " + host::os_error_text(errno)};
+  std::vector<std::uint8_t> header(kHeaderBytes);
+  ssize_t got = 0;
+  do {
+    got = ::read(file.fd(), header.data(), header.size());
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return AafMediaRefused{path_display_text(check) + ": " + host::os_error_text(errno)};
+  header.resize(static_cast<std::size_t>(got));
+  auto described = audio::audio_file_info(header, "wav");
+  if (!described) return AafMediaRefused{path_display_text(check) + ": " + audio::fmt_audio_error(described.error())};
+  return AafMediaFound{path_display_text(check), std::move(note), described->frames, described->sample_rate,
+                       described->channels};
+}
+
+}  // namespace tessaphon::engine

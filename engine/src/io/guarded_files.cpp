@@ -1,0 +1,127 @@
+#include "tessaphon/engine/io/guarded_files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include <fmt/core.h>
+
+#include "tessaphon/base/utf8.hpp"
+#include "tessaphon/engine/core/file_access.hpp"
+#include "tessaphon/tssn/text_limits.hpp"
+
+namespace tessaphon::engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The reason as the file-access opening words it, so one operation speaks one way.
+std::string system_text(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+CommandError failure(const fs::path& path, int error) {
+  return CommandError::failed(fmt::format("{}: {}", path.native(), system_text(error)));
+}
+
+const fs::path& or_current(const fs::path& path) {
+  static const fs::path kCurrent = ".";
+  return path.empty() ? kCurrent : path;
+}
+
+}  // namespace
+
+bool file_is_regular(const fs::path& path) {
+  if (!check_file_read(path)) return false;
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::expected<void, CommandError> write_file_guarded(const fs::path& path, std::string_view bytes) {
+  auto file = open_checked_file(path.native(), FileAccess::Write, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (!file) return std::unexpected(CommandError::failed(std::move(file.error())));
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(file->fd(), bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::unexpected(failure(path, errno));
+    if (n == 0) return std::unexpected(CommandError::failed(fmt::format("{}: failed to write whole buffer", path.native())));
+    done += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+std::expected<fs::path, CommandError> canonical_path_guarded(const fs::path& path) {
+  if (auto allowed = check_file_read(or_current(path)); !allowed) {
+    return std::unexpected(CommandError::failed(std::move(allowed.error())));
+  }
+  std::error_code error;
+  fs::path canonical = fs::canonical(or_current(path), error);
+  if (error) return std::unexpected(failure(path, error.value()));
+  return canonical;
+}
+
+std::expected<void, CommandError> create_folder_guarded(const fs::path& path) {
+  if (auto allowed = check_file_write(or_current(path)); !allowed) {
+    return std::unexpected(CommandError::failed(std::move(allowed.error())));
+  }
+  std::error_code error;
+  fs::create_directories(or_current(path), error);
+  if (error) return std::unexpected(failure(path, error.value()));
+  return {};
+}
+
+std::expected<void, CommandError> check_document_size(std::string_view name, std::uint64_t size, DocumentUse use) {
+  if (size <= tssn::kSessionTextLimit) return {};
+  const std::string limit = tssn::limit_text(tssn::kSessionTextLimit);
+  return std::unexpected(CommandError::failed(
+      use == DocumentUse::Saving ? fmt::format("{} is too large to save: over {}, more than Tessaphon opens", name, limit)
+                                 : fmt::format("{} is too large to open (over {})", name, limit)));
+}
+
+std::expected<void, CommandError> check_document_size(const fs::path& name, std::uint64_t size, DocumentUse use) {
+  return check_document_size(std::string_view(name.native()), size, use);
+}
+
+std::expected<std::string, CommandError> load_session_file(const fs::path& path, bool limited) {
+  if (auto allowed = check_file_read(path); !allowed) return std::unexpected(CommandError::failed(std::move(allowed.error())));
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::unexpected(failure(path, errno));
+  if (!S_ISREG(st.st_mode)) return std::unexpected(CommandError::failed(fmt::format("{}: not a regular file", path.native())));
+  if (limited) {
+    if (auto size = check_document_size(path, static_cast<std::uint64_t>(st.st_size), DocumentUse::Opening); !size) {
+      return std::unexpected(size.error());
+    }
+  }
+  // Not blocking: the path named a regular file a moment ago, but anything may stand there now.
+  auto file = open_checked_file(path.native(), FileAccess::Read, O_RDONLY | O_NONBLOCK);
+  if (!file) return std::unexpected(CommandError::failed(std::move(file.error())));
+  const std::uint64_t cap = limited ? tssn::kSessionTextLimit + 1 : UINT64_MAX;
+  std::string bytes;
+  char buffer[65536];
+  while (bytes.size() < cap) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, cap - bytes.size()));
+    const ssize_t n = ::read(file->fd(), buffer, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::unexpected(failure(path, errno));
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (limited) {
+    if (auto size = check_document_size(path, bytes.size(), DocumentUse::Opening); !size) return std::unexpected(size.error());
+  }
+  return bytes;
+}
+
+std::expected<std::string, CommandError> read_session_text(const fs::path& path) {
+  auto bytes = load_session_file(path, true);
+  if (!bytes) return bytes;
+  if (auto size = check_document_size(path, bytes->size(), DocumentUse::Opening); !size) return std::unexpected(size.error());
+  if (!base::is_valid_utf8(*bytes)) {
+    return std::unexpected(CommandError::failed(fmt::format("{}: not a Tessaphon session", path.native())));
+  }
+  return bytes;
+}
+
+}  // namespace tessaphon::engine

@@ -1,0 +1,121 @@
+#include "tessaphon/engine/session/track_queries.hpp"
+
+#include <algorithm>
+
+#include "tessaphon/engine/session/active_clips.hpp"
+
+namespace tessaphon::engine {
+
+namespace {
+
+const tssn::Track* find_track(const tssn::TrackList& tracks, std::uint64_t id) {
+  for (const auto& track : tracks) {
+    if (track.id == id) return &track;
+  }
+  return nullptr;
+}
+
+bool nested_in(const tssn::TrackList& tracks, const tssn::Track& track, std::uint64_t folder) {
+  const auto ancestors = folder_ancestors(tracks, track);
+  return std::find(ancestors.begin(), ancestors.end(), folder) != ancestors.end();
+}
+
+bool is_midi(const tssn::Track& t) {
+  return t.kind == tssn::TrackKind::Midi || t.kind == tssn::TrackKind::Instrument;
+}
+
+}  // namespace
+
+std::vector<std::uint64_t> midi_track_ids(const tssn::TrackList& tracks) {
+  return track_ids_where(tracks, is_midi);
+}
+
+std::vector<std::uint64_t> record_armed_track_ids(const tssn::TrackList& tracks) {
+  return track_ids_where(tracks, [](const tssn::Track& t) { return t.mixer.record_arm; });
+}
+
+std::vector<std::uint64_t> vca_master_ids(const tssn::TrackList& tracks) {
+  return track_ids_where(tracks,
+                         [](const tssn::Track& t) { return t.kind == tssn::TrackKind::Vca; });
+}
+
+std::vector<std::uint64_t> vca_member_ids(const tssn::TrackList& tracks, std::uint64_t vca) {
+  return track_ids_where(tracks, [&](const tssn::Track& t) { return t.mixer.vca == vca; });
+}
+
+std::vector<std::uint64_t> unhidden_track_ids(const tssn::TrackList& tracks) {
+  return track_ids_where(tracks, [](const tssn::Track& t) { return !t.hidden; });
+}
+
+std::vector<std::uint64_t> track_ids_in(const tssn::TrackList& tracks, const IdSet& ids) {
+  return track_ids_where(tracks, [&](const tssn::Track& t) { return ids.contains(t.id); });
+}
+
+std::vector<std::uint64_t> tracks_with_movable_clips(const tssn::TrackList& tracks,
+                                                     const IdSet& clips) {
+  return track_ids_where(tracks, [&](const tssn::Track& t) {
+    const auto active = active_clips(t);
+    return std::any_of(active.begin(), active.end(), [&](const tssn::Clip& c) {
+      return clips.contains(c.id) && !c.time_locked && !c.edit_locked;
+    });
+  });
+}
+
+std::vector<std::uint64_t> folder_ancestors(const tssn::TrackList& tracks,
+                                            const tssn::Track& track) {
+  std::vector<std::uint64_t> ancestors;
+  std::optional<std::uint64_t> next = track.folder;
+  while (next && ancestors.size() < kFolderDepth) {
+    ancestors.push_back(*next);
+    const auto* folder = find_track(tracks, *next);
+    if (folder == nullptr) break;
+    next = folder->folder;
+  }
+  return ancestors;
+}
+
+std::vector<tssn::Track> tracks_except_master(const tssn::TrackList& tracks) {
+  std::vector<tssn::Track> copies;
+  for (const auto& track : tracks) {
+    if (track.kind != tssn::TrackKind::Master) copies.push_back(track);
+  }
+  return copies;
+}
+
+std::vector<std::uint64_t> top_level_tracks(std::span<const std::uint64_t> ids,
+                                            const tssn::TrackList& tracks) {
+  std::vector<std::uint64_t> top;
+  for (const auto id : ids) {
+    const auto* track = find_track(tracks, id);
+    const bool nested =
+        track != nullptr && std::any_of(ids.begin(), ids.end(), [&](std::uint64_t other) {
+          return other != id && nested_in(tracks, *track, other);
+        });
+    if (!nested) top.push_back(id);
+  }
+  return top;
+}
+
+std::vector<tssn::Track> tracks_with_contents(std::span<const std::uint64_t> ids,
+                                              std::uint64_t destination,
+                                              const tssn::TrackList& tracks) {
+  std::vector<tssn::Track> copies;
+  for (const auto& track : tracks) {
+    if (track.id == destination) continue;
+    const bool listed = std::find(ids.begin(), ids.end(), track.id) != ids.end();
+    if (listed || std::any_of(ids.begin(), ids.end(),
+                              [&](std::uint64_t id) { return nested_in(tracks, track, id); }))
+      copies.push_back(track);
+  }
+  return copies;
+}
+
+std::vector<tssn::Track> folder_with_contents(std::uint64_t id, const tssn::TrackList& tracks) {
+  std::vector<tssn::Track> copies;
+  for (const auto& track : tracks) {
+    if (track.id == id || nested_in(tracks, track, id)) copies.push_back(track);
+  }
+  return copies;
+}
+
+}  // namespace tessaphon::engine
