@@ -1,5 +1,6 @@
 #include "tessaphon/gui/context.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "context_state.hpp"
@@ -42,16 +43,27 @@ void Context::set_zoom_factor(float zoom) {
 }
 
 void Context::send_viewport_cmd(ViewportCommand command) {
-  std::lock_guard lock(state_->mutex);
-  state_->commands.push_back(std::move(command));
-  state_->repaint_requested = true;
-  if (state_->wake) state_->wake();
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->commands.push_back(std::move(command));
+  }
+  // A command sent from another thread is carried out after the pass it wakes.
+  wake_line_request(*state_->wake_line, std::nullopt);
 }
 
 void Context::request_repaint() {
-  std::lock_guard lock(state_->mutex);
-  state_->repaint_requested = true;
-  if (state_->wake) state_->wake();
+  wake_line_request(*state_->wake_line, std::nullopt);
+}
+
+void Context::request_repaint_after(std::chrono::nanoseconds delay) {
+  using namespace std::chrono_literals;
+  // A day bounds the sum, so that an absurd delay cannot overflow the clock.
+  delay = std::clamp<std::chrono::nanoseconds>(delay, 0ns, 24h);
+  wake_line_request(*state_->wake_line, std::chrono::steady_clock::now() + delay);
+}
+
+Waker Context::waker() const {
+  return Waker(state_->wake_line);
 }
 
 }  // namespace tessaphon::gui

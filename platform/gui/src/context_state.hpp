@@ -1,11 +1,12 @@
 #pragma once
 // The event loop's side of the context: feeding a frame in and taking its requests out.
-#include <functional>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 #include "tessaphon/gui/context.hpp"
+#include "wake_line.hpp"
 
 namespace tessaphon::gui {
 
@@ -15,18 +16,14 @@ struct Context::State {
   RawInput input;
   float zoom_factor = 1.0f;
   std::vector<ViewportCommand> commands;
-  bool repaint_requested = false;
-  // Wakes the loop when it waits for events; set while the loop runs.
-  std::function<void()> wake;
+  // Shared with the wakers, which may outlive the context.
+  std::shared_ptr<WakeLine> wake_line = std::make_shared<WakeLine>();
 };
 
 struct ContextAccess {
   static Context::State& state(Context& ctx) { return *ctx.state_; }
 
-  static void set_wake(Context& ctx, std::function<void()> wake) {
-    std::lock_guard lock(ctx.state_->mutex);
-    ctx.state_->wake = std::move(wake);
-  }
+  static WakeLine& wake_line(Context& ctx) { return *ctx.state_->wake_line; }
 
   // Frame `frame_nr` starts: the raw-input hook already sees its number.
   static void begin_frame(Context& ctx, std::uint64_t frame_nr) {
@@ -43,11 +40,6 @@ struct ContextAccess {
   static std::vector<ViewportCommand> take_commands(Context& ctx) {
     std::lock_guard lock(ctx.state_->mutex);
     return std::exchange(ctx.state_->commands, {});
-  }
-
-  static bool take_repaint_request(Context& ctx) {
-    std::lock_guard lock(ctx.state_->mutex);
-    return std::exchange(ctx.state_->repaint_requested, false);
   }
 };
 

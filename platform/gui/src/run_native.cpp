@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cstdint>
 #include <variant>
 
 #include "context_state.hpp"
+#include "frame_schedule.hpp"
 #include "sdl_events.hpp"
 #include "tessaphon/base/numeric.hpp"
 #include "tessaphon/platform_render/renderer.hpp"
@@ -53,10 +53,19 @@ ViewportInfo viewport_info(const pw::WindowState& s, float zoom) {
   return info;
 }
 
-// How long the loop may sleep waiting for input before the next periodic save is due.
-int wait_budget_ms(Clock::time_point now, Clock::time_point next_save) {
-  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(next_save - now).count();
-  return static_cast<int>(std::clamp<std::int64_t>(ms, 1, INT_MAX));
+// Passes that were asked for follow each other at the monitor's refresh rate, 60 Hz when the
+// monitor does not say.
+FrameSchedule::Duration frame_interval(const pw::WindowState& state) {
+  constexpr int kDefaultRefreshHz = 60;
+  const int hz = std::clamp(state.refresh_hz.value_or(kDefaultRefreshHz), 1, 1000);
+  return std::chrono::duration_cast<FrameSchedule::Duration>(std::chrono::seconds(1)) / hz;
+}
+
+// Hands what the context and the wakers asked for since the last look to the schedule.
+void take_requests(Context& ctx, FrameSchedule& schedule) {
+  const WakeRequests asked = wake_line_take(ContextAccess::wake_line(ctx));
+  if (asked.now) schedule.repaint_now();
+  if (asked.at) schedule.repaint_at(*asked.at);
 }
 
 // The application's save interval, kept to a second at least (a shorter one would keep the loop
@@ -160,31 +169,44 @@ std::expected<void, RunError> run_native(std::string_view app_name, NativeOption
 
   SdlEvents events(window->id());
   Context ctx;
-  ContextAccess::set_wake(ctx, events.waker());
+  wake_line_attach(ContextAccess::wake_line(ctx), events.poster());
   CreationContext creation{ctx};
   auto created = creator(creation);
-  if (!created) return fail(RunErrorKind::AppCreation, std::move(created.error()));
+  const auto detach = [&ctx] { wake_line_attach(ContextAccess::wake_line(ctx), nullptr); };
+  if (!created) {
+    detach();
+    return fail(RunErrorKind::AppCreation, std::move(created.error()));
+  }
   std::unique_ptr<App> app = std::move(*created);
-  if (!app) return fail(RunErrorKind::AppCreation, "the application creator gave no application");
+  if (!app) {
+    detach();
+    return fail(RunErrorKind::AppCreation, "the application creator gave no application");
+  }
 
   const auto start = Clock::now();
-  auto next_save = start + save_interval(*app);
+  FrameSchedule schedule(start, save_interval(*app), frame_interval(window->state()));
   std::uint64_t frame_nr = 0;
-  bool repaint = true;  // the first frame runs without waiting for input
   for (;;) {
+    // The loop sleeps until input arrives, a wake-up is posted, or the next pass or save is
+    // due; never longer than the schedule's bound. A pass that asks for nothing is the last
+    // until one of those happens.
+    take_requests(ctx, schedule);
     const float zoom = ctx.zoom_factor();
     RawInput input;
     const Collected got =
-        events.collect(input, repaint ? 0 : wait_budget_ms(Clock::now(), next_save), zoom);
+        events.collect(input, wait_milliseconds(schedule.wait(Clock::now())), zoom);
+    if (got.input || got.close_requested) schedule.input();
+    take_requests(ctx, schedule);
     const auto now = Clock::now();
-    if (now >= next_save) {
+    if (schedule.save_due(now)) {
       app->save();
-      next_save = now + save_interval(*app);
+      schedule.saved(now, save_interval(*app));
     }
-    repaint = repaint || got.anything || ContextAccess::take_repaint_request(ctx);
-    if (!repaint) continue;
+    if (!schedule.pass_due(now)) continue;
+    schedule.pass_begins(now);
 
     const pw::WindowState state = window->state();
+    schedule.set_frame_interval(frame_interval(state));
     input.viewport = viewport_info(state, zoom);
     input.viewport.close_requested = got.close_requested;
     input.time = std::chrono::duration<double>(now - start).count();
@@ -199,7 +221,6 @@ std::expected<void, RunError> run_native(std::string_view app_name, NativeOption
     const FrameRequests requests =
         apply(ContextAccess::take_commands(ctx), *window, ctx.zoom_factor());
     if (requests.close || (ctx.input().viewport.close_requested && !requests.cancel_close)) break;
-    repaint = ContextAccess::take_repaint_request(ctx);
 
     const Rgba clear = app->clear_color();
     renderer->begin_frame(state.drawable_size.width, state.drawable_size.height,
@@ -211,7 +232,7 @@ std::expected<void, RunError> run_native(std::string_view app_name, NativeOption
   app->on_exit();
   // The application may hold GL resources and threads that use the context: both go first.
   app.reset();
-  ContextAccess::set_wake(ctx, nullptr);
+  detach();
   return {};
 }
 

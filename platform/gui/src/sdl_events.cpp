@@ -142,7 +142,7 @@ Uint32 event_window(const SDL_Event& e) {
 SdlEvents::SdlEvents(std::uint32_t window_id)
     : window_id_(window_id), wake_type_(SDL_RegisterEvents(1)) {}
 
-std::function<void()> SdlEvents::waker() const {
+std::function<void()> SdlEvents::poster() const {
   const std::uint32_t type = wake_type_;
   return [type] {
     if (type == static_cast<std::uint32_t>(-1)) return;
@@ -164,7 +164,8 @@ Collected SdlEvents::collect(RawInput& input, int wait_ms, float zoom) {
   SDL_Event e;
   bool have = wait_ms > 0 ? SDL_WaitEventTimeout(&e, wait_ms) != 0 : SDL_PollEvent(&e) != 0;
   for (; have; have = SDL_PollEvent(&e) != 0) {
-    got.anything = true;
+    if (e.type == wake_type_) continue;  // what the wake-up asks for is on the wake line
+    got.input = true;
     const Uint32 window = event_window(e);
     if (window != 0 && window != window_id_) {
       if (e.type == SDL_DROPFILE) SDL_free(e.drop.file);

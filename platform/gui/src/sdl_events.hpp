@@ -9,7 +9,7 @@ namespace tessaphon::gui {
 
 // What arrived since the last frame, beyond the events themselves.
 struct Collected {
-  bool anything = false;  // any event at all, a wake-up included
+  bool input = false;  // any event but a wake-up: the window changed or the user did something
   bool close_requested = false;
 };
 
@@ -18,8 +18,8 @@ class SdlEvents {
   // Events for other windows than `window_id` are dropped.
   explicit SdlEvents(std::uint32_t window_id);
 
-  // A function that wakes `collect` from any thread.
-  std::function<void()> waker() const;
+  // A function that wakes `collect` from any thread while the queue exists.
+  std::function<void()> poster() const;
 
   // Waits up to `wait_ms` for the first event (0: does not wait), then takes everything queued.
   // Positions become points by dividing by `zoom`.

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -322,6 +323,91 @@ TEST_F(RunNative, KeyboardAndPointerInputArriveAsEventsInPoints) {
   EXPECT_TRUE(has_event(events, PointerButtonEvent{at, PointerButton::Primary, false, {}}));
   EXPECT_TRUE(has_event(events, KeyEvent{Key::A, true, false, {}}));
   EXPECT_TRUE(has_event(events, TextEvent{"a"}));
+}
+
+// Passes of an idle window come only from what the test asks for. A thread wakes the loop once
+// the window has settled; that pass asks for another half a second later; two more wake-ups
+// follow; then the thread closes the window. Each wake-up must run its pass well within the
+// loop's one-second bound on sleeping, which would otherwise hide a lost wake-up.
+TEST_F(RunNative, WakesFromAnotherThreadAndADelayedRepaintEachRunOnePass) {
+  using Clock = std::chrono::steady_clock;
+  const std::string title = unique_title("Quiet");
+  std::vector<Clock::time_point> wakes;
+  std::vector<Clock::time_point> passes;  // those after the first wake-up
+  std::mutex mutex;
+  std::thread waker_thread;
+  const auto setup = [&](ScriptApp& app, Context& ctx) {
+    waker_thread = std::thread([&mutex, &wakes, waker = ctx.waker(), &ctx] {
+      using std::chrono::milliseconds;
+      for (const auto pause : {milliseconds(1500), milliseconds(1000), milliseconds(400)}) {
+        std::this_thread::sleep_for(pause);
+        {
+          std::lock_guard lock(mutex);
+          wakes.push_back(Clock::now());
+        }
+        waker.wake();
+      }
+      std::this_thread::sleep_for(milliseconds(600));
+      ctx.send_viewport_cmd(viewport_command::Close{});
+    });
+    app.on_logic = [&](Context& ctx) {
+      std::lock_guard lock(mutex);
+      if (wakes.empty()) return;
+      passes.push_back(Clock::now());
+      if (passes.size() == 1) ctx.request_repaint_after(std::chrono::milliseconds(500));
+    };
+  };
+  NativeOptions options;
+  options.title = title;
+  options.inner_size = Vec2{200, 120};
+  auto result = run_native("GuiTest", options, script(trace, setup));
+  waker_thread.join();
+
+  ASSERT_TRUE(result.has_value()) << result.error().debug_description();
+  EXPECT_FALSE(trace.stalled);
+  ASSERT_EQ(wakes.size(), 3u);
+  const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  std::vector<double> at;  // seconds after the first wake-up
+  for (const auto p : passes) at.push_back(seconds(p - wakes[0]));
+  // The first wake, the delayed repaint, two wakes, the close.
+  ASSERT_EQ(at.size(), 5u) << ::testing::PrintToString(at);
+  EXPECT_LT(at[0], 0.2);
+  EXPECT_GE(at[1] - at[0], 0.5);
+  EXPECT_LT(at[1] - at[0], 0.9);
+  EXPECT_LT(seconds(passes[2] - wakes[1]), 0.2);
+  EXPECT_LT(seconds(passes[3] - wakes[2]), 0.2);
+  EXPECT_GE(at[4], 1.9);
+}
+
+// An application that asks for a pass in every pass gets them at the display's pace, not as fast
+// as the processor draws (swapping buffers does not wait for a virtual display).
+TEST_F(RunNative, PassesAskedForInEveryPassRunAtTheDisplaysRate) {
+  using Clock = std::chrono::steady_clock;
+  const std::string title = unique_title("Paced");
+  std::optional<Clock::time_point> first;
+  int passes = 0;
+  const auto setup = [&](ScriptApp& app, Context&) {
+    app.on_logic = [&](Context& ctx) {
+      const auto now = Clock::now();
+      if (!first) first = now;
+      ++passes;
+      if (now - *first >= std::chrono::seconds(1)) {
+        ctx.send_viewport_cmd(viewport_command::Close{});
+      } else {
+        ctx.request_repaint();
+      }
+    };
+  };
+  NativeOptions options;
+  options.title = title;
+  options.inner_size = Vec2{200, 120};
+  auto result = run_native("GuiTest", options, script(trace, setup));
+
+  ASSERT_TRUE(result.has_value()) << result.error().debug_description();
+  EXPECT_FALSE(trace.stalled);
+  // About 60 a second on this display (window events add a few); unpaced it would be hundreds.
+  EXPECT_GE(passes, 10);
+  EXPECT_LE(passes, 120);
 }
 
 TEST_F(RunNative, CreatorErrorsEndTheLoopBeforeAnyFrame) {

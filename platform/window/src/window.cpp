@@ -105,6 +105,10 @@ WindowState Window::state() const {
   if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
     state.monitor_size = Size{bounds.w, bounds.h};
   }
+  SDL_DisplayMode mode;
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+    state.refresh_hz = mode.refresh_rate;
+  }
   const Uint32 flags = SDL_GetWindowFlags(w);
   state.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
   state.minimized = (flags & SDL_WINDOW_MINIMIZED) != 0;

@@ -1,10 +1,12 @@
 #pragma once
 // The UI context of one event loop: what the application reads and asks for each frame.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
 #include "tessaphon/gui/input.hpp"
 #include "tessaphon/gui/viewport_command.hpp"
+#include "tessaphon/gui/waker.hpp"
 
 namespace tessaphon::gui {
 
@@ -33,8 +35,14 @@ class Context {
 
   // Queued, then carried out in order after the current frame.
   void send_viewport_cmd(ViewportCommand command);
-  // Asks for another frame although no input arrives; wakes a waiting event loop.
+  // Asks for another frame although no input arrives; wakes a waiting event loop. Frames asked
+  // for this way follow each other no faster than the display refreshes.
   void request_repaint();
+  // Asks for a frame once `delay` has passed (a negative delay counts as none); of several
+  // requests the earliest counts. A frame that runs earlier for another reason leaves it due.
+  void request_repaint_after(std::chrono::nanoseconds delay);
+  // The handle through which other threads wake the loop; it may outlive the context.
+  Waker waker() const;
 
  private:
   friend struct ContextAccess;

@@ -40,6 +40,7 @@ struct WindowState {
   Size inner_size;
   Size drawable_size;                // frame-buffer pixels
   std::optional<Size> monitor_size;  // the monitor that holds most of the window
+  std::optional<int> refresh_hz;     // that monitor's refresh rate, when it reports one
   bool maximized = false;
   bool minimized = false;
   bool focused = false;
