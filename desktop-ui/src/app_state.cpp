@@ -52,18 +52,23 @@ void open_path(AppState& state, std::string_view path) {
   log::warn(kTarget, "{}", state.status_message);
 }
 
-void app_frame_logic(AppState&, gui::Context&) {}
+void app_frame_logic(AppState& state, gui::Context& ctx) {
+  const engine::TransportState& transport = state.engine.transport;
+  if (transport.playing || transport.recording) ctx.request_repaint();
+}
 
 void app_frame_ui(AppState&, gui::Context&) {}
 
 void app_raw_input_hook(AppState&, gui::Context&, gui::RawInput&) {}
 
-void fit_window_to_monitor(gui::Context& ctx) {
+void fit_window_to_monitor(AppState& state, gui::Context& ctx) {
   const gui::ViewportInfo info = ctx.viewport();
   if (!info.inner_rect || !info.monitor_size) return;
-  if (info.inner_rect->width() > info.monitor_size->x ||
-      info.inner_rect->height() > info.monitor_size->y)
+  const bool too_large = info.inner_rect->width() > info.monitor_size->x ||
+                         info.inner_rect->height() > info.monitor_size->y;
+  if (too_large && !state.maximize_asked)
     ctx.send_viewport_cmd(gui::viewport_command::Maximized{true});
+  state.maximize_asked = too_large;
 }
 
 void final_autosave(AppState&) {}

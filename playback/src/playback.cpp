@@ -45,14 +45,17 @@ HealthCounts read_health(OutputHealth& health, bool reset) {
           health.worst_load_milli.load()};
 }
 
-PlaybackHandle start_playback(std::shared_ptr<const tssn::Session> session, const AudioConfig&) {
+PlaybackHandle start_playback(std::shared_ptr<const tssn::Session> session, const AudioConfig&,
+                              std::function<void()> status_changed) {
   auto state = std::make_unique<PlaybackHandle::State>();
   state->session = std::move(session);
   log::warn("tessaphon_playback::stream", "no usable audio stream; using a silent clock");
   PlaybackHandle::State* raw = state.get();
-  state->clock = std::thread([raw] {
+  state->clock = std::thread([raw, status_changed = std::move(status_changed)] {
     base::set_current_thread_name("tessaphon-clock");
     std::unique_lock lock(raw->mutex);
+    // The clock runs from here on; it reports nothing else until a transport exists.
+    if (status_changed && !raw->stopping) status_changed();
     raw->wake.wait(lock, [raw] { return raw->stopping; });
   });
   return PlaybackHandle(std::move(state));

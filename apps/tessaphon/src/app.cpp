@@ -35,10 +35,6 @@ std::optional<std::string> join(const std::optional<std::string>& dir, std::stri
 
 }  // namespace
 
-void UiWaker::wake() const {
-  if (gui::Context* ctx = ctx_.load()) ctx->request_repaint();
-}
-
 App::App(desktop_ui::AppState state_in, std::optional<std::string> settings_dir_in,
          Switch no_prefs_in, Switch no_system_fonts_in, Switch wayland_in, Logger* logger_in)
     : state(std::move(state_in)),
@@ -48,9 +44,7 @@ App::App(desktop_ui::AppState state_in, std::optional<std::string> settings_dir_
       wayland(wayland_in),
       logger(logger_in) {}
 
-App::~App() {
-  if (waker) waker->detach();
-}
+App::~App() = default;
 
 std::string window_title_for(std::string_view session_name) {
   std::string title(session_name);
@@ -82,7 +76,7 @@ void App::logic(gui::Context& ctx) {
     if (!path.empty()) desktop_ui::open_path(state, path);
 
   if (state.quit_confirmed) ctx.send_viewport_cmd(gui::viewport_command::Close{});
-  desktop_ui::fit_window_to_monitor(ctx);
+  desktop_ui::fit_window_to_monitor(state, ctx);
 
   // The stored size follows the window while it is not maximised, so the size written at exit is
   // the last one the user chose.
@@ -135,9 +129,11 @@ std::expected<std::unique_ptr<App>, std::string> create_app(gui::CreationContext
       !installed)
     return std::unexpected(installed.error());
 
+  // Threads that change what the UI shows wake the loop through this; it outlives the window.
+  UiWakeHandle wake_ui = [waker = creation.ctx.waker()] { waker.wake(); };
   std::optional<playback::PlaybackHandle> playback;
   if (!inputs.no_audio)
-    playback = playback::start_playback(inputs.engine.session, inputs.ui_state.audio);
+    playback = playback::start_playback(inputs.engine.session, inputs.ui_state.audio, wake_ui);
 
   desktop_ui::AppState state =
       desktop_ui::new_app_state(std::move(inputs.engine), std::move(playback), dialog_hooks());
@@ -152,13 +148,9 @@ std::expected<std::unique_ptr<App>, std::string> create_app(gui::CreationContext
   auto app = std::make_unique<App>(std::move(state), std::move(inputs.settings_dir),
                                    inputs.no_prefs, inputs.no_system_fonts, inputs.wayland,
                                    inputs.logger);
-  app->waker = std::make_shared<UiWaker>(&creation.ctx);
-  if (inputs.control_port && !selected_profile_root()) {
-    std::weak_ptr<UiWaker> waker = app->waker;
-    app->control = start_control_server(*inputs.control_port, [waker] {
-      if (auto w = waker.lock()) w->wake();
-    });
-  }
+  app->wake_ui = std::move(wake_ui);
+  if (inputs.control_port && !selected_profile_root())
+    app->control = start_control_server(*inputs.control_port, app->wake_ui);
 
   if (inputs.previous_unfinished) {
     app->state.status_message = kPreviousUnfinished;

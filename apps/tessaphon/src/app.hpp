@@ -37,18 +37,6 @@ struct CreatorInputs {
   bool health_unavailable = false;
 };
 
-// Wakes the UI from the control server's threads; stops reaching the context once the
-// application is gone.
-class UiWaker {
- public:
-  explicit UiWaker(gui::Context* ctx) : ctx_(ctx) {}
-  void wake() const;
-  void detach() { ctx_.store(nullptr); }
-
- private:
-  std::atomic<gui::Context*> ctx_;
-};
-
 class App final : public gui::App {
  public:
   App(desktop_ui::AppState state, std::optional<std::string> settings_dir, Switch no_prefs,
@@ -70,7 +58,9 @@ class App final : public gui::App {
   Logger* logger;
   // The control server's requests, drained once per frame; none without a server.
   std::optional<ControlReceiver> control;
-  std::shared_ptr<UiWaker> waker;
+  // Wakes the event loop from any thread, before, during and after the window; set by
+  // `create_app`, empty otherwise.
+  UiWakeHandle wake_ui;
   // The title last sent to the window.
   std::optional<std::string> window_title;
 };

@@ -164,7 +164,9 @@ void drain_control_requests(App& app) {
     ++handled;
   }
   app.control = std::move(receiver);
-  if (handled > 0 && app.waker) app.waker->wake();
+  // A full batch may have left requests behind whose wake-ups this pass already used up. A
+  // smaller batch emptied the queue: later requests wake the loop themselves.
+  if (handled == max_control_requests_per_frame && app.wake_ui) app.wake_ui();
 }
 
 }  // namespace tessaphon::app

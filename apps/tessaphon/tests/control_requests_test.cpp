@@ -276,6 +276,22 @@ TEST_F(ControlDispatch, AFrameAnswersAtMost65InQueueOrderAndTheRestNextFrame) {
   for (int i = answered; i < 70; ++i) EXPECT_TRUE(replies[i].wait_for(milliseconds(0)).has_value());
 }
 
+TEST_F(ControlDispatch, AFullBatchAsksForAnotherPassAndAnEmptiedQueueDoesNot) {
+  int wakes = 0;
+  app_->wake_ui = [&wakes] { ++wakes; };
+  std::vector<app::ControlReplyReceiver> replies;
+  for (int i = 0; i < app::max_control_requests_per_frame + 3; ++i)
+    replies.push_back(queue("ui.click", {}));
+  app::drain_control_requests(*app_);
+  EXPECT_EQ(wakes, 1);  // three are left, and their wake-ups were used up by this pass
+  app::drain_control_requests(*app_);
+  EXPECT_EQ(wakes, 1);
+  replies.push_back(queue("ui.click", {}));
+  app::drain_control_requests(*app_);
+  EXPECT_EQ(wakes, 1);
+  for (auto& r : replies) EXPECT_TRUE(r.wait_for(milliseconds(0)).has_value());
+}
+
 TEST_F(ControlDispatch, NoReceiverMeansNothingToDrain) {
   app_->control.reset();
   app::drain_control_requests(*app_);

@@ -294,26 +294,30 @@ void autosave_write_pass(AutosaveWorker& worker) {
   }
   if (outcome) {
     worker.last_error.reset();
-    return;
+  } else {
+    worker.last_error = outcome.error();
+    if (worker.error_slot) report_autosave_error(*worker.error_slot, std::move(outcome.error()));
   }
-  worker.last_error = outcome.error();
-  if (worker.error_slot) report_autosave_error(*worker.error_slot, std::move(outcome.error()));
+  if (worker.finished) worker.finished();
 }
 
-AutosaveHandle spawn_autosave(const fs::path& root) {
+AutosaveHandle spawn_autosave(const fs::path& root, std::function<void()> finished) {
   AutosaveHandle handle;
   handle.sender = std::make_shared<AutosaveChannel>();
   AutosaveWorker worker;
   worker.root = root;
   worker.error_slot = handle.error_slot;
+  worker.finished = finished;
   try {
-    handle.thread.emplace([worker = std::move(worker), channel = handle.sender]() mutable {
+    handle.thread.emplace([worker = std::move(worker), channel = handle.sender,
+                           finished = std::move(finished)]() mutable {
       try {
         autosave_run(std::move(worker), channel);
       } catch (const std::exception& e) {
         log::error(kLogTarget, "the autosave thread ended: {}", e.what());
       }
       close_channel(*channel);
+      if (finished) finished();
     });
   } catch (const std::system_error& e) {
     handle.thread.reset();

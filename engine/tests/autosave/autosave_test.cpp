@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <memory>
 #include <vector>
 
 #include "scratch_folder.hpp"
@@ -195,6 +197,25 @@ TEST(AutosaveThread, StoreOfAKilledProcessIsOffered) {
   EXPECT_EQ(offered[0].name, "Crashed");
   EXPECT_EQ(offered[0].origin, (scratch / "Crashed.tssn").native());
   EXPECT_FALSE(offered[0].has_recording);
+}
+
+TEST(AutosaveThread, TellsWhenAPassWroteOrFailedAndWhenItEnds) {
+  ScratchFolder scratch;
+  testing::write_text(scratch / "file", "");
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "failing store" : "working store");
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    {
+      AutosaveHandle handle = spawn_autosave(
+          fails ? scratch / "file" / "Autosave" : scratch / "Autosave", [calls] { ++*calls; });
+      EXPECT_TRUE(autosave_flush(handle));  // nothing pending: nothing to tell
+      EXPECT_EQ(calls->load(), 0);
+      autosave_send(handle, snapshot(tssn::new_session()));
+      EXPECT_EQ(autosave_flush(handle).has_value(), !fails);
+      EXPECT_EQ(calls->load(), 1);
+    }
+    EXPECT_EQ(calls->load(), 2);  // the thread ended
+  }
 }
 
 TEST(AutosaveThread, FailuresReachTheCaller) {

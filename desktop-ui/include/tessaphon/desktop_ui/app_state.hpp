@@ -46,6 +46,8 @@ struct AppState {
   bool save_ui_requested = false;
   // Files the UI asked to open, in order.
   std::vector<std::string> queued_opens;
+  // The window was asked to maximise because it outgrew its monitor; asked once until it fits.
+  bool maximize_asked = false;
 };
 
 AppState new_app_state(engine::Engine engine, std::optional<playback::PlaybackHandle> playback,
@@ -58,12 +60,15 @@ void open_path(AppState& state, std::string_view path);
 // "file.import_midi" or, for anything else, the audio import.
 std::string_view open_command_for(std::string_view path);
 
+// The logic step of every pass. While the transport runs it asks for the next pass, so that the
+// playhead and the meters move at the display's rate; stopped, it asks for nothing.
 void app_frame_logic(AppState& state, gui::Context& ctx);
 void app_frame_ui(AppState& state, gui::Context& ctx);
 void app_raw_input_hook(AppState& state, gui::Context& ctx, gui::RawInput& input);
 
-// Asks the window to maximise when it is larger than its monitor.
-void fit_window_to_monitor(gui::Context& ctx);
+// Asks the window to maximise when it is larger than its monitor, once: a desktop that does not
+// maximise it must not see the request again in every pass.
+void fit_window_to_monitor(AppState& state, gui::Context& ctx);
 
 // The last autosave at exit, when the session needs one.
 void final_autosave(AppState& state);

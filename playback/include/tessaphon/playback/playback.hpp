@@ -1,5 +1,6 @@
 #pragma once
 // Playback of the open session. Until device streams exist every start runs the silent clock.
+#include <functional>
 #include <memory>
 
 #include "tessaphon/playback/audio_config.hpp"
@@ -24,14 +25,19 @@ class PlaybackHandle {
   const OutputStatus* output() const;
 
  private:
-  friend PlaybackHandle start_playback(std::shared_ptr<const tssn::Session>, const AudioConfig&);
+  friend PlaybackHandle start_playback(std::shared_ptr<const tssn::Session>, const AudioConfig&,
+                                       std::function<void()>);
   struct State;
   explicit PlaybackHandle(std::unique_ptr<State> state);
   std::unique_ptr<State> state_;
 };
 
-// Starts playback of `session` with the stored device choice; never fails.
+// Starts playback of `session` with the stored device choice; never fails. `status_changed` is
+// called from the audio side whenever what the handle reports changes (the clock or stream
+// starts running, say), so that an idle UI shows it; it may be empty and is not called once the
+// handle is gone.
 PlaybackHandle start_playback(std::shared_ptr<const tssn::Session> session,
-                              const AudioConfig& config);
+                              const AudioConfig& config,
+                              std::function<void()> status_changed = {});
 
 }  // namespace tessaphon::playback

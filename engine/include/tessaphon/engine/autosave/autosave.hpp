@@ -7,6 +7,7 @@
 #include <deque>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -91,13 +92,18 @@ struct AutosaveWorker {
   std::optional<std::string> last_error;
   std::optional<std::chrono::steady_clock::time_point> last_write_start;
   std::shared_ptr<AutosaveErrorSlot> error_slot;
+  // Called from the thread after every pass that wrote or failed, and when the thread ends, so
+  // that an idle UI shows the outcome; may be empty.
+  std::function<void()> finished;
 };
 
 inline constexpr std::string_view kAutosaveStopped = "the autosave thread stopped";
 
-// Starts the thread on the `Autosave` root folder. When it cannot start, the handle has no
-// thread and a closed channel, and "the autosave thread stopped: <reason>" is reported.
-AutosaveHandle spawn_autosave(const std::filesystem::path& root);
+// Starts the thread on the `Autosave` root folder; `finished` becomes the worker's. When it
+// cannot start, the handle has no thread and a closed channel, and "the autosave thread
+// stopped: <reason>" is reported.
+AutosaveHandle spawn_autosave(const std::filesystem::path& root,
+                              std::function<void()> finished = {});
 
 // Queues a message without blocking; with the thread gone, reports "the autosave thread stopped".
 void autosave_send(AutosaveHandle& handle, AutosaveMessage message);
