@@ -1,0 +1,106 @@
+// The desktop application's per-pass steps as the event loop runs them in a real window: what
+// they ask of the loop while the transport runs, when it stops, and when the window is too large.
+#include "tessaphon/desktop_ui/app_state.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tessaphon/gui/context.hpp"
+#include "tessaphon/gui/run.hpp"
+#include "tessaphon/tssn/session.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace tessaphon;
+using Clock = std::chrono::steady_clock;
+
+// Runs the loop for `length` with `step` as every pass's logic, closing the window from another
+// thread at the end, and gives the times of the passes since the start.
+std::vector<double> passes_of(const std::function<void(desktop_ui::AppState&, gui::Context&,
+                                                       double)>& step,
+                              gui::Vec2 size, std::chrono::milliseconds length) {
+  struct Stepper : gui::App {
+    desktop_ui::AppState state =
+        desktop_ui::new_app_state(engine::engine_new(tssn::new_session()), std::nullopt, {});
+    std::function<void(desktop_ui::AppState&, gui::Context&, double)> step;
+    Clock::time_point start = Clock::now();
+    std::vector<double>* passes = nullptr;
+    std::jthread closer;
+    void logic(gui::Context& ctx) override {
+      const double at = std::chrono::duration<double>(Clock::now() - start).count();
+      passes->push_back(at);
+      step(state, ctx, at);
+    }
+    void ui(gui::Context&) override {}
+  };
+  std::vector<double> passes;
+  gui::NativeOptions options;
+  options.title = "desktop ui test " + std::to_string(getpid());
+  options.inner_size = size;
+  auto result = gui::run_native(
+      "DesktopUiTest", options,
+      [&](gui::CreationContext& creation)
+          -> std::expected<std::unique_ptr<gui::App>, std::string> {
+        auto app = std::make_unique<Stepper>();
+        app->step = step;
+        app->passes = &passes;
+        app->closer = std::jthread([&ctx = creation.ctx, length] {
+          std::this_thread::sleep_for(length);
+          ctx.send_viewport_cmd(gui::viewport_command::Close{});
+        });
+        return app;
+      });
+  EXPECT_TRUE(result.has_value()) << result.error().debug_description();
+  return passes;
+}
+
+long count_between(const std::vector<double>& passes, double from, double to) {
+  return std::count_if(passes.begin(), passes.end(),
+                       [&](double t) { return t >= from && t < to; });
+}
+
+class AppStateWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (xvfb-run)";
+  }
+};
+
+TEST_F(AppStateWindow, PassesFollowTheDisplayWhileTheTransportRunsAndStopWithIt) {
+  const auto passes = passes_of(
+      [](desktop_ui::AppState& state, gui::Context& ctx, double at) {
+        state.engine.transport.playing = at < 1.0;
+        desktop_ui::app_frame_logic(state, ctx);
+      },
+      gui::Vec2{200, 120}, 2500ms);
+  // About 60 a second while playing (a loaded machine gives fewer); none after the stop, until
+  // the pass that closes the window.
+  EXPECT_GE(count_between(passes, 0.5, 1.0), 5);
+  EXPECT_LE(count_between(passes, 0.5, 1.0), 60);
+  EXPECT_EQ(count_between(passes, 1.2, 2.4), 0) << ::testing::PrintToString(passes);
+}
+
+TEST_F(AppStateWindow, AWindowLargerThanItsMonitorAsksToMaximiseOnce) {
+  // Without a window manager nothing maximises the window, so it stays too large.
+  int asked = 0;
+  const auto passes = passes_of(
+      [&asked](desktop_ui::AppState& state, gui::Context& ctx, double) {
+        const bool before = state.maximize_asked;
+        desktop_ui::fit_window_to_monitor(state, ctx);
+        if (state.maximize_asked && !before) ++asked;
+      },
+      gui::Vec2{4000, 3000}, 2000ms);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(count_between(passes, 1.0, 1.9), 0) << ::testing::PrintToString(passes);
+}
+
+}  // namespace
