@@ -94,10 +94,10 @@ TEST(IdleE2e, AnIdleWindowUsesAlmostNoProcessorAndAnswersRequestsAtOnce) {
   X11Probe probe;
   if (!probe.connected()) GTEST_SKIP() << "cannot reach the X display";
 
-  // The stored size of the second is larger than any test screen: the window asks once to be
-  // maximised, which a desktop without a window manager ignores.
+  // The stored size of the second is larger than the tests' 1920 x 1200 screen: the window asks
+  // once to be maximised, which a desktop without a window manager ignores.
   Running runs[] = {{"the default window"}, {"a window larger than its monitor"}};
-  std::ofstream(runs[1].dir->path() / "ui.json") << R"({"window_size": [4000, 3000]})";
+  std::ofstream(runs[1].dir->path() / "ui.json") << R"({"window_size": [2000, 1300]})";
   for (auto& run : runs) {
     run.child = std::make_unique<Spawned>(
         std::vector<std::string>{"--no-audio", "--control", "0"},
