@@ -24,6 +24,7 @@
 #include "tessaphon/base/thread_name.hpp"
 #include "tessaphon/base/utf8.hpp"
 #include "tessaphon/log/log.hpp"
+#include "peer_uid.hpp"
 
 namespace tessaphon::app {
 
@@ -367,13 +368,75 @@ class ConnectionShare {
   unsigned before_;
 };
 
+// Warns about refused connections at most once a second, so that a flood of them cannot fill
+// the log; a warning counts the refusals passed over since the one before.
+class RefusalWarnings {
+ public:
+  void refused(std::string_view why) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_) {
+      ++passed_over_;
+      return;
+    }
+    next_ = now + std::chrono::seconds(1);
+    if (passed_over_ == 0) {
+      log::warn(control_log_target, "{}", why);
+    } else {
+      log::warn(control_log_target, "{} ({} more refused since the last warning)", why,
+                passed_over_);
+    }
+    passed_over_ = 0;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point next_{};
+  unsigned long passed_over_ = 0;
+};
+
+std::optional<std::uint16_t> port_of(const sockaddr_storage& address) {
+  if (address.ss_family == AF_INET)
+    return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+  if (address.ss_family == AF_INET6)
+    return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+  return std::nullopt;
+}
+
+// True when the program's own user made the connection. Any other user, and a peer whose
+// owner cannot be told (it closed already, or the kernel would not say), is refused: the
+// control methods act with the program's rights on the user's sessions and files.
+bool made_by_own_user(int fd, RefusalWarnings& warnings) {
+  const auto ends = connection_ends(fd);
+  if (!ends) {
+    warnings.refused(fmt::format("refused a control connection: {}", ends.error()));
+    return false;
+  }
+  const std::uint16_t port = port_of(ends->peer).value_or(0);
+  const auto owner = peer_uid(*ends);
+  if (!owner) {
+    warnings.refused(fmt::format(
+        "refused a control connection from port {}: cannot tell which user made it: {}", port,
+        owner.error()));
+    return false;
+  }
+  const uid_t own = ::geteuid();
+  if (*owner == own) return true;
+  warnings.refused(fmt::format(
+      "refused a control connection from port {}: it was made by user {}, and only user {} "
+      "is served",
+      port, *owner, own));
+  return false;
+}
+
 [[noreturn]] void accept_control_connections(Fd listener, ControlSender sender, UiWakeHandle wake,
                                              milliseconds reply_wait) {
   const auto live = std::make_shared<std::atomic<unsigned>>(0);
   const std::string too_many = error_reply("too many control connections").dump() + '\n';
+  RefusalWarnings warnings;
   for (;;) {
     Fd stream(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
     if (!stream.valid()) continue;
+    // Checked before anything is read or written, and before the connection takes a place.
+    if (!made_by_own_user(stream.get(), warnings)) continue;
     ConnectionShare share(live);
     if (share.before() >= max_control_connections) {
       write_all(stream.get(), too_many);

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -551,6 +553,94 @@ TEST(ControlServer, SeventeenthConnectionIsRefusedUntilOneCloses) {
     if (!served) std::this_thread::sleep_for(milliseconds(10));
   }
   EXPECT_TRUE(served);
+}
+
+// Connects `count` times to `port` as the user nobody and sends a request on each connection;
+// gives one line per connection: "closed" when the server closed it without a reply, else what
+// happened. Nothing when the identity cannot be dropped.
+std::optional<std::vector<std::string>> connect_as_nobody(std::uint16_t port, int count) {
+  if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0 ||
+      ::access("/bin/bash", X_OK) != 0)
+    return std::nullopt;
+  const char* script = R"(trap '' PIPE
+for ((i = 0; i < $2; i++)); do
+  exec 3<>/dev/tcp/127.0.0.1/$1 || { echo 'no connection'; continue; }
+  printf '{"id":1,"method":"m"}\n' >&3 2>/dev/null
+  IFS= read -r -t 10 line <&3 2>/dev/null
+  status=$?
+  if [ $status -eq 0 ]; then echo "reply $line"
+  elif [ $status -gt 128 ]; then echo 'still open'
+  elif [ -n "$line" ]; then echo "part of a reply: $line"
+  else echo closed; fi
+  exec 3<&-
+done)";
+  const std::string port_text = std::to_string(port);
+  const std::string count_text = std::to_string(count);
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    const char* argv[] = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                          "/bin/bash", "-c", script, "bash", port_text.c_str(),
+                          count_text.c_str(), nullptr};
+    ::execv(argv[0], const_cast<char* const*>(argv));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  const std::string text = read_all(out[0]);
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  for (std::size_t feed; (feed = text.find('\n', begin)) != std::string::npos; begin = feed + 1)
+    lines.push_back(text.substr(begin, feed - begin));
+  return lines;
+}
+
+TEST(ControlServer, ConnectionsOfAnotherUserAreClosedUnanswered) {
+  log::CaptureLogger* capture = log::capture_logger();
+  auto server = start_server();
+  Responder responder(*server);
+  constexpr int kForeign = 3;
+  const auto started = std::chrono::steady_clock::now();
+  const auto while_free = connect_as_nobody(server->port, kForeign);
+  if (!while_free) GTEST_SKIP() << "needs root, /usr/bin/setpriv and /bin/bash";
+  EXPECT_EQ(*while_free, std::vector<std::string>(kForeign, "closed"));
+
+  // Every place taken: another user's connection is still closed unanswered, before it would
+  // be told that there are too many.
+  std::vector<std::unique_ptr<Client>> own;
+  for (unsigned i = 0; i < app::max_control_connections; ++i) {
+    own.push_back(std::make_unique<Client>(server->port));
+    ASSERT_EQ(own.back()->connect_error(), 0);
+  }
+  const auto while_full = connect_as_nobody(server->port, kForeign);
+  const auto elapsed = std::chrono::steady_clock::now() - started;
+  ASSERT_TRUE(while_full.has_value());
+  EXPECT_EQ(*while_full, std::vector<std::string>(kForeign, "closed"));
+
+  for (auto& client : own) {
+    ASSERT_TRUE(client->send("{\"id\":2,\"method\":\"own\"}\n"));
+    EXPECT_EQ(client->read_line(), R"({"id":2,"ok":true,"result":["own",{}]})");
+  }
+  EXPECT_FALSE(server->receiver->try_receive().has_value());
+
+  if (capture == nullptr) GTEST_SKIP() << "the capture logger could not be installed";
+  // One warning at first and at most one a second after it, whatever the number refused.
+  const std::regex warning(
+      "refused a control connection from port [1-9][0-9]*: it was made by user 65534, and only "
+      "user 0 is served( \\([0-9]+ more refused since the last warning\\))?");
+  std::size_t warnings = 0;
+  for (const auto& r : capture->records()) {
+    if (r.target != app::control_log_target || r.level != log::Level::Warn) continue;
+    EXPECT_TRUE(std::regex_match(r.message, warning)) << r.message;
+    ++warnings;
+  }
+  EXPECT_GE(warnings, 1u);
+  EXPECT_LE(warnings, 1 + std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
 }
 
 TEST(ControlServer, DroppingTheReceiverEndsWaitsAndClosesConnections) {
