@@ -3,14 +3,23 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -24,10 +33,19 @@ using tessaphon::test::TempDir;
 
 namespace {
 
-// One connection, one request line at a time.
+// What Client::read_line gives when the server closed the connection before a whole line.
+const std::string kClosed = "<closed>";
+
+// Guards against hangs only.
+constexpr int kHangGuardSeconds = 60;
+
+// One connection to the control port.
 class Client {
  public:
-  explicit Client(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+  explicit Client(int port) : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    const timeval guard{kHangGuardSeconds, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+    setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &guard, sizeof guard);
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -40,18 +58,44 @@ class Client {
 
   bool connected() const { return connected_; }
 
+  bool send(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+
+  // The next line without its line feed; kClosed when the stream ends (or fails) first.
+  std::string read_line() {
+    for (;;) {
+      if (const auto feed = pending_.find('\n', scanned_); feed != std::string::npos) {
+        std::string line = pending_.substr(0, feed);
+        pending_.erase(0, feed + 1);
+        scanned_ = 0;
+        return line;
+      }
+      scanned_ = pending_.size();
+      char buffer[65536];
+      const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return kClosed;
+      pending_.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+
   std::string ask(const std::string& line) {
-    const std::string text = line + "\n";
-    if (write(fd_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return {};
-    std::string reply;
-    char c;
-    while (read(fd_, &c, 1) == 1 && c != '\n') reply += c;
-    return reply;
+    if (!send(line + "\n")) return kClosed;
+    return read_line();
   }
 
  private:
   int fd_;
   bool connected_ = false;
+  std::string pending_;
+  std::size_t scanned_ = 0;
 };
 
 class ControlE2e : public testing::Test {
@@ -115,6 +159,131 @@ TEST_F(ControlE2e, MethodsAnswerOnOneConnectionAndQuitEndsTheRun) {
 
   EXPECT_EQ(client.ask(R"({"method":"app.quit"})"), R"({"id":null,"ok":true,"result":{}})");
   EXPECT_EQ(child_->wait_for(30), std::optional<int>(0)) << child_->err();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlE2e, MalformedLinesAreAnsweredOnceAndCloseTheirConnection) {
+  const std::string too_deep = "{\"method\":\"m\",\"params\":" + std::string(128, '[') + "0" +
+                               std::string(128, ']') + "}";
+  struct Case {
+    const char* name;
+    std::string sent;
+    std::string reply;  // kClosed: closed without a reply
+  };
+  const Case cases[] = {
+      {"an array", "[1,2]\n",
+       R"({"error":"not a request: expected a JSON object; closing the connection","ok":false})"},
+      {"no method, and the id is not echoed", "{\"id\":3}\n",
+       R"({"error":"not a request: no string `method`; closing the connection","ok":false})"},
+      {"trailing characters", "{\"method\":\"m\"} x\n",
+       R"({"error":"bad JSON: parse error at line 1, column 16: syntax error while parsing value - invalid literal; last read: '\"m\"} x'; expected end of input; closing the connection","ok":false})"},
+      {"cut short", "{\"method\":\"m\"\n",
+       R"({"error":"bad JSON: parse error at line 1, column 14: syntax error while parsing object - unexpected end of input; expected '}'; closing the connection","ok":false})"},
+      {"one level too deep", too_deep + "\n",
+       R"({"error":"bad JSON: parse error at line 1, column 151: nesting deeper than 128 levels; closing the connection","ok":false})"},
+      {"invalid UTF-8", "{\"method\":\"\xff\"}\n", kClosed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Client client(*port_);
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(client.send(c.sent));
+    EXPECT_EQ(client.read_line(), c.reply);
+    if (c.reply != kClosed) {
+      EXPECT_EQ(client.read_line(), kClosed);
+    }
+  }
+  // The program still serves.
+  Client after(*port_);
+  EXPECT_EQ(after.ask(R"({"id":1,"method":"ui.none"})"),
+            R"({"error":"unknown method `ui.none`","id":1,"ok":false})");
+}
+
+TEST_F(ControlE2e, LineLongerThanTheLimitIsRefused) {
+  std::string line = "{\"method\":\"big\"}";
+  line.resize(90'527'065, ' ');  // one byte over the limit, and no line feed yet
+  Client client(*port_);
+  ASSERT_TRUE(client.connected());
+  ASSERT_TRUE(client.send(line));
+  EXPECT_EQ(
+      client.read_line(),
+      R"({"error":"request line longer than 90527064 bytes; closing the connection","ok":false})");
+  EXPECT_EQ(client.read_line(), kClosed);
+}
+
+TEST_F(ControlE2e, SeventeenthConnectionIsRefusedWhileSixteenAreServed) {
+  std::vector<std::unique_ptr<Client>> clients;
+  for (int i = 0; i < 16; ++i) {
+    clients.push_back(std::make_unique<Client>(*port_));
+    ASSERT_TRUE(clients.back()->connected());
+    // Answered, so this connection surely holds its place before the next one comes.
+    EXPECT_EQ(clients.back()->ask(R"({"id":0,"method":"ui.none"})"),
+              R"({"error":"unknown method `ui.none`","id":0,"ok":false})");
+  }
+  Client refused(*port_);
+  EXPECT_EQ(refused.read_line(), R"({"error":"too many control connections","ok":false})");
+  EXPECT_EQ(refused.read_line(), kClosed);
+  for (auto& client : clients)
+    EXPECT_EQ(client->ask(R"({"id":1,"method":"ui.none"})"),
+              R"({"error":"unknown method `ui.none`","id":1,"ok":false})");
+}
+
+// Sixteen clients each keep a window of requests in flight; every reply must come back on its
+// own connection, in order, carrying its own request's id.
+TEST_F(ControlE2e, SixteenPipelinedClientsGetEveryReplyMatchedToItsRequest) {
+  constexpr int kClients = 16;
+  constexpr int kRequests = 10'000;
+  constexpr int kWindow = 32;
+  struct Outcome {
+    int matched = 0;
+    std::string first_fault;
+  };
+  std::vector<Outcome> outcomes(kClients);
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<std::thread> threads;
+  for (int c = 0; c < kClients; ++c) {
+    threads.emplace_back([&, c] {
+      Outcome& outcome = outcomes[c];
+      Client client(*port_);
+      if (!client.connected()) {
+        outcome.first_fault = "cannot connect";
+        return;
+      }
+      const auto request = [c](int k) {
+        return json{{"id", {{"client", c}, {"n", k}}}, {"method", "session.inspect"}}.dump() +
+               "\n";
+      };
+      int sent = 0;
+      for (; sent < kWindow; ++sent) client.send(request(sent));
+      for (int k = 0; k < kRequests; ++k) {
+        const std::string line = client.read_line();
+        const json reply = json::parse(line, nullptr, false);
+        const json expected_id = {{"client", c}, {"n", k}};
+        if (reply.is_discarded() || reply.value("id", json()) != expected_id ||
+            reply.value("ok", false) != true || !reply.contains("result") ||
+            !reply["result"].contains("tracks")) {
+          outcome.first_fault = "reply " + std::to_string(k) + ": " + line.substr(0, 200);
+          return;
+        }
+        ++outcome.matched;
+        if (sent < kRequests) client.send(request(sent++));
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  int matched = 0;
+  for (int c = 0; c < kClients; ++c) {
+    EXPECT_EQ(outcomes[c].first_fault, "") << "client " << c;
+    matched += outcomes[c].matched;
+  }
+  EXPECT_EQ(matched, kClients * kRequests);
+  std::printf("%d requests over %d connections in %.1f s: %.0f a second\n", matched, kClients,
+              seconds, matched / seconds);
 }
 
 }  // namespace
