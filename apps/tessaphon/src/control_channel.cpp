@@ -84,15 +84,20 @@ ControlReply::~ControlReply() {
 
 bool ControlReply::send(nlohmann::json value) {
   if (!slot_) return false;
+  // The value and the sender's end are handed over in one step: the UI thread sends many
+  // replies a frame, and each lock taken here may be one the waiting connection contends for.
+  std::shared_ptr<detail::ReplySlot> slot = std::move(slot_);
   bool delivered = false;
   {
-    std::lock_guard lock(slot_->mutex);
-    if (!slot_->receiver_gone) {
-      slot_->value = std::move(value);
+    std::lock_guard lock(slot->mutex);
+    if (!slot->receiver_gone) {
+      slot->value = std::move(value);
       delivered = true;
     }
+    slot->sender_gone = true;
   }
-  release_sender(slot_);
+  // Only the connection that queued the request waits on its slot.
+  slot->changed.notify_one();
   return delivered;
 }
 
