@@ -20,11 +20,12 @@
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
+#include "owned_fd.hpp"
+#include "peer_uid.hpp"
 #include "tessaphon/base/json_depth.hpp"
 #include "tessaphon/base/thread_name.hpp"
 #include "tessaphon/base/utf8.hpp"
 #include "tessaphon/log/log.hpp"
-#include "peer_uid.hpp"
 
 namespace tessaphon::app {
 
@@ -40,34 +41,6 @@ constexpr std::string_view closing = "; closing the connection";
 std::string system_message(int error) {
   return std::system_category().message(error);
 }
-
-// Owns one descriptor.
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { reset(); }
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 // ---- Request lines ----
 

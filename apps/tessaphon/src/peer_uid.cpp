@@ -22,6 +22,8 @@
 
 #include <fmt/core.h>
 
+#include "owned_fd.hpp"
+
 namespace tessaphon::app {
 
 namespace {
@@ -79,21 +81,6 @@ std::expected<Ends, std::string> ends_of(const ConnectionEnds& ends) {
 }
 
 const std::string kNotFound = "no open socket of this machine is the other end";
-
-// Owns one descriptor.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // ---- Socket diagnostics over netlink: one exact request for one socket ----
 
