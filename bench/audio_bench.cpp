@@ -1,18 +1,20 @@
 // Streaming an hour of stereo 48 kHz float audio to a 24-bit WAV file and to a FLAC file, the
 // way a bounce does, against the same conversions by sox and flac on the same input in the same
 // run. The input is written once as a float WAV; the external tools are timed with a steady
-// clock around std::system. Counters: seconds taken by each and `speedup_vs_<tool>` (the tool's
-// time divided by ours; the goal is at least 1). TESSAPHON_BENCH_AUDIO_SECONDS shortens the
-// audio for a quick run.
+// clock around std::system, in rounds taken in turn with ours (see `race`). The goal is a
+// `speedup_vs_<tool>` of at least 1. TESSAPHON_BENCH_AUDIO_SECONDS shortens the audio for a
+// quick run.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -118,9 +120,11 @@ AudioWriteSettings settings(AudioFileFormat format, BitDepth depth) {
 const std::string& input_file() {
   static const std::string path = [] {
     const std::string p = folder().file("input-float.wav");
-    return stream_to_file(p, settings(AudioFileFormat::Wav, BitDepth::Float32), total_frames())
-               ? p
-               : std::string();
+    if (!stream_to_file(p, settings(AudioFileFormat::Wav, BitDepth::Float32), total_frames()))
+      return std::string();
+    // Written back once here, so that no contender pays for it.
+    ::sync();
+    return p;
   }();
   return path;
 }
@@ -129,91 +133,117 @@ bool have_tool(const char* name) {
   return std::system((std::string("command -v ") + name + " > /dev/null 2>&1").c_str()) == 0;
 }
 
-// Every contender starts with no dirty pages waiting, so none pays for another's writeback.
-void settle() {
-  ::sync();
-}
-
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Runs a shell command and returns its time, or a negative number when it failed.
-double time_command(const std::string& command) {
-  settle();
-  const auto start = Clock::now();
-  // Their warnings (sox on extensible float headers, flac on foreign chunks) are noise here;
-  // the exit status tells success.
-  const int status = std::system((command + " 2> /dev/null").c_str());
-  const double taken = seconds_since(start);
-  return status == 0 ? taken : -1;
+// One way of producing the output file: it writes `output` and returns its time in seconds, or
+// a negative number when it failed.
+struct Contender {
+  std::string name;
+  std::function<double(const std::string& output)> run;
+};
+
+Contender ours(AudioFileFormat format) {
+  return {"ours", [format](const std::string& output) {
+            const auto start = Clock::now();
+            if (!stream_to_file(output, settings(format, BitDepth::Int24), total_frames()))
+              return -1.0;
+            return seconds_since(start);
+          }};
 }
 
-void report(benchmark::State& state, const char* tool, double ours, double theirs) {
-  if (theirs < 0) {
-    state.counters[std::string(tool) + "_failed"] = 1;
-    return;
+// Runs a shell command with `{out}` replaced by the output path.
+Contender tool(std::string name, std::string command) {
+  return {std::move(name), [command = std::move(command)](const std::string& output) {
+            std::string line = command;
+            line.replace(line.find("{out}"), 5, output);
+            const auto start = Clock::now();
+            // Their warnings (sox on extensible float headers, flac on foreign chunks) are noise
+            // here; the exit status tells success.
+            const int status = std::system((line + " 2> /dev/null").c_str());
+            const double taken = seconds_since(start);
+            return status == 0 ? taken : -1.0;
+          }};
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Times every contender `kRounds` times, taking turns, after one untimed run that only warms
+// up. Every run starts right after the previous run's output is deleted. The output's pages
+// then come from memory that was just freed, the same for every run, and no writeback of an
+// earlier file is pending. (On a virtual machine that hands freed memory back to its host, a
+// write into memory untouched for a few seconds costs several times more than one into memory
+// just freed, which would otherwise decide the race by the order of the runs.) Counters, per
+// contender: its median seconds and, against ours, the ratio of the medians
+// (`speedup_vs_<name>`, the goal being at least 1) and the smallest ratio of one round
+// (`worst_vs_<name>`).
+void race(benchmark::State& state, const std::vector<Contender>& contenders, const char* ext) {
+  constexpr int kRounds = 3;
+  std::vector<std::vector<double>> times(contenders.size());
+  std::string previous;
+  std::uintmax_t ours_bytes = 0;
+  auto run = [&](std::size_t i, int round) {
+    const std::string output = folder().file(
+        (contenders[i].name + "-" + std::to_string(round) + "." + ext).c_str());
+    if (!previous.empty()) std::filesystem::remove(previous);
+    previous = output;
+    return contenders[i].run(output);
+  };
+  for (std::size_t i = 0; i < contenders.size(); ++i)
+    if (run(i, -1) < 0) state.counters[contenders[i].name + "_failed"] = 1;
+  for (int round = 0; round < kRounds; ++round)
+    for (std::size_t i = 0; i < contenders.size(); ++i)
+      if (const double taken = run(i, round); taken >= 0) {
+        times[i].push_back(taken);
+        if (i == 0) ours_bytes = std::filesystem::file_size(previous);
+      }
+  if (!previous.empty()) std::filesystem::remove(previous);
+
+  if (times[0].size() != kRounds) return state.SkipWithError("our output could not be written");
+  const double ours_s = median(times[0]);
+  state.SetIterationTime(ours_s);
+  state.counters["ours_s"] = ours_s;
+  state.counters["realtime_x"] = static_cast<double>(total_frames()) / kRate / ours_s;
+  state.counters["ours_MB"] = static_cast<double>(ours_bytes) / 1e6;
+  for (std::size_t i = 1; i < contenders.size(); ++i) {
+    const std::string& name = contenders[i].name;
+    if (times[i].size() != kRounds) continue;
+    double worst = times[i][0] / times[0][0];
+    for (int round = 1; round < kRounds; ++round)
+      worst = std::min(worst, times[i][round] / times[0][round]);
+    state.counters[name + "_s"] = median(times[i]);
+    state.counters["speedup_vs_" + name] = median(times[i]) / ours_s;
+    state.counters["worst_vs_" + name] = worst;
   }
-  state.counters[std::string(tool) + "_s"] = theirs;
-  state.counters[std::string("speedup_vs_") + tool] = theirs / ours;
 }
 
 void BM_StreamWav24(benchmark::State& state) {
   const std::string& input = input_file();
   if (input.empty()) return state.SkipWithError("the input file could not be written");
-  const std::string ours = folder().file("ours-24.wav");
-  double taken = 0;
-  for (auto _ : state) {
-    settle();
-    const auto start = Clock::now();
-    if (!stream_to_file(ours, settings(AudioFileFormat::Wav, BitDepth::Int24), total_frames()))
-      return state.SkipWithError("the WAV file could not be written");
-    taken = seconds_since(start);
-    state.SetIterationTime(taken);
-  }
-  std::filesystem::remove(ours);
-  state.counters["ours_s"] = taken;
-  state.counters["realtime_x"] = static_cast<double>(total_frames()) / kRate / taken;
-  if (have_tool("sox")) {
-    const std::string theirs = folder().file("sox-24.wav");
-    report(state, "sox", taken, time_command("sox " + input + " -b 24 " + theirs));
-    std::filesystem::remove(theirs);
-  }
+  std::vector<Contender> contenders{ours(AudioFileFormat::Wav)};
+  if (have_tool("sox")) contenders.push_back(tool("sox", "sox " + input + " -b 24 {out}"));
+  for (auto _ : state) race(state, contenders, "wav");
 }
 
 void BM_StreamFlac24(benchmark::State& state) {
   const std::string& input = input_file();
   if (input.empty()) return state.SkipWithError("the input file could not be written");
-  const std::string ours = folder().file("ours-24.flac");
-  double taken = 0;
-  for (auto _ : state) {
-    settle();
-    const auto start = Clock::now();
-    if (!stream_to_file(ours, settings(AudioFileFormat::Flac, BitDepth::Int24), total_frames()))
-      return state.SkipWithError("the FLAC file could not be written");
-    taken = seconds_since(start);
-    state.SetIterationTime(taken);
-  }
-  state.counters["ours_s"] = taken;
-  state.counters["realtime_x"] = static_cast<double>(total_frames()) / kRate / taken;
-  state.counters["ours_MB"] = static_cast<double>(std::filesystem::file_size(ours)) / 1e6;
-  std::filesystem::remove(ours);
+  std::vector<Contender> contenders{ours(AudioFileFormat::Flac)};
   // flac reads no float WAV: it gets the 24-bit file that sox converts (untimed), so its time
   // covers the encoding alone. sox converts and encodes in one go.
-  if (have_tool("flac") && have_tool("sox")) {
-    const std::string pcm = folder().file("flac-input-24.wav");
-    if (std::system(("sox " + input + " -b 24 " + pcm + " 2> /dev/null").c_str()) == 0) {
-      const std::string theirs = folder().file("flac-5.flac");
-      report(state, "flac", taken, time_command("flac -5 -s -f -o " + theirs + " " + pcm));
-      std::filesystem::remove(theirs);
-    }
-    std::filesystem::remove(pcm);
+  const std::string pcm = folder().file("flac-input-24.wav");
+  if (have_tool("flac") && have_tool("sox") &&
+      std::system(("sox " + input + " -b 24 " + pcm + " 2> /dev/null").c_str()) == 0) {
+    ::sync();
+    contenders.push_back(tool("flac", "flac -5 -s -f -o {out} " + pcm));
   }
-  if (have_tool("sox")) {
-    const std::string theirs = folder().file("sox-24.flac");
-    report(state, "sox", taken, time_command("sox " + input + " -b 24 -C 5 " + theirs));
-    std::filesystem::remove(theirs);
-  }
+  if (have_tool("sox")) contenders.push_back(tool("sox", "sox " + input + " -b 24 -C 5 {out}"));
+  for (auto _ : state) race(state, contenders, "flac");
+  std::filesystem::remove(pcm);
 }
 
 BENCHMARK(BM_StreamWav24)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
