@@ -122,6 +122,51 @@ TEST(PcmPacking, PackedIntegersAreTheQuantizedSamples) {
   }
 }
 
+// Samples at the edges of rounding and clamping, for the widths that convert several samples
+// at a time: every path gives what the per-sample quantizer gives, whatever the sample's place
+// in a run.
+TEST(PcmPacking, EdgeSamplesConvertLikeTheSampleQuantizer) {
+  for (const std::uint16_t bits : {16, 24}) {
+    const float step = std::ldexp(1.0f, 1 - bits);
+    std::vector<float> samples = {0.0f, -0.0f, kNaN, kInf, -kInf, 1.0f, -1.0f, 1.0f - step / 2,
+                                  -1.0f + step / 2, std::nextafter(1.0f, 2.0f), 1e-45f, -1e-45f,
+                                  std::nextafter(step / 2, 0.0f), std::nextafter(-step / 2, 0.0f)};
+    for (const float k : {0.5f, 1.5f, 2.5f, 1000.5f, 4194303.5f, 8388606.5f})
+      if (k * step < 1.0f) {
+        samples.push_back(k * step);
+        samples.push_back(-k * step);
+      }
+    for (std::size_t offset = 0; offset < 5; ++offset) {
+      std::vector<float> plane(offset, 0.25f);
+      plane.insert(plane.end(), samples.begin(), samples.end());
+      auto reference = make_dither_states(bits, false, 1);
+      std::vector<std::int32_t> expected;
+      for (const float x : plane) expected.push_back(quantize_sample(reference[0], x));
+
+      const std::span<const float> inputs[] = {plane, plane};
+      std::vector<std::int32_t> left(plane.size()), right(plane.size());
+      std::int32_t* outputs[] = {left.data(), right.data()};
+      auto quantizers = make_dither_states(bits, false, 2);
+      quantize_channels(quantizers, inputs, outputs, plane.size());
+      EXPECT_EQ(left, expected) << bits << " bits, offset " << offset;
+      EXPECT_EQ(right, expected) << bits << " bits, offset " << offset;
+
+      AudioSink sink = AudioSink::to_memory();
+      std::vector<std::uint8_t> buffer;
+      ASSERT_TRUE(pack_pcm_frames(sink, buffer, inputs, plane.size(), quantizers,
+                                  {bits, false, false}));
+      const int width = bits / 8;
+      for (std::size_t k = 0; k < plane.size(); ++k)
+        for (std::size_t c = 0; c < 2; ++c) {
+          const auto v = static_cast<std::int32_t>(
+              testing::le(sink.bytes(), (2 * k + c) * width, width) << (32 - bits)) >>
+              (32 - bits);
+          EXPECT_EQ(v, expected[k]) << bits << " bits, sample " << plane[k];
+        }
+    }
+  }
+}
+
 TEST(PcmPacking, OutputChannelsTakeTheirInputOrSilence) {
   const std::vector<float> a = {0.5f, 0.5f}, b = {-0.5f}, c = {1.0f, 1.0f};
   const std::span<const float> three[] = {a, b, c};

@@ -72,6 +72,23 @@ inline void store(std::uint8_t* out, std::uint32_t v) {
     out[i] = static_cast<std::uint8_t>(v >> (8 * (BigEndian ? Bytes - 1 - i : i)));
 }
 
+// `store` of `a` and then of `b` right after it, put together in a register and written with
+// one or two stores rather than one per byte.
+template <int Bytes, bool BigEndian>
+inline void store_pair(std::uint8_t* out, std::uint32_t a, std::uint32_t b) {
+  if constexpr (std::endian::native != std::endian::little) {
+    store<Bytes, BigEndian>(out, a);
+    store<Bytes, BigEndian>(out + Bytes, b);
+  } else {
+    constexpr int kBits = 8 * Bytes;
+    constexpr std::uint64_t kMask = (std::uint64_t{1} << kBits) - 1;
+    const std::uint64_t low = a & kMask, high = b & kMask;
+    const std::uint64_t v = BigEndian ? __builtin_bswap64((low << kBits | high) << (64 - 2 * kBits))
+                                      : low | high << kBits;
+    std::memcpy(out, &v, 2 * Bytes);
+  }
+}
+
 inline float clean_float(float sample) {
   if (std::isnan(sample)) return 0.0f;
   if (std::isinf(sample)) return sample > 0 ? 1.0f : -1.0f;
@@ -99,12 +116,80 @@ inline float sample_at(const Column& column, std::size_t k) {
   return k < column.available ? column.in[k] : 0.0f;
 }
 
+// Four samples at a time, for the commonest case: no dither and at most 24 bits. There every
+// step of `quantize_as` is exact in single precision too (the scale is a power of two, the
+// clamps and 2^(bits-1) - 1 are representable, and so is a sample's distance from its
+// truncation), so the integers are the same as the double-precision ones.
+using Floats = float __attribute__((vector_size(16)));
+using Ints = std::int32_t __attribute__((vector_size(16)));
+constexpr std::size_t kLanes = sizeof(Floats) / sizeof(float);
+constexpr double kLargestPlainScale = 0x1p23;
+
+inline Floats splat(float v) {
+  return Floats{v, v, v, v};
+}
+
+inline Ints quantize_lanes(Floats x, Floats scale) {
+  const Floats zero = splat(0.0f), one = splat(1.0f), half = splat(0.5f);
+  x = x == x ? x : zero;  // NaN
+  x = x > -one ? x : -one;
+  x = x < one ? x : one;
+  Floats y = x * scale;
+  y = y > -scale ? y : -scale;
+  y = y < scale - one ? y : scale - one;
+  const Ints truncated = __builtin_convertvector(y, Ints);
+  const Floats rest = y - __builtin_convertvector(truncated, Floats);
+  // A true comparison is -1 in every bit: subtracting it rounds up, adding it rounds down.
+  return truncated - (rest >= half) + (rest <= -half);
+}
+
+// Quantizes samples `first` to `first + count` of a column without dither into `out`.
+void quantize_plain(const Column& column, std::size_t first, std::size_t count,
+                    std::int32_t* out) {
+  const std::size_t have =
+      column.available > first ? std::min(column.available - first, count) : 0;
+  const float* in = have > 0 ? column.in + first : nullptr;
+  const Floats scale = splat(static_cast<float>(column.scale));
+  std::size_t k = 0;
+  for (; k + kLanes <= have; k += kLanes) {
+    Floats x;
+    std::memcpy(&x, in + k, sizeof x);
+    const Ints q = quantize_lanes(x, scale);
+    std::memcpy(out + k, &q, sizeof q);
+  }
+  std::uint64_t unused = 0;
+  for (; k < have; ++k) out[k] = quantize_as<false>(unused, in[k], column.scale);
+  std::fill(out + have, out + count, 0);
+}
+
+inline bool plain(const Column& column) {
+  return !column.quantizer->dither && column.scale <= kLargestPlainScale;
+}
+
 // Packs two channels side by side (or one, when `b` is null) into interleaved frames `stride`
 // bytes apart. With dither, each generator is a chain of dependent steps: two chains, held in
 // registers, keep the processor busy where one would leave it waiting.
 template <int Bytes, bool BigEndian, bool Dither>
 void pack_columns(std::uint8_t* out, std::size_t stride, std::size_t count, const Column& a,
                   const Column* b) {
+  if (!Dither && plain(a) && (b == nullptr || plain(*b))) {
+    constexpr std::size_t kChunk = 256;
+    std::int32_t qa[kChunk], qb[kChunk];
+    for (std::size_t first = 0; first < count; first += kChunk) {
+      const std::size_t n = std::min(kChunk, count - first);
+      quantize_plain(a, first, n, qa);
+      if (b == nullptr) {
+        for (std::size_t k = 0; k < n; ++k, out += stride)
+          store<Bytes, BigEndian>(out, static_cast<std::uint32_t>(qa[k]));
+      } else {
+        quantize_plain(*b, first, n, qb);
+        for (std::size_t k = 0; k < n; ++k, out += stride)
+          store_pair<Bytes, BigEndian>(out, static_cast<std::uint32_t>(qa[k]),
+                                       static_cast<std::uint32_t>(qb[k]));
+      }
+    }
+    return;
+  }
   std::uint64_t state_a = a.quantizer->state;
   if (b == nullptr) {
     for (std::size_t k = 0; k < count; ++k, out += stride)
@@ -157,6 +242,11 @@ void pack_integers(std::uint8_t* out, const Block& block, DitherState* quantizer
 template <bool Dither>
 void quantize_columns(std::size_t count, const Column& a, std::int32_t* out_a, const Column* b,
                       std::int32_t* out_b) {
+  if (!Dither && plain(a) && (b == nullptr || plain(*b))) {
+    quantize_plain(a, 0, count, out_a);
+    if (b != nullptr) quantize_plain(*b, 0, count, out_b);
+    return;
+  }
   std::uint64_t state_a = a.quantizer->state;
   if (b == nullptr) {
     for (std::size_t k = 0; k < count; ++k)
