@@ -79,6 +79,26 @@ TEST(AudioSink, FileSinkBuffersSeeksAndPatches) {
             Bytes(as_bytes("aBcdefghijklmnopq").begin(), as_bytes("aBcdefghijklmnopq").end()));
 }
 
+// Runs larger than the buffer, and a buffer larger than what the file is given in one call,
+// arrive whole and in order.
+TEST(AudioSink, FileSinkWritesLongRunsWholeAndInOrder) {
+  testing::TempFolder folder;
+  const std::string path = folder.file("long.bin");
+  auto file = host::SystemFileOps().create_new(path, true);
+  ASSERT_TRUE(file);
+  Bytes expected((std::size_t{5} << 20) + 12345);
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    expected[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+  AudioSink sink = AudioSink::to_file(std::move(*file), std::size_t{1} << 20);
+  const std::span<const std::uint8_t> all(expected);
+  ASSERT_TRUE(audio_sink_write_all(sink, all.first(100)));
+  ASSERT_TRUE(audio_sink_write_all(sink, all.subspan(100, (std::size_t{5} << 19) - 100)));
+  for (std::size_t at = std::size_t{5} << 19; at < all.size(); at += 40000)
+    ASSERT_TRUE(audio_sink_write_all(sink, all.subspan(at, std::min<std::size_t>(40000, all.size() - at))));
+  ASSERT_TRUE(sink.take_file());
+  EXPECT_TRUE(testing::read_file(path) == expected);
+}
+
 TEST(AudioSink, FullDiskFailsWithTheSystemText) {
   AudioSink sink =
       AudioSink::to_file(host::FileHandle(::open("/dev/full", O_WRONLY | O_CLOEXEC)), 4);

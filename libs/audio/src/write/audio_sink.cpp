@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -18,9 +19,16 @@ host::IoError last_os_error() {
   return host::io_error_from_os(errno);
 }
 
-// One write(2), retried while a signal interrupts it.
+// The most bytes one write(2) is given. A larger call lets the page cache take larger folios,
+// and on a virtual machine that hands freed memory back to its host those come from memory
+// that has to be faulted in again: a gigabyte written in 1 MiB calls took 0.3 to 2.3 s there,
+// in 64 KiB calls 0.3 s every time. Smaller calls than that cost more in calls than they save.
+constexpr std::size_t kMaxWriteCall = std::size_t{64} << 10;
+
+// One write(2) of at most `kMaxWriteCall` bytes, retried while a signal interrupts it.
 std::expected<std::size_t, host::IoError> write_once(int fd, const std::uint8_t* data,
                                                      std::size_t size) {
+  size = std::min(size, kMaxWriteCall);
   for (;;) {
     const ssize_t n = ::write(fd, data, size);
     if (n >= 0) return static_cast<std::size_t>(n);
