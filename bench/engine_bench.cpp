@@ -3,8 +3,9 @@
 // single-track edits cost in memory. Goals: under 1 ms median for the command and for the check.
 //
 // Copies of a session share every track they do not change, and a track's copy shares its clip
-// lists, so a one-track edit costs the track list's pointers and one track; the counters report
-// what an undo step holds against the session's own size.
+// lists, so a one-track edit costs the track list's pointers and one track (and that track's clip
+// list when the edit moves a clip); the counters report what the undo steps hold against the
+// session's own size, over a full history of 200 steps on 500 tracks of 2,000 clips.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -56,6 +57,15 @@ std::expected<Json, engine::CommandError> set_volume(engine::Engine& e, const Js
   return Json::object();
 }
 
+// Moves one clip of one track by a sample, as a nudge does: the track's clip list is copied.
+std::expected<Json, engine::CommandError> nudge_clip(engine::Engine& e, const Json& params) {
+  auto& clips = engine::session_mut(e).tracks.at(params.at("track").get<std::size_t>())
+                    .playlists[0]
+                    .clips;
+  clips.at(params.at("clip").get<std::size_t>()).start += 1;
+  return Json::object();
+}
+
 const engine::CommandSpec kVolume = [] {
   engine::CommandSpec spec;
   spec.id = "bench.volume";
@@ -65,6 +75,15 @@ const engine::CommandSpec kVolume = [] {
   spec.run = set_volume;
   spec.journaled = true;
   spec.undoable = true;
+  return spec;
+}();
+
+const engine::CommandSpec kNudge = [] {
+  engine::CommandSpec spec = kVolume;
+  spec.id = "bench.nudge";
+  spec.title = "Nudge";
+  spec.params = "{track, clip}";
+  spec.run = nudge_clip;
   return spec;
 }();
 
@@ -110,28 +129,39 @@ BENCHMARK(BM_ModifiedMarkAfterEdit)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 
-// Heap held by `steps` undo steps of single-track edits, per step and against the session's own
-// size.
+// Heap held by `steps` undo steps of single-track edits (range 3: 0 sets a track's volume, 1
+// nudges a clip of a track), in all and per step, against the session's own size. The steps
+// walk the tracks in turn, so every one holds a different track.
 void BM_UndoStepMemory(benchmark::State& state) {
-  const std::int64_t steps = state.range(2);
+  const std::int64_t tracks = state.range(0), clips = state.range(1), steps = state.range(2);
+  const bool nudge = state.range(3) == 1;
   for (auto _ : state) {
     const std::int64_t before_session = heap_in_use();
-    engine::Engine e = engine::engine_new(large_session(state.range(0), state.range(1)));
+    engine::Engine e = engine::engine_new(large_session(tracks, clips));
     const std::int64_t session_bytes = heap_in_use() - before_session;
     const std::int64_t before_steps = heap_in_use();
     for (std::int64_t i = 0; i < steps; ++i) {
-      const Json params{{"track", i % state.range(0)}, {"db", -1.0 * static_cast<double>(i % 60)}};
-      (void)engine::execute_command_spec(e, kVolume, params);
+      const auto done =
+          nudge ? engine::execute_command_spec(
+                      e, kNudge, Json{{"track", i % tracks}, {"clip", (i * 7) % clips}})
+                : engine::execute_command_spec(
+                      e, kVolume,
+                      Json{{"track", i % tracks}, {"db", -1.0 * static_cast<double>(i % 60)}});
+      if (!done) return state.SkipWithError("an edit was refused");
     }
-    const std::int64_t step_bytes = (heap_in_use() - before_steps) / steps;
+    const std::int64_t steps_bytes = heap_in_use() - before_steps;
     state.counters["session_MB"] = static_cast<double>(session_bytes) / 1e6;
-    state.counters["per_step_MB"] = static_cast<double>(step_bytes) / 1e6;
+    state.counters["total_MB"] = static_cast<double>(steps_bytes) / 1e6;
+    state.counters["per_step_MB"] = static_cast<double>(steps_bytes) / static_cast<double>(steps) / 1e6;
     state.counters["undo_steps"] = static_cast<double>(e.undo_stack.size());
   }
 }
 BENCHMARK(BM_UndoStepMemory)
-    ->Args({500, 2000, 3})
-    ->Args({500, 20, 200})
+    ->ArgNames({"tracks", "clips", "steps", "nudge"})
+    ->Args({500, 2000, 200, 0})
+    ->Args({500, 2000, 200, 1})
+    ->Args({500, 2000, 3, 0})
+    ->Args({500, 20, 200, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
