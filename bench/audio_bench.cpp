@@ -187,8 +187,8 @@ void race(benchmark::State& state, const std::vector<Contender>& contenders, con
   std::string previous;
   std::uintmax_t ours_bytes = 0;
   auto run = [&](std::size_t i, int round) {
-    const std::string output = folder().file(
-        (contenders[i].name + "-" + std::to_string(round) + "." + ext).c_str());
+    const std::string output =
+        folder().file((contenders[i].name + "-" + std::to_string(round) + "." + ext).c_str());
     if (!previous.empty()) std::filesystem::remove(previous);
     previous = output;
     return contenders[i].run(output);

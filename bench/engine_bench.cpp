@@ -59,9 +59,8 @@ std::expected<Json, engine::CommandError> set_volume(engine::Engine& e, const Js
 
 // Moves one clip of one track by a sample, as a nudge does: the track's clip list is copied.
 std::expected<Json, engine::CommandError> nudge_clip(engine::Engine& e, const Json& params) {
-  auto& clips = engine::session_mut(e).tracks.at(params.at("track").get<std::size_t>())
-                    .playlists[0]
-                    .clips;
+  auto& clips =
+      engine::session_mut(e).tracks.at(params.at("track").get<std::size_t>()).playlists[0].clips;
   clips.at(params.at("clip").get<std::size_t>()).start += 1;
   return Json::object();
 }
@@ -152,7 +151,8 @@ void BM_UndoStepMemory(benchmark::State& state) {
     const std::int64_t steps_bytes = heap_in_use() - before_steps;
     state.counters["session_MB"] = static_cast<double>(session_bytes) / 1e6;
     state.counters["total_MB"] = static_cast<double>(steps_bytes) / 1e6;
-    state.counters["per_step_MB"] = static_cast<double>(steps_bytes) / static_cast<double>(steps) / 1e6;
+    state.counters["per_step_MB"] =
+        static_cast<double>(steps_bytes) / static_cast<double>(steps) / 1e6;
     state.counters["undo_steps"] = static_cast<double>(e.undo_stack.size());
   }
 }

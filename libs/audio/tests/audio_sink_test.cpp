@@ -94,7 +94,8 @@ TEST(AudioSink, FileSinkWritesLongRunsWholeAndInOrder) {
   ASSERT_TRUE(audio_sink_write_all(sink, all.first(100)));
   ASSERT_TRUE(audio_sink_write_all(sink, all.subspan(100, (std::size_t{5} << 19) - 100)));
   for (std::size_t at = std::size_t{5} << 19; at < all.size(); at += 40000)
-    ASSERT_TRUE(audio_sink_write_all(sink, all.subspan(at, std::min<std::size_t>(40000, all.size() - at))));
+    ASSERT_TRUE(
+        audio_sink_write_all(sink, all.subspan(at, std::min<std::size_t>(40000, all.size() - at))));
   ASSERT_TRUE(sink.take_file());
   EXPECT_TRUE(testing::read_file(path) == expected);
 }

@@ -128,9 +128,20 @@ TEST(PcmPacking, PackedIntegersAreTheQuantizedSamples) {
 TEST(PcmPacking, EdgeSamplesConvertLikeTheSampleQuantizer) {
   for (const std::uint16_t bits : {16, 24}) {
     const float step = std::ldexp(1.0f, 1 - bits);
-    std::vector<float> samples = {0.0f, -0.0f, kNaN, kInf, -kInf, 1.0f, -1.0f, 1.0f - step / 2,
-                                  -1.0f + step / 2, std::nextafter(1.0f, 2.0f), 1e-45f, -1e-45f,
-                                  std::nextafter(step / 2, 0.0f), std::nextafter(-step / 2, 0.0f)};
+    std::vector<float> samples = {0.0f,
+                                  -0.0f,
+                                  kNaN,
+                                  kInf,
+                                  -kInf,
+                                  1.0f,
+                                  -1.0f,
+                                  1.0f - step / 2,
+                                  -1.0f + step / 2,
+                                  std::nextafter(1.0f, 2.0f),
+                                  1e-45f,
+                                  -1e-45f,
+                                  std::nextafter(step / 2, 0.0f),
+                                  std::nextafter(-step / 2, 0.0f)};
     for (const float k : {0.5f, 1.5f, 2.5f, 1000.5f, 4194303.5f, 8388606.5f})
       if (k * step < 1.0f) {
         samples.push_back(k * step);
@@ -153,13 +164,14 @@ TEST(PcmPacking, EdgeSamplesConvertLikeTheSampleQuantizer) {
 
       AudioSink sink = AudioSink::to_memory();
       std::vector<std::uint8_t> buffer;
-      ASSERT_TRUE(pack_pcm_frames(sink, buffer, inputs, plane.size(), quantizers,
-                                  {bits, false, false}));
+      ASSERT_TRUE(
+          pack_pcm_frames(sink, buffer, inputs, plane.size(), quantizers, {bits, false, false}));
       const int width = bits / 8;
       for (std::size_t k = 0; k < plane.size(); ++k)
         for (std::size_t c = 0; c < 2; ++c) {
-          const auto v = static_cast<std::int32_t>(
-              testing::le(sink.bytes(), (2 * k + c) * width, width) << (32 - bits)) >>
+          const auto v =
+              static_cast<std::int32_t>(testing::le(sink.bytes(), (2 * k + c) * width, width)
+                                        << (32 - bits)) >>
               (32 - bits);
           EXPECT_EQ(v, expected[k]) << bits << " bits, sample " << plane[k];
         }

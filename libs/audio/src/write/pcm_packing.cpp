@@ -144,10 +144,8 @@ inline Ints quantize_lanes(Floats x, Floats scale) {
 }
 
 // Quantizes samples `first` to `first + count` of a column without dither into `out`.
-void quantize_plain(const Column& column, std::size_t first, std::size_t count,
-                    std::int32_t* out) {
-  const std::size_t have =
-      column.available > first ? std::min(column.available - first, count) : 0;
+void quantize_plain(const Column& column, std::size_t first, std::size_t count, std::int32_t* out) {
+  const std::size_t have = column.available > first ? std::min(column.available - first, count) : 0;
   const float* in = have > 0 ? column.in + first : nullptr;
   const Floats scale = splat(static_cast<float>(column.scale));
   std::size_t k = 0;
