@@ -6,6 +6,7 @@
 // quick run.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -137,19 +138,35 @@ double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// One way of producing the output file: it writes `output` and returns its time in seconds, or
-// a negative number when it failed.
+// Seconds of processor time (user and system) used so far by `who`.
+double processor_seconds(int who) {
+  struct rusage usage {};
+  ::getrusage(who, &usage);
+  auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// What one run took: wall-clock and processor seconds; a negative wall time when it failed.
+struct Timing {
+  double wall = -1;
+  double processor = 0;
+};
+
+// One way of producing the output file: it writes `output` and returns its timing.
 struct Contender {
   std::string name;
-  std::function<double(const std::string& output)> run;
+  std::function<Timing(const std::string& output)> run;
 };
 
 Contender ours(AudioFileFormat format) {
   return {"ours", [format](const std::string& output) {
+            const double processor = processor_seconds(RUSAGE_THREAD);
             const auto start = Clock::now();
             if (!stream_to_file(output, settings(format, BitDepth::Int24), total_frames()))
-              return -1.0;
-            return seconds_since(start);
+              return Timing{};
+            return Timing{seconds_since(start), processor_seconds(RUSAGE_THREAD) - processor};
           }};
 }
 
@@ -158,12 +175,14 @@ Contender tool(std::string name, std::string command) {
   return {std::move(name), [command = std::move(command)](const std::string& output) {
             std::string line = command;
             line.replace(line.find("{out}"), 5, output);
+            const double processor = processor_seconds(RUSAGE_CHILDREN);
             const auto start = Clock::now();
             // Their warnings (sox on extensible float headers, flac on foreign chunks) are noise
             // here; the exit status tells success.
             const int status = std::system((line + " 2> /dev/null").c_str());
             const double taken = seconds_since(start);
-            return status == 0 ? taken : -1.0;
+            if (status != 0) return Timing{};
+            return Timing{taken, processor_seconds(RUSAGE_CHILDREN) - processor};
           }};
 }
 
@@ -179,11 +198,12 @@ double median(std::vector<double> values) {
 // write into memory untouched for a few seconds costs several times more than one into memory
 // just freed, which would otherwise decide the race by the order of the runs.) Counters, per
 // contender: its median seconds and, against ours, the ratio of the medians
-// (`speedup_vs_<name>`, the goal being at least 1) and the smallest ratio of one round
-// (`worst_vs_<name>`).
+// (`speedup_vs_<name>`, the goal being at least 1), the smallest ratio of one round
+// (`worst_vs_<name>`) and the ratio of the median processor times (`cpu_vs_<name>`), which
+// tells more than the clock when other work shares the processors.
 void race(benchmark::State& state, const std::vector<Contender>& contenders, const char* ext) {
   constexpr int kRounds = 3;
-  std::vector<std::vector<double>> times(contenders.size());
+  std::vector<std::vector<double>> times(contenders.size()), processor(contenders.size());
   std::string previous;
   std::uintmax_t ours_bytes = 0;
   auto run = [&](std::size_t i, int round) {
@@ -194,11 +214,12 @@ void race(benchmark::State& state, const std::vector<Contender>& contenders, con
     return contenders[i].run(output);
   };
   for (std::size_t i = 0; i < contenders.size(); ++i)
-    if (run(i, -1) < 0) state.counters[contenders[i].name + "_failed"] = 1;
+    if (run(i, -1).wall < 0) state.counters[contenders[i].name + "_failed"] = 1;
   for (int round = 0; round < kRounds; ++round)
     for (std::size_t i = 0; i < contenders.size(); ++i)
-      if (const double taken = run(i, round); taken >= 0) {
-        times[i].push_back(taken);
+      if (const Timing taken = run(i, round); taken.wall >= 0) {
+        times[i].push_back(taken.wall);
+        processor[i].push_back(taken.processor);
         if (i == 0) ours_bytes = std::filesystem::file_size(previous);
       }
   if (!previous.empty()) std::filesystem::remove(previous);
@@ -218,6 +239,7 @@ void race(benchmark::State& state, const std::vector<Contender>& contenders, con
     state.counters[name + "_s"] = median(times[i]);
     state.counters["speedup_vs_" + name] = median(times[i]) / ours_s;
     state.counters["worst_vs_" + name] = worst;
+    state.counters["cpu_vs_" + name] = median(processor[i]) / median(processor[0]);
   }
 }
 
