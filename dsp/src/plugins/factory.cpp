@@ -1,0 +1,24 @@
+#include "tessaphon/dsp/plugins/plugin_factory.hpp"
+
+#include <memory>
+
+#include "catalogue.hpp"
+#include "utility_plugins.hpp"
+
+namespace tessaphon::dsp {
+
+PluginBox create_builtin_plugin(std::string_view id) {
+  const auto which = builtin_by_id(id);
+  if (!which) return nullptr;
+  switch (*which) {
+    case Builtin::Gain: return std::make_unique<GainPlugin>(false);
+    case Builtin::Trim: return std::make_unique<GainPlugin>(true);
+    case Builtin::Invert: return std::make_unique<InvertPlugin>();
+    case Builtin::DcOffsetRemoval: return std::make_unique<DcOffsetRemovalPlugin>();
+    case Builtin::Dither: return std::make_unique<DitherPlugin>();
+    case Builtin::SignalGenerator: return std::make_unique<SignalGeneratorPlugin>();
+    default: return nullptr;  // not available yet
+  }
+}
+
+}  // namespace tessaphon::dsp
