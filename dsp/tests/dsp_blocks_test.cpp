@@ -72,6 +72,10 @@ TEST(ParamSmoother, GlidesAndLandsExactly) {
   EXPECT_EQ(s.current, 0.5f);
   for (int i = 0; i < 40; ++i) smoother_step_rt(s);
   EXPECT_EQ(s.current, 1.0f);
+  // A slow glide whose steps round to nothing short of the tolerance still lands.
+  ParamSmoother slow{1.0f, -1.0f, time_constant_coeff(0.01f, 48000.0f)};
+  for (int i = 0; i < 20000; ++i) smoother_step_rt(slow);
+  EXPECT_EQ(slow.current, -1.0f);
   ParamSmoother instant{0.25f, 1.0f, 0.0f};
   smoother_step_rt(instant);
   EXPECT_EQ(instant.current, 1.0f);

@@ -68,7 +68,9 @@ void DcOffsetRemovalPlugin::process(ChannelBuffers buffers, std::size_t frames) 
     float* samples = buffers[c].data();
     for (std::size_t i = 0; i < span.frames; ++i) {
       const float x = is_finite(samples[i]) ? samples[i] : 0.0f;
-      const float y = flush(b.r * b.y1 + x - b.x1);
+      // The difference first: (R·y1 + x) - x1 would round away a small y1 against a large
+      // constant x and stall the decay near 5e-5 instead of reaching silence.
+      const float y = flush(b.r * b.y1 + (x - b.x1));
       b.x1 = x;
       b.y1 = y;
       samples[i] = y;

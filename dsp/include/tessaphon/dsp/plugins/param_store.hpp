@@ -36,7 +36,8 @@ inline float value_or_zero(const ParamStore& store, std::size_t index) {
 }
 
 // A value that glides: each step moves `current` by the fraction 1 - `coeff` toward `target`
-// and lands on it exactly once within a millionth of its size.
+// and lands on it exactly once within a millionth of its size, or once a step no longer moves
+// it (with a slow coefficient the float steps round to nothing before that tolerance is met).
 struct ParamSmoother {
   float current = 0.0f;
   float target = 0.0f;
@@ -45,10 +46,11 @@ struct ParamSmoother {
 
 inline void smoother_step_rt(ParamSmoother& s) {
   if (s.current == s.target) return;  // a NaN on either side compares unequal and steps
+  const float before = s.current;
   s.current = (s.current - s.target) * s.coeff + s.target;
   const float diff = s.current - s.target;
   const float target_size = s.target < 0.0f ? -s.target : s.target;
-  if ((diff < 0.0f ? -diff : diff) <= (target_size + 1.0f) * 1e-6f) s.current = s.target;
+  if ((diff < 0.0f ? -diff : diff) <= (target_size + 1.0f) * 1e-6f || s.current == before) s.current = s.target;
 }
 
 inline void snap(ParamSmoother& s) { s.current = s.target; }
