@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "catalogue.hpp"
+#include "eq_plugin.hpp"
 #include "utility_plugins.hpp"
 
 namespace tessaphon::dsp {
@@ -11,6 +12,8 @@ PluginBox create_builtin_plugin(std::string_view id) {
   const auto which = builtin_by_id(id);
   if (!which) return nullptr;
   switch (*which) {
+    case Builtin::Eq1Band: return std::make_unique<EqPlugin>(EqKind::OneBand);
+    case Builtin::Eq7Band: return std::make_unique<EqPlugin>(EqKind::SevenBand);
     case Builtin::Gain: return std::make_unique<GainPlugin>(false);
     case Builtin::Trim: return std::make_unique<GainPlugin>(true);
     case Builtin::Invert: return std::make_unique<InvertPlugin>();
