@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "catalogue.hpp"
+#include "dynamics_plugins.hpp"
 #include "eq_plugin.hpp"
 #include "utility_plugins.hpp"
 
@@ -14,6 +15,8 @@ PluginBox create_builtin_plugin(std::string_view id) {
   switch (*which) {
     case Builtin::Eq1Band: return std::make_unique<EqPlugin>(EqKind::OneBand);
     case Builtin::Eq7Band: return std::make_unique<EqPlugin>(EqKind::SevenBand);
+    case Builtin::Compressor: return std::make_unique<CompressorPlugin>();
+    case Builtin::ExpanderGate: return std::make_unique<ExpanderGatePlugin>();
     case Builtin::Gain: return std::make_unique<GainPlugin>(false);
     case Builtin::Trim: return std::make_unique<GainPlugin>(true);
     case Builtin::Invert: return std::make_unique<InvertPlugin>();
