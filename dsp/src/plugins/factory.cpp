@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "catalogue.hpp"
+#include "channel_strip.hpp"
 #include "dynamics_plugins.hpp"
 #include "eq_plugin.hpp"
 #include "utility_plugins.hpp"
@@ -17,6 +18,7 @@ PluginBox create_builtin_plugin(std::string_view id) {
     case Builtin::Eq7Band: return std::make_unique<EqPlugin>(EqKind::SevenBand);
     case Builtin::Compressor: return std::make_unique<CompressorPlugin>();
     case Builtin::ExpanderGate: return std::make_unique<ExpanderGatePlugin>();
+    case Builtin::ChannelStrip: return std::make_unique<ChannelStripPlugin>();
     case Builtin::Gain: return std::make_unique<GainPlugin>(false);
     case Builtin::Trim: return std::make_unique<GainPlugin>(true);
     case Builtin::Invert: return std::make_unique<InvertPlugin>();
