@@ -108,7 +108,26 @@ void EqPlugin::process(ChannelBuffers buffers, std::size_t frames) {
       smoother_step_rt(gain_);
       gains[i] = gain_.current;
     }
-    for (std::size_t c = 0; c < span.channels; ++c) {
+    // Channels in pairs: each chain is one long dependency per sample, so two chains side by
+    // side keep the processor busy while either waits.
+    std::size_t c = 0;
+    for (; c + 1 < span.channels; c += 2) {
+      Chain& left = channels_[c];
+      Chain& right = channels_[c + 1];
+      float* a = buffers[c].data() + start;
+      float* b = buffers[c + 1].data() + start;
+      for (std::size_t i = 0; i < m; ++i) {
+        float x = a[i];
+        float y = b[i];
+        for (std::size_t s = 0; s < section_count_; ++s) {
+          x = biquad_step_rt(left[s], x);
+          y = biquad_step_rt(right[s], y);
+        }
+        a[i] = x * gains[i];
+        b[i] = y * gains[i];
+      }
+    }
+    for (; c < span.channels; ++c) {
       Chain& chain = channels_[c];
       float* samples = buffers[c].data() + start;
       for (std::size_t i = 0; i < m; ++i) {

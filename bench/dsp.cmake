@@ -1,0 +1,1 @@
+tessaphon_bench(dsp_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/dsp_bench.cpp DEPS tessaphon_dsp)
