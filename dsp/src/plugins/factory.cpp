@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "catalogue.hpp"
+#include "deesser_maximizer.hpp"
 #include "channel_strip.hpp"
 #include "dynamics_plugins.hpp"
 #include "eq_plugin.hpp"
@@ -19,6 +20,8 @@ PluginBox create_builtin_plugin(std::string_view id) {
     case Builtin::Compressor: return std::make_unique<CompressorPlugin>();
     case Builtin::ExpanderGate: return std::make_unique<ExpanderGatePlugin>();
     case Builtin::ChannelStrip: return std::make_unique<ChannelStripPlugin>();
+    case Builtin::DeEsser: return std::make_unique<DeEsserPlugin>();
+    case Builtin::Maximizer: return std::make_unique<MaximizerPlugin>();
     case Builtin::Gain: return std::make_unique<GainPlugin>(false);
     case Builtin::Trim: return std::make_unique<GainPlugin>(true);
     case Builtin::Invert: return std::make_unique<InvertPlugin>();
