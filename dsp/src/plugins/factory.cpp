@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "catalogue.hpp"
+#include "harmonic_plugins.hpp"
 #include "deesser_maximizer.hpp"
 #include "channel_strip.hpp"
 #include "dynamics_plugins.hpp"
@@ -22,6 +23,10 @@ PluginBox create_builtin_plugin(std::string_view id) {
     case Builtin::ChannelStrip: return std::make_unique<ChannelStripPlugin>();
     case Builtin::DeEsser: return std::make_unique<DeEsserPlugin>();
     case Builtin::Maximizer: return std::make_unique<MaximizerPlugin>();
+    case Builtin::Saturator: return std::make_unique<SaturatorPlugin>();
+    case Builtin::Lofi: return std::make_unique<BitCrusherPlugin>();
+    case Builtin::Rectifier: return std::make_unique<RectifierPlugin>();
+    case Builtin::Subharmonic: return std::make_unique<SubharmonicPlugin>();
     case Builtin::Gain: return std::make_unique<GainPlugin>(false);
     case Builtin::Trim: return std::make_unique<GainPlugin>(true);
     case Builtin::Invert: return std::make_unique<InvertPlugin>();
