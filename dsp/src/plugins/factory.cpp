@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "catalogue.hpp"
+#include "shift_plugins.hpp"
 #include "harmonic_plugins.hpp"
 #include "deesser_maximizer.hpp"
 #include "channel_strip.hpp"
@@ -27,6 +28,9 @@ PluginBox create_builtin_plugin(std::string_view id) {
     case Builtin::Lofi: return std::make_unique<BitCrusherPlugin>();
     case Builtin::Rectifier: return std::make_unique<RectifierPlugin>();
     case Builtin::Subharmonic: return std::make_unique<SubharmonicPlugin>();
+    case Builtin::PitchShifter: return std::make_unique<PitchShifterPlugin>();
+    case Builtin::FreqShifter: return std::make_unique<FreqShifterPlugin>();
+    case Builtin::TimeShift: return std::make_unique<TimeShiftPlugin>();
     case Builtin::Gain: return std::make_unique<GainPlugin>(false);
     case Builtin::Trim: return std::make_unique<GainPlugin>(true);
     case Builtin::Invert: return std::make_unique<InvertPlugin>();
