@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "catalogue.hpp"
+#include "modulation_plugins.hpp"
 #include "shift_plugins.hpp"
 #include "harmonic_plugins.hpp"
 #include "deesser_maximizer.hpp"
@@ -31,6 +32,10 @@ PluginBox create_builtin_plugin(std::string_view id) {
     case Builtin::PitchShifter: return std::make_unique<PitchShifterPlugin>();
     case Builtin::FreqShifter: return std::make_unique<FreqShifterPlugin>();
     case Builtin::TimeShift: return std::make_unique<TimeShiftPlugin>();
+    case Builtin::Chorus: return std::make_unique<ChorusFlangerPlugin>(false);
+    case Builtin::Flanger: return std::make_unique<ChorusFlangerPlugin>(true);
+    case Builtin::ModDelay: return std::make_unique<ModDelayPlugin>();
+    case Builtin::Phaser: return std::make_unique<PhaserPlugin>();
     case Builtin::Gain: return std::make_unique<GainPlugin>(false);
     case Builtin::Trim: return std::make_unique<GainPlugin>(true);
     case Builtin::Invert: return std::make_unique<InvertPlugin>();
