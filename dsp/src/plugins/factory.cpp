@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "catalogue.hpp"
+#include "reverb_plugin.hpp"
 #include "modulation_plugins.hpp"
 #include "shift_plugins.hpp"
 #include "harmonic_plugins.hpp"
@@ -36,6 +37,8 @@ PluginBox create_builtin_plugin(std::string_view id) {
     case Builtin::Flanger: return std::make_unique<ChorusFlangerPlugin>(true);
     case Builtin::ModDelay: return std::make_unique<ModDelayPlugin>();
     case Builtin::Phaser: return std::make_unique<PhaserPlugin>();
+    case Builtin::RoomReverb: return std::make_unique<ReverbPlugin>(false);
+    case Builtin::PlateReverb: return std::make_unique<ReverbPlugin>(true);
     case Builtin::Gain: return std::make_unique<GainPlugin>(false);
     case Builtin::Trim: return std::make_unique<GainPlugin>(true);
     case Builtin::Invert: return std::make_unique<InvertPlugin>();
