@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "catalogue.hpp"
+#include "pan_ring_plugins.hpp"
 #include "reverb_plugin.hpp"
 #include "modulation_plugins.hpp"
 #include "shift_plugins.hpp"
@@ -39,6 +40,8 @@ PluginBox create_builtin_plugin(std::string_view id) {
     case Builtin::Phaser: return std::make_unique<PhaserPlugin>();
     case Builtin::RoomReverb: return std::make_unique<ReverbPlugin>(false);
     case Builtin::PlateReverb: return std::make_unique<ReverbPlugin>(true);
+    case Builtin::AutoPan: return std::make_unique<AutoPanPlugin>();
+    case Builtin::RingMod: return std::make_unique<RingModPlugin>();
     case Builtin::Gain: return std::make_unique<GainPlugin>(false);
     case Builtin::Trim: return std::make_unique<GainPlugin>(true);
     case Builtin::Invert: return std::make_unique<InvertPlugin>();
