@@ -108,33 +108,50 @@ void EqPlugin::process(ChannelBuffers buffers, std::size_t frames) {
       smoother_step_rt(gain_);
       gains[i] = gain_.current;
     }
-    // Channels in pairs: each chain is one long dependency per sample, so two chains side by
-    // side keep the processor busy while either waits.
-    std::size_t c = 0;
-    for (; c + 1 < span.channels; c += 2) {
-      Chain& left = channels_[c];
-      Chain& right = channels_[c + 1];
-      float* a = buffers[c].data() + start;
-      float* b = buffers[c + 1].data() + start;
-      for (std::size_t i = 0; i < m; ++i) {
-        float x = a[i];
-        float y = b[i];
+    // A flat section with empty state passes finite samples unchanged, so it is skipped; a real
+    // section already turns -0 into +0 and non-finite samples into 0, which a chain of only
+    // skipped sections does once itself.
+    std::array<std::array<BiquadSection*, kEqMaxSections>, 2> active{};
+    std::array<std::size_t, 2> count{};
+    for (std::size_t c = 0; c < span.channels;) {
+      // Two channels side by side when their chains match: each chain is one long dependency per
+      // sample, so a second one keeps the processor busy while the first waits.
+      const std::size_t together = c + 1 < span.channels ? 2 : 1;
+      for (std::size_t k = 0; k < together; ++k) {
+        count[k] = 0;
         for (std::size_t s = 0; s < section_count_; ++s) {
-          x = biquad_step_rt(left[s], x);
-          y = biquad_step_rt(right[s], y);
+          BiquadSection& section = channels_[c + k][s];
+          if (section.coeffs == BiquadCoeffs{} && section.s1 == 0.0f && section.s2 == 0.0f) continue;
+          active[k][count[k]++] = &section;
         }
-        a[i] = x * gains[i];
-        b[i] = y * gains[i];
       }
-    }
-    for (; c < span.channels; ++c) {
-      Chain& chain = channels_[c];
+      if (together == 2 && count[0] == count[1] && count[0] > 0) {
+        float* a = buffers[c].data() + start;
+        float* b = buffers[c + 1].data() + start;
+        for (std::size_t i = 0; i < m; ++i) {
+          float x = a[i];
+          float y = b[i];
+          for (std::size_t s = 0; s < count[0]; ++s) {
+            x = biquad_step_rt(*active[0][s], x);
+            y = biquad_step_rt(*active[1][s], y);
+          }
+          a[i] = x * gains[i];
+          b[i] = y * gains[i];
+        }
+        c += 2;
+        continue;
+      }
       float* samples = buffers[c].data() + start;
-      for (std::size_t i = 0; i < m; ++i) {
-        float x = samples[i];
-        for (std::size_t s = 0; s < section_count_; ++s) x = biquad_step_rt(chain[s], x);
-        samples[i] = x * gains[i];
+      if (count[0] == 0) {
+        for (std::size_t i = 0; i < m; ++i) samples[i] = (is_finite(samples[i]) ? samples[i] + 0.0f : 0.0f) * gains[i];
+      } else {
+        for (std::size_t i = 0; i < m; ++i) {
+          float x = samples[i];
+          for (std::size_t s = 0; s < count[0]; ++s) x = biquad_step_rt(*active[0][s], x);
+          samples[i] = x * gains[i];
+        }
       }
+      c += 1;
     }
   }
 }
