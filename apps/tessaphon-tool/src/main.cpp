@@ -1,0 +1,19 @@
+// Dispatches on the first word to the module of that area.
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "areas.hpp"
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    std::fputs("Usage: tessaphon-tool <area> ...; areas: dsp.\n", stderr);
+    return 1;
+  }
+  const std::string_view area = args.front();
+  const std::span<const std::string_view> rest(args.data() + 1, args.size() - 1);
+  if (area == "dsp") return tessaphon::tool::run_dsp(rest);
+  std::fprintf(stderr, "Unknown area \"%.*s\"; areas: dsp.\n", static_cast<int>(area.size()), area.data());
+  return 1;
+}
