@@ -23,11 +23,11 @@ struct ParamSetResult {
   std::size_t index = 0;
 };
 
-// Audio thread. Stores clamp_param_value of `value` at the first spec with this id; an unknown
+// Audio thread. Stores clamp_param_value of `value` at the first entry with this id; an unknown
 // id, or one whose index has no stored value, stores nothing and reports not found.
 ParamSetResult set_param_value_rt(ParamStore& store, std::string_view id, float value);
 
-// The stored value of the first spec with this id, or none.
+// The stored value of the first entry with this id, or none.
 std::optional<float> stored_param_rt(const ParamStore& store, std::string_view id);
 
 // The value at `index`, or 0 for a store that holds fewer values.
