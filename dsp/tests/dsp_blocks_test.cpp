@@ -16,22 +16,22 @@ TEST(ParamStore, SetsThroughTheClampAndRefusesUnknownIds) {
   ASSERT_EQ(store.values.size(), 11u);
   EXPECT_EQ(store.values[0], -20.0f);
 
-  auto r = set_param_value_rt(store, "threshold", NAN);
+  auto r = set_param_value(store, "threshold", NAN);
   EXPECT_TRUE(r.found);
   EXPECT_EQ(r.index, 0u);
   EXPECT_EQ(store.values[0], -20.0f);
-  r = set_param_value_rt(store, "mix", 1e9f);
+  r = set_param_value(store, "mix", 1e9f);
   EXPECT_EQ(r.index, 10u);
   EXPECT_EQ(store.values[10], 100.0f);
 
   const auto before = store.values;
-  r = set_param_value_rt(store, "mixx", 1.0f);
+  r = set_param_value(store, "mixx", 1.0f);
   EXPECT_FALSE(r.found);
   EXPECT_EQ(store.values, before);
   EXPECT_FALSE(stored_param_rt(store, "mix ").has_value());
 
   store.values.resize(3);  // a store shorter than its specs refuses the missing indices
-  EXPECT_FALSE(set_param_value_rt(store, "mix", 1.0f).found);
+  EXPECT_FALSE(set_param_value(store, "mix", 1.0f).found);
   EXPECT_FALSE(stored_param_rt(store, "mix").has_value());
   EXPECT_EQ(value_or_zero(store, 10), 0.0f);
 }

@@ -18,7 +18,7 @@ const std::vector<SpeakerPosition> kHeightOnly = {{-45, 45, false}, {45, 45, fal
 
 std::vector<float> gains(const std::vector<SpeakerPosition>& layout, SurroundSource source, std::size_t size = 0) {
   std::vector<float> out(size ? size : layout.size(), -1.0f);
-  surround_pan_gains_rt(layout, source, out);
+  surround_pan_gains(layout, source, out);
   return out;
 }
 
@@ -38,10 +38,10 @@ TEST(SurroundPan, StereoPoints) {
 }
 
 TEST(SurroundPan, FiveOneCornersAndTheLfe) {
-  EXPECT_NEAR(warp_surround_azimuth_rt(kFiveOne, -1, -1), -110.0f, 1e-4f);
-  EXPECT_NEAR(warp_surround_azimuth_rt(kFiveOne, 1, 1), 30.0f, 1e-4f);
-  EXPECT_NEAR(warp_surround_azimuth_rt(kFiveOne, 1, 0), 90.0f, 1e-4f);
-  EXPECT_NEAR(warp_surround_azimuth_rt({}, 1, 1), 45.0f, 1e-4f);
+  EXPECT_NEAR(warp_surround_azimuth(kFiveOne, -1, -1), -110.0f, 1e-4f);
+  EXPECT_NEAR(warp_surround_azimuth(kFiveOne, 1, 1), 30.0f, 1e-4f);
+  EXPECT_NEAR(warp_surround_azimuth(kFiveOne, 1, 0), 90.0f, 1e-4f);
+  EXPECT_NEAR(warp_surround_azimuth({}, 1, 1), 45.0f, 1e-4f);
   const auto back_left = gains(kFiveOne, {-1, -1, 0, 0, 1});
   for (std::size_t k = 0; k < back_left.size(); ++k) EXPECT_NEAR(back_left[k], k == 4 ? 1.0f : 0.0f, 1e-6f) << k;
   for (float x : {-1.0f, 0.0f, 0.3f, 1.0f})
@@ -82,15 +82,15 @@ TEST(SurroundPan, HeightLayers) {
 
 TEST(PanBetweenSpeakers, OnASpeakerAndEqualAzimuths) {
   SpeakerEnergies e{};
-  EXPECT_TRUE(pan_between_speakers_rt(kFiveOne, 0, e, 110.0f, 1.0f));
+  EXPECT_TRUE(pan_between_speakers(kFiveOne, 0, e, 110.0f, 1.0f));
   EXPECT_EQ(e[5], 1.0f);
   const std::vector<SpeakerPosition> twins = {{20, 0, false}, {20, 0, false}, {-60, 0, false}};
   SpeakerEnergies t{};
-  pan_between_speakers_rt(twins, 0, t, 20.0f, 1.0f);
+  pan_between_speakers(twins, 0, t, 20.0f, 1.0f);
   EXPECT_EQ(t[0], 1.0f);
   EXPECT_EQ(t[1], 0.0f);
   SpeakerEnergies none{};
-  EXPECT_FALSE(pan_between_speakers_rt(kStereo, 1, none, 0.0f, 1.0f));
+  EXPECT_FALSE(pan_between_speakers(kStereo, 1, none, 0.0f, 1.0f));
   EXPECT_EQ(none, SpeakerEnergies{});
 }
 
@@ -109,11 +109,11 @@ TEST(SurroundPositionForAzimuth, InvertsTheWarp) {
     float azimuth, x, y;
   };
   for (const Case c : {Case{-30, -1, 1}, Case{110, 1, -1}, Case{0, 0, 1}, Case{90, 1, 0}}) {
-    const SquarePoint p = surround_position_for_azimuth_rt(kFiveOne, c.azimuth);
+    const SquarePoint p = surround_position_for_azimuth(kFiveOne, c.azimuth);
     EXPECT_NEAR(p.x, c.x, 1e-5f) << c.azimuth;
     EXPECT_NEAR(p.y, c.y, 1e-5f) << c.azimuth;
   }
-  EXPECT_EQ(surround_position_for_azimuth_rt(kFiveOne, 200.0f), surround_position_for_azimuth_rt(kFiveOne, -160.0f));
+  EXPECT_EQ(surround_position_for_azimuth(kFiveOne, 200.0f), surround_position_for_azimuth(kFiveOne, -160.0f));
 }
 
 }  // namespace

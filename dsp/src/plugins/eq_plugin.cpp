@@ -53,7 +53,7 @@ std::vector<float> eq_response_sum(std::span<const float> frequencies, float gai
 std::vector<float> eq_response_curve(EqKind kind, std::span<const std::pair<std::string_view, float>> overrides,
                                      std::span<const float> frequencies, float rate) {
   ParamStore store = make_param_store(descriptor_of(kind == EqKind::OneBand ? Builtin::Eq1Band : Builtin::Eq7Band).params);
-  for (const auto& [id, value] : overrides) set_param_value_rt(store, id, value);
+  for (const auto& [id, value] : overrides) set_param_value(store, id, value);
   const auto sets = design_eq_sections(kind, store.values, rate);
   const float gain = kind == EqKind::OneBand ? value_or_zero(store, 4) : value_or_zero(store, 0) + value_or_zero(store, 22);
   return eq_response_sum(frequencies, gain, sets, rate);

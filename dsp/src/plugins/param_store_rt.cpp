@@ -2,7 +2,7 @@
 
 namespace tessaphon::dsp {
 
-ParamSetResult set_param_value_rt(ParamStore& store, std::string_view id, float value) {
+ParamSetResult set_param_value(ParamStore& store, std::string_view id, float value) {
   std::size_t index = 0;
   while (index < store.specs.size() && store.specs[index].id != id) ++index;
   if (index == store.specs.size() || index >= store.values.size()) return {false, index};

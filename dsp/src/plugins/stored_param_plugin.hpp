@@ -59,7 +59,7 @@ class StoredParamPlugin : public PluginInstance {
   const PluginDescriptor& descriptor() const override { return *descriptor_; }
 
   bool set_param(std::string_view id, float value) override {
-    const ParamSetResult result = set_param_value_rt(store_, id, value);
+    const ParamSetResult result = set_param_value(store_, id, value);
     if (!result.found) return false;
     params_changed(result.index);
     return true;

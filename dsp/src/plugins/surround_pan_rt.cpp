@@ -42,7 +42,7 @@ double clamped(float v, double lo, double hi, double fallback) {
 
 }  // namespace
 
-float warp_surround_azimuth_rt(std::span<const SpeakerPosition> layout, float x_in, float y_in) {
+float warp_surround_azimuth(std::span<const SpeakerPosition> layout, float x_in, float y_in) {
   const double x = clamped(x_in, -1.0, 1.0, 0.0);
   const double y = clamped(y_in, -1.0, 1.0, 1.0);
   if (std::fabs(x) < 1e-9 && std::fabs(y) < 1e-9) return 0.0f;
@@ -65,7 +65,7 @@ float warp_surround_azimuth_rt(std::span<const SpeakerPosition> layout, float x_
   return static_cast<float>(a < 0.0 ? -w : w);
 }
 
-bool pan_between_speakers_rt(std::span<const SpeakerPosition> layout, int layer, SpeakerEnergies& energies,
+bool pan_between_speakers(std::span<const SpeakerPosition> layout, int layer, SpeakerEnergies& energies,
                              float azimuth, float weight) {
   const auto speakers = considered(layout);
   const double a = normalised(azimuth);
@@ -97,12 +97,12 @@ bool pan_between_speakers_rt(std::span<const SpeakerPosition> layout, int layer,
   return true;
 }
 
-void surround_pan_gains_rt(std::span<const SpeakerPosition> layout, const SurroundSource& source,
+void surround_pan_gains(std::span<const SpeakerPosition> layout, const SurroundSource& source,
                            std::span<float> gains) {
   std::fill(gains.begin(), gains.end(), 0.0f);
   const auto speakers = considered(layout);
   if (speakers.empty()) return;
-  const float az = warp_surround_azimuth_rt(speakers, source.x, source.y);
+  const float az = warp_surround_azimuth(speakers, source.x, source.y);
   const double x = std::isfinite(source.x) ? source.x : 0.0;
   const double y = std::isfinite(source.y) ? source.y : 1.0;
   const double r = std::min(std::max(std::fabs(x), std::fabs(y)), 1.0);
@@ -122,9 +122,9 @@ void surround_pan_gains_rt(std::span<const SpeakerPosition> layout, const Surrou
   SpeakerEnergies energies{};
   for (int i = 0; i < n; ++i) {
     const double at = n == 1 ? az : az - half_width + (i + 0.5) * 2.0 * half_width / n;
-    if (ear > 1e-9 && !pan_between_speakers_rt(speakers, 0, energies, static_cast<float>(at), ear_share))
-      pan_between_speakers_rt(speakers, 1, energies, static_cast<float>(at), ear_share);
-    if (height > 1e-9) pan_between_speakers_rt(speakers, 1, energies, static_cast<float>(at), height_share);
+    if (ear > 1e-9 && !pan_between_speakers(speakers, 0, energies, static_cast<float>(at), ear_share))
+      pan_between_speakers(speakers, 1, energies, static_cast<float>(at), ear_share);
+    if (height > 1e-9) pan_between_speakers(speakers, 1, energies, static_cast<float>(at), height_share);
   }
 
   const double c = clamped(source.center, 0.0, 1.0, 1.0);
@@ -145,13 +145,13 @@ void surround_pan_gains_rt(std::span<const SpeakerPosition> layout, const Surrou
   for (std::size_t k = 0; k < std::min(kMaxPanSpeakers, gains.size()); ++k) gains[k] = std::sqrt(std::max(energies[k], 0.0f));
 }
 
-SquarePoint surround_position_for_azimuth_rt(std::span<const SpeakerPosition> layout, float azimuth) {
+SquarePoint surround_position_for_azimuth(std::span<const SpeakerPosition> layout, float azimuth) {
   const double a = normalised(azimuth);
   const double target = std::fabs(a);
   double lo = 0.0, hi = 180.0;
   for (int step = 0; step < 40; ++step) {
     const double m = (lo + hi) / 2.0;
-    const double w = warp_surround_azimuth_rt(layout, static_cast<float>(std::sin(m / kDegrees)),
+    const double w = warp_surround_azimuth(layout, static_cast<float>(std::sin(m / kDegrees)),
                                               static_cast<float>(std::cos(m / kDegrees)));
     if (w < target) lo = m;
     else hi = m;

@@ -25,7 +25,7 @@ struct ParamSetResult {
 
 // Audio thread. Stores clamp_param_value of `value` at the first entry with this id; an unknown
 // id, or one whose index has no stored value, stores nothing and reports not found.
-ParamSetResult set_param_value_rt(ParamStore& store, std::string_view id, float value);
+ParamSetResult set_param_value(ParamStore& store, std::string_view id, float value);
 
 // The stored value of the first entry with this id, or none.
 std::optional<float> stored_param_rt(const ParamStore& store, std::string_view id);

@@ -27,15 +27,15 @@ struct SurroundSource {
 using SpeakerEnergies = std::array<float, kMaxPanSpeakers>;
 
 // Zeroes `gains`, then gives entry k (k < 16) the gain of speaker k of the first 16.
-void surround_pan_gains_rt(std::span<const SpeakerPosition> layout, const SurroundSource& source,
+void surround_pan_gains(std::span<const SpeakerPosition> layout, const SurroundSource& source,
                            std::span<float> gains);
 
 // Where on the speaker circle the square position (x, y) sounds, in degrees within ±180.
-float warp_surround_azimuth_rt(std::span<const SpeakerPosition> layout, float x, float y);
+float warp_surround_azimuth(std::span<const SpeakerPosition> layout, float x, float y);
 
 // Adds `weight` of energy at `azimuth` to the one or two nearest speakers of layer 0 (ear level)
 // or 1 (height); false, adding nothing, when the layer has no speaker.
-bool pan_between_speakers_rt(std::span<const SpeakerPosition> layout, int layer, SpeakerEnergies& energies,
+bool pan_between_speakers(std::span<const SpeakerPosition> layout, int layer, SpeakerEnergies& energies,
                              float azimuth, float weight);
 
 struct SquarePoint {
@@ -45,6 +45,6 @@ struct SquarePoint {
 };
 
 // The point on the edge of the square whose warped azimuth is `azimuth`.
-SquarePoint surround_position_for_azimuth_rt(std::span<const SpeakerPosition> layout, float azimuth);
+SquarePoint surround_position_for_azimuth(std::span<const SpeakerPosition> layout, float azimuth);
 
 }  // namespace tessaphon::dsp
