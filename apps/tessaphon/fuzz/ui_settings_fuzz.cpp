@@ -1,5 +1,7 @@
 // Fuzz entry point of the ui.json reader. Settings that read must write and read back to the
-// same settings and the same text.
+// same text, and to the same settings when every number in them is finite (the writer puts the
+// default in place of an infinity).
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -14,6 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!state) return 0;
   const std::string written = write_ui_state(*state);
   const auto again = read_ui_state(written);
-  if (!again || !(*again == *state) || write_ui_state(*again) != written) std::abort();
+  if (!again || write_ui_state(*again) != written) std::abort();
+  const bool finite = std::isfinite(state->window_size[0]) && std::isfinite(state->window_size[1]) &&
+                      std::isfinite(state->ui_scale);
+  if (finite && !(*again == *state)) std::abort();
   return 0;
 }

@@ -70,6 +70,18 @@ TEST(UiSettings, NonFiniteValuesAreWrittenAsTheirDefaults) {
   EXPECT_EQ(back->ui_scale, 1.0f);
 }
 
+TEST(UiSettings, NumbersBeyondTheFloatRangeReadAsInfinities) {
+  const auto state = read_ui_state(R"({"window_size": [-1e300, 800], "ui_scale": 3.5e38})");
+  ASSERT_TRUE(state.has_value()) << state.error();
+  EXPECT_EQ(state->window_size[0], -INFINITY);
+  EXPECT_EQ(state->window_size[1], 800.0f);
+  EXPECT_EQ(state->ui_scale, INFINITY);
+  const auto back = read_ui_state(write_ui_state(*state));
+  ASSERT_TRUE(back.has_value()) << back.error();
+  EXPECT_EQ(back->window_size[0], 1600.0f);
+  EXPECT_EQ(back->ui_scale, 1.0f);
+}
+
 TEST(UiSettings, ReadsKnownKeysAndRefusesBadValues) {
   struct Case {
     const char* text;
