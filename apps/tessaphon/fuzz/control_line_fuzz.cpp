@@ -1,8 +1,14 @@
 // Fuzz entry point of the control server's request line reader: one line (the input up to its
 // first line feed) read into a request or an error reply, and the reply written as the
-// connection writes it. The reader is private to the server's source file, so that file is
-// compiled into this program instead of linked from the app library.
-#include "../src/control_server.cpp"  // NOLINT(bugprone-suspicious-include)
+// connection writes it.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "control_line.hpp"
+
+using nlohmann::json;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view line(reinterpret_cast<const char*>(data), size);
