@@ -53,7 +53,7 @@ tssn::Session large_session(std::int64_t tracks, std::int64_t clips_per_track) {
 // Sets the volume of one track, as a fader drag does.
 std::expected<Json, engine::CommandError> set_volume(engine::Engine& e, const Json& params) {
   const auto track = params.at("track").get<std::size_t>();
-  engine::session_mut(e).tracks.at(track).mixer.volume_db = params.at("db").get<float>();
+  e.session_mut().tracks.at(track).mixer.volume_db = params.at("db").get<float>();
   return Json::object();
 }
 
@@ -106,9 +106,9 @@ BENCHMARK(BM_CoalescedVolume)
 // The frame's check when nothing moved since the last one: the cached answer.
 void BM_ModifiedMarkUnchanged(benchmark::State& state) {
   engine::Engine e = engine::engine_new(large_session(state.range(0), state.range(1)));
-  engine::session_mut(e).tracks[0].mixer.volume_db = -3.0f;
-  engine::is_modified(e);
-  for (auto _ : state) benchmark::DoNotOptimize(engine::is_modified(e));
+  e.session_mut().tracks[0].mixer.volume_db = -3.0f;
+  e.is_modified();
+  for (auto _ : state) benchmark::DoNotOptimize(e.is_modified());
 }
 BENCHMARK(BM_ModifiedMarkUnchanged)->Args({500, 2000})->Unit(benchmark::kMicrosecond);
 
@@ -117,10 +117,10 @@ BENCHMARK(BM_ModifiedMarkUnchanged)->Args({500, 2000})->Unit(benchmark::kMicrose
 // difference).
 void BM_ModifiedMarkAfterEdit(benchmark::State& state) {
   engine::Engine e = engine::engine_new(large_session(state.range(0), state.range(1)));
-  engine::session_mut(e).tracks.back().mixer.volume_db = -3.0f;
+  e.session_mut().tracks.back().mixer.volume_db = -3.0f;
   for (auto _ : state) {
-    ++e.revision;
-    benchmark::DoNotOptimize(engine::is_modified(e));
+    e.session_mut_live();  // moves the revision; the session is already its own copy
+    benchmark::DoNotOptimize(e.is_modified());
   }
 }
 BENCHMARK(BM_ModifiedMarkAfterEdit)

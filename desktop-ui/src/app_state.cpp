@@ -23,11 +23,7 @@ std::string lower_extension(std::string_view path) {
 
 AppState new_app_state(engine::Engine engine, std::optional<playback::PlaybackHandle> playback,
                        DialogHooks dialogs) {
-  AppState state;
-  state.engine = std::move(engine);
-  state.playback = std::move(playback);
-  state.dialogs = std::move(dialogs);
-  return state;
+  return AppState{.engine = std::move(engine), .playback = std::move(playback), .dialogs = std::move(dialogs)};
 }
 
 std::string_view open_command_for(std::string_view path) {
@@ -75,7 +71,7 @@ void final_autosave(AppState&) {}
 
 bool confirm_discard_changes(AppState& state, std::string_view) {
   // Nothing can be unsaved while sessions are never saved; the question comes with saving.
-  return engine::is_modified(state.engine);
+  return state.engine.is_modified();
 }
 
 }  // namespace tessaphon::desktop_ui

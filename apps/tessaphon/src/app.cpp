@@ -97,9 +97,9 @@ void App::logic(gui::Context& ctx) {
     save_ui_json(settings_dir, no_prefs, state.ui_state);
   }
 
-  (void)engine::is_modified(state.engine);
+  (void)state.engine.is_modified();
 
-  std::string title = window_title_for(state.engine.session->name);
+  std::string title = window_title_for(state.engine.session().name);
   if (title != window_title) {
     window_title = title;
     ctx.send_viewport_cmd(gui::viewport_command::Title{std::move(title)});
@@ -133,7 +133,7 @@ std::expected<std::unique_ptr<App>, std::string> create_app(gui::CreationContext
   UiWakeHandle wake_ui = [waker = creation.ctx.waker()] { waker.wake(); };
   std::optional<playback::PlaybackHandle> playback;
   if (!inputs.no_audio)
-    playback = playback::start_playback(inputs.engine.session, inputs.ui_state.audio, wake_ui);
+    playback = playback::start_playback(inputs.engine.shared_session(), inputs.ui_state.audio, wake_ui);
 
   desktop_ui::AppState state =
       desktop_ui::new_app_state(std::move(inputs.engine), std::move(playback), dialog_hooks());

@@ -129,8 +129,7 @@ int app_main(std::vector<std::string> args) {
   }
   const NoticeFlag notice_given = std::make_shared<std::atomic<bool>>(false);
 
-  CreatorInputs inputs;
-  inputs.engine = std::move(engine);
+  CreatorInputs inputs{.engine = std::move(engine)};
   inputs.ui_state = std::move(ui_state);
   inputs.files = std::move(launch->files);
   inputs.settings_dir = settings_dir;

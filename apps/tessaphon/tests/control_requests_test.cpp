@@ -209,7 +209,7 @@ TEST_F(ControlDispatch, ParityIsTheMenuReportWithTheDesktopEntries) {
 TEST_F(ControlDispatch, AudioHealthWithoutAnOutputStream) {
   EXPECT_EQ(ask("audio.health"), app::control_error("no audio output"));
   // The silent clock drives the transport without any output stream.
-  app_->state.playback = playback::start_playback(app_->state.engine.session, {});
+  app_->state.playback = playback::start_playback(app_->state.engine.shared_session(), {});
   EXPECT_EQ(ask("audio.health", {{"reset", true}}), app::control_error("no audio output"));
 }
 

@@ -120,7 +120,7 @@ std::expected<std::optional<std::int64_t>, CommandError> parse_position_arg(
     const Engine& engine, std::string_view command, const Json& params, std::string_view key) {
   const Json* value = param_get(params, key);
   if (value == nullptr) return std::nullopt;
-  const tssn::Session& session = *engine.session;
+  const tssn::Session& session = engine.session();
   std::optional<std::int64_t> position;
   if (const auto integer = json_integer(*value)) {
     position = *integer;
@@ -152,7 +152,7 @@ std::expected<tssn::Range, CommandError> resolve_range(const Engine& engine, std
   auto length = parse_position_arg(engine, command, params, "length");
   if (!length) return std::unexpected(std::move(length.error()));
 
-  const tssn::Range selection = engine.session->edit.selection;
+  const tssn::Range selection = engine.session().edit.selection;
   if (!start && !*end && !*length) return selection;
   const std::int64_t anchor = start ? *start : selection.start;
   std::int64_t other = anchor;
@@ -168,7 +168,7 @@ std::expected<std::optional<std::uint64_t>, CommandError> resolve_track_arg(
     const Engine& engine, std::string_view command, const Json& params, std::string_view key) {
   const Json* value = param_get(params, key);
   if (value == nullptr) return std::nullopt;
-  const tssn::Session& session = *engine.session;
+  const tssn::Session& session = engine.session();
   if (const auto id = json_id(*value)) {
     if (find_track(session, *id) == nullptr)
       return std::unexpected(refusal(command, fmt::format("no track with id {}", *id)));
@@ -185,7 +185,7 @@ std::expected<std::optional<std::uint64_t>, CommandError> resolve_track_arg(
 
 std::expected<std::vector<std::uint64_t>, CommandError> tracks_from_params(
     const Engine& engine, std::string_view command, const Json& params) {
-  const tssn::Session& session = *engine.session;
+  const tssn::Session& session = engine.session();
   if (const Json* list = param_get(params, "tracks"); list != nullptr && list->is_array()) {
     std::vector<std::uint64_t> ids;
     std::unordered_set<std::uint64_t> seen;
@@ -222,9 +222,9 @@ std::vector<std::uint64_t> resolve_clips(const Engine& engine, const Json& param
   if (const Json* clip = param_get(params, "clip"); clip != nullptr) {
     if (const auto id = json_id(*clip)) return {*id};
   }
-  const tssn::EditState& edit = engine.session->edit;
+  const tssn::EditState& edit = engine.session().edit;
   if (!edit.selected_clips.empty()) return edit.selected_clips;
-  return clips_under_selection(engine.session->tracks, edit.selected_tracks, edit.selection);
+  return clips_under_selection(engine.session().tracks, edit.selected_tracks, edit.selection);
 }
 
 std::expected<std::uint64_t, CommandError> require_clip_id(const Json& params, std::string_view command) {

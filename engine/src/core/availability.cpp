@@ -75,7 +75,7 @@ std::optional<std::string> clip_list_clip_reason(const CheckedState& state) {
 }
 
 CheckedState checked_state(const Engine& engine) {
-  const auto& session = *engine.session;
+  const auto& session = engine.session();
   return {session.tracks, session.edit, engine.transport.playing || engine.transport.recording};
 }
 

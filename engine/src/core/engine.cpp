@@ -41,14 +41,6 @@ SharedSession share(tssn::Session session) {
   return std::make_shared<tssn::Session>(std::move(session));
 }
 
-// The session for writing, copied first when anyone else (an undo entry, playback, the command
-// entry's own reference) still holds it.
-tssn::Session& writable(Engine& engine) {
-  if (!tssn::sole_holder(engine.session)) engine.session = share(*engine.session);
-  // Sound: every session the engine holds was made as a non-const object by `share`.
-  return const_cast<tssn::Session&>(*engine.session);
-}
-
 // What an internal failure of a handler carried, or nothing when the handler finished.
 struct Outcome {
   std::expected<Json, CommandError> result = Json();
@@ -75,24 +67,23 @@ CommandError internal_error(std::string_view name, const std::string& failure) {
 
 std::expected<Json, CommandError> run_view_only(Engine& engine, const CommandSpec& spec,
                                                 const Json& params) {
-  const tssn::ZoomState kept = engine.session->edit.zoom;
+  const tssn::ZoomState kept = engine.session().edit.zoom;
   Outcome outcome = run_handler(spec, engine, params);
   if (!outcome.failure && outcome.result) return std::move(outcome.result);
   // Defaulted equality compares field by field, and a NaN never equals, so it counts as changed.
-  if (!(engine.session->edit.zoom == kept)) session_mut_quiet(engine).edit.zoom = kept;
+  if (!(engine.session().edit.zoom == kept)) engine.session_mut_quiet().edit.zoom = kept;
   if (outcome.failure) return std::unexpected(internal_error(spec.id, *outcome.failure));
   return std::move(outcome.result);
 }
 
 }  // namespace
 
+Engine::Engine(SharedSession session) : session_(std::move(session)), saved_session_(session_) {}
+
 Engine engine_new(tssn::Session session) {
   install_failure_hook();
   apply_default_inputs(session);
-  Engine engine;
-  engine.session = share(std::move(session));
-  engine.saved_session = engine.session;
-  return engine;
+  return Engine(share(std::move(session)));
 }
 
 std::expected<Json, CommandError> execute_command(Engine& engine, std::string_view name,
@@ -118,22 +109,22 @@ std::expected<Json, CommandError> execute_command_spec(Engine& engine, const Com
 
   // Holding a second reference makes the handler's first write access copy the session, and
   // tells afterwards whether the command changed it.
-  const SharedSession previous = engine.session;
-  const std::uint64_t kept_revision = engine.revision;
-  const bool kept_changed = engine.session_changed;
+  const SharedSession previous = engine.session_;
+  const std::uint64_t kept_revision = engine.revision_;
+  const bool kept_changed = engine.session_changed_;
   Clipboard kept_clipboard = engine.clipboard;
   std::deque<std::string> kept_notices = engine.notices;
   std::vector<TransportRequest> kept_requests = engine.transport_requests;
   std::optional<LastSelection> kept_selection = engine.last_selection;
 
   Outcome outcome = run_handler(spec, engine, params);
-  const bool changed = engine.session != previous;
+  const bool changed = engine.session_ != previous;
   if (changed) engine.last_coalesce_key.reset();
 
   if (outcome.failure) {
-    engine.session = previous;
-    engine.revision = kept_revision + 1;
-    engine.session_changed = kept_changed;
+    engine.session_ = previous;
+    engine.revision_ = kept_revision + 1;
+    engine.session_changed_ = kept_changed;
     engine.clipboard = std::move(kept_clipboard);
     engine.notices = std::move(kept_notices);
     engine.transport_requests = std::move(kept_requests);
@@ -142,9 +133,9 @@ std::expected<Json, CommandError> execute_command_spec(Engine& engine, const Com
   }
   if (!outcome.result) {
     if (changed) {
-      engine.session = previous;
-      ++engine.revision;
-      engine.session_changed = kept_changed;
+      engine.session_ = previous;
+      ++engine.revision_;
+      engine.session_changed_ = kept_changed;
     }
     return std::move(outcome.result);
   }
@@ -178,59 +169,74 @@ std::expected<Json, CommandError> execute_coalesced_spec(Engine& engine, const C
   return result;
 }
 
-void replace_session(Engine& engine, tssn::Session session) {
+void Engine::replace_session(tssn::Session session) {
   apply_default_inputs(session);
-  engine.transport.position = std::max<std::int64_t>(session.edit.selection.start, 0);
-  engine.transport.playing = false;
-  engine.transport.recording = false;
-  engine.transport_requests.clear();
-  engine.transport_requests.push_back(TransportRequest{TransportRequestKind::Reset, 0});
-  engine.session = share(std::move(session));
-  engine.saved_session = engine.session;
-  engine.undo_stack.clear();
-  engine.redo_stack.clear();
-  engine.last_selection.reset();
-  ++engine.revision;
-  engine.session_changed = false;
+  transport.position = std::max<std::int64_t>(session.edit.selection.start, 0);
+  transport.playing = false;
+  transport.recording = false;
+  transport_requests.clear();
+  transport_requests.push_back(TransportRequest{TransportRequestKind::Reset, 0});
+  session_ = share(std::move(session));
+  saved_session_ = session_;
+  undo_stack.clear();
+  redo_stack.clear();
+  last_selection.reset();
+  ++revision_;
+  session_changed_ = false;
 }
 
-tssn::Session& session_mut(Engine& engine) {
-  ++engine.revision;
-  engine.session_changed = true;
-  return writable(engine);
+// The session for writing, copied first when anyone else (an undo entry, playback, the command
+// entry's own reference) still holds it.
+tssn::Session& Engine::writable() {
+  if (!tssn::sole_holder(session_)) session_ = share(*session_);
+  // Sound: every session the engine holds was made as a non-const object by `share`.
+  return const_cast<tssn::Session&>(*session_);
 }
 
-tssn::Session& session_mut_live(Engine& engine) {
-  ++engine.revision;
-  return writable(engine);
+tssn::Session& Engine::session_mut() {
+  ++revision_;
+  session_changed_ = true;
+  return writable();
 }
 
-tssn::Session& session_mut_view(Engine& engine) {
-  engine.session_changed = true;
-  return writable(engine);
+tssn::Session& Engine::session_mut_live() {
+  ++revision_;
+  return writable();
 }
 
-tssn::Session& session_mut_quiet(Engine& engine) { return writable(engine); }
-
-bool is_modified(Engine& engine) {
-  if (!engine.session_changed) return false;
-  if (engine.modified_checked_at == engine.revision) return engine.modified_cached;
-  engine.modified_cached = !session_equals(*engine.saved_session, *engine.session);
-  engine.modified_checked_at = engine.revision;
-  return engine.modified_cached;
+tssn::Session& Engine::session_mut_view() {
+  session_changed_ = true;
+  return writable();
 }
 
-void mark_session_saved(Engine& engine, std::filesystem::path path) {
-  engine.session_path = std::move(path);
-  engine.saved_session = engine.session;
-  engine.session_changed = false;
-  engine.modified_checked_at = 0;
-  engine.modified_cached = false;
+tssn::Session& Engine::session_mut_quiet() { return writable(); }
+
+SharedSession Engine::restore_session(SharedSession earlier) {
+  SharedSession left = std::exchange(session_, std::move(earlier));
+  ++revision_;
+  session_changed_ = true;
+  return left;
+}
+
+bool Engine::is_modified() {
+  if (!session_changed_) return false;
+  if (modified_checked_at_ == revision_) return modified_cached_;
+  modified_cached_ = !session_equals(*saved_session_, *session_);
+  modified_checked_at_ = revision_;
+  return modified_cached_;
+}
+
+void Engine::mark_session_saved(std::filesystem::path path) {
+  session_path = std::move(path);
+  saved_session_ = session_;
+  session_changed_ = false;
+  modified_checked_at_ = 0;
+  modified_cached_ = false;
 }
 
 void remember_selection(Engine& engine, const tssn::Session& previous) {
   const tssn::EditState& before = previous.edit;
-  const tssn::EditState& now = engine.session->edit;
+  const tssn::EditState& now = engine.session().edit;
   if (before.selection == now.selection && before.selected_tracks == now.selected_tracks) return;
   engine.last_selection = LastSelection{before.selection, before.selected_tracks};
 }
@@ -253,7 +259,7 @@ std::optional<PreparedImport> take_prepared_import(Engine& engine, const std::fi
   const std::filesystem::path wanted = normalise_session_path(path);
   auto& list = engine.prepared_imports;
   const auto at = std::find_if(list.begin(), list.end(), [&](const PreparedImport& item) {
-    return paths_equal(item.path, wanted) && item.sample_rate == engine.session->sample_rate;
+    return paths_equal(item.path, wanted) && item.sample_rate == engine.session().sample_rate;
   });
   if (at == list.end()) return std::nullopt;
   PreparedImport taken = std::move(*at);

@@ -17,13 +17,13 @@ constexpr std::array<std::string_view, 3> kLiveFlags = {"edit.snap_to_grid", "ed
 
 // Makes the session just restored keep the edit mode and live flags of the one being left.
 void carry_edit_settings(Engine& engine, const tssn::Session& left) {
-  const tssn::EditState& restored = engine.session->edit;
+  const tssn::EditState& restored = engine.session().edit;
   bool same = restored.edit_mode == left.edit.edit_mode;
   for (const auto flag : kLiveFlags) {
     same = same && restored.flags.contains(flag) == left.edit.flags.contains(flag);
   }
   if (same) return;
-  tssn::EditState& edit = session_mut_quiet(engine).edit;
+  tssn::EditState& edit = engine.session_mut_quiet().edit;
   edit.edit_mode = left.edit.edit_mode;
   for (const auto flag : kLiveFlags) {
     if (left.edit.flags.contains(flag)) {
@@ -52,12 +52,12 @@ void carry_live_states(Engine& engine, const tssn::Session& left) {
     const auto at = on.find(id);
     return at == on.end() ? LiveStates{false, false} : at->second;
   };
-  const auto& tracks = engine.session->tracks;
+  const auto& tracks = engine.session().tracks;
   const bool differs = std::any_of(tracks.begin(), tracks.end(), [&](const tssn::Track& track) {
     return live_states(track) != wanted(track.id);
   });
   if (!differs) return;
-  auto& writable = session_mut_quiet(engine).tracks;
+  auto& writable = engine.session_mut_quiet().tracks;
   for (std::size_t i = 0; i < writable.size(); ++i) {
     const auto states = wanted(std::as_const(writable)[i].id);
     if (live_states(std::as_const(writable)[i]) == states) continue;  // left shared
@@ -70,12 +70,10 @@ bool step(Engine& engine, std::deque<UndoEntry>& from, std::deque<UndoEntry>& to
   if (from.empty()) return false;
   UndoEntry entry = std::move(from.back());
   from.pop_back();
-  SharedSession left = std::exchange(engine.session, std::move(entry.session));
+  SharedSession left = engine.restore_session(std::move(entry.session));
   carry_edit_settings(engine, *left);
   carry_live_states(engine, *left);
   to.push_back(UndoEntry{std::move(entry.title), std::move(left)});
-  ++engine.revision;
-  engine.session_changed = true;
   return true;
 }
 
@@ -83,7 +81,7 @@ bool step(Engine& engine, std::deque<UndoEntry>& from, std::deque<UndoEntry>& to
 
 void push_undo(Engine& engine, std::string_view title,
                std::shared_ptr<const tssn::Session> previous) {
-  if (previous == engine.session) return;
+  if (previous == engine.shared_session()) return;
   engine.undo_stack.push_back(UndoEntry{std::string(title), std::move(previous)});
   engine.redo_stack.clear();
   while (engine.undo_stack.size() > engine.undo_limit) engine.undo_stack.pop_front();

@@ -330,8 +330,8 @@ Json inspect_track(const tssn::Session& session, const tssn::Track& track, Inspe
 }
 
 Json inspect_session(Engine& engine, InspectDetail detail) {
-  const bool dirty = is_modified(engine);
-  const tssn::Session& session = *engine.session;
+  const bool dirty = engine.is_modified();
+  const tssn::Session& session = engine.session();
   const tssn::EditState& edit = session.edit;
 
   Json object = Json::object();

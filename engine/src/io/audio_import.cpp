@@ -100,7 +100,7 @@ std::expected<Json, CommandError> import_decoded_audio(Engine& engine, std::stri
                                                        const std::filesystem::path& path,
                                                        std::optional<std::uint64_t> track,
                                                        std::int64_t at) {
-  tssn::Session& session = session_mut(engine);
+  tssn::Session& session = engine.session_mut();
   if (track) {
     const tssn::Track* found =
         std::as_const(session.tracks).find_if([&](const tssn::Track& t) { return t.id == *track; });
@@ -169,7 +169,7 @@ std::expected<Json, CommandError> import_audio_file(Engine& engine,
   if (!bytes) return std::unexpected(bytes.error());
   auto decoded = decode_audio_for_import(
       name, std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()),
-      engine.session->sample_rate);
+      engine.session().sample_rate);
   if (!decoded) return std::unexpected(CommandError::message(decoded.error()));
   bytes->clear();
   return import_decoded_audio(engine, name, *decoded, path, track, at);

@@ -112,7 +112,7 @@ std::expected<std::vector<std::string>, std::string> open_session_bytes(Engine& 
   const fs::path stored = folder / (sanitize_file_stem(name) + ".tssnz");
   session->name = name;
   session->file_path = shown(stored);
-  replace_session(engine, std::move(*session));
+  engine.replace_session(std::move(*session));
   engine.session_path = stored;
   for (const std::string& entry : missing) add_notice(engine, "missing media: " + entry);
   return missing;

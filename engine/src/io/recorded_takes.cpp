@@ -328,15 +328,15 @@ std::vector<std::uint64_t> commit_recorded_takes(Engine& engine, const Recording
                                                  std::span<const RecordedTake> takes,
                                                  const Resampler& resample) {
   if (takes.empty()) return {};
-  const auto before = engine.session;
-  auto result = commit_recorded_takes(session_mut(engine), span, takes, resample);
+  const auto before = engine.shared_session();
+  auto result = commit_recorded_takes(engine.session_mut(), span, takes, resample);
   for (auto& notice : result.notices) add_notice(engine, std::move(notice));
   if (result.changed) push_undo(engine, kRecordUndoLabel, before);
   return std::move(result.clips);
 }
 
 Json set_record_mode(Engine& engine, const Json& params, std::string_view mode) {
-  return set_record_mode(session_mut(engine), params, mode);
+  return set_record_mode(engine.session_mut(), params, mode);
 }
 
 Json set_record_mode(tssn::Session& session, const Json& params, std::string_view mode) {

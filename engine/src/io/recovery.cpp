@@ -181,7 +181,7 @@ std::expected<std::vector<std::string>, std::string> recover_recordings(Engine& 
   auto opened = open_session_file_as(scratch, document, origin.value_or(document));
   if (!opened) return std::unexpected(std::move(opened.error()));
   std::vector<std::string> notes = std::move(*opened);
-  tssn::Session recovered = *scratch.session;
+  tssn::Session recovered = scratch.session();
 
   std::optional<Recording> recording;
   if (const auto text = read_text_file(entry.folder / kStoreRecordingFile)) {
@@ -219,9 +219,9 @@ std::expected<std::vector<std::string>, std::string> recover_recordings(Engine& 
     }
   }
 
-  replace_session(engine, tssn::new_session());
+  engine.replace_session(tssn::new_session());
   recovered.file_path = origin ? std::optional<std::string>(origin->native()) : std::nullopt;
-  session_mut(engine) = std::move(recovered);
+  engine.session_mut() = std::move(recovered);
   engine.session_path = origin;
 
   if (recording && !takes.empty()) {

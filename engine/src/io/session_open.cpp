@@ -31,7 +31,7 @@ std::expected<std::vector<std::string>, std::string> open_session_file_as(Engine
     tssn::insert_source_audio(session->source_audio, source.id, tssn::build_source_audio(std::move(decoded->audio)));
   }
   session->file_path = base::to_utf8_lossy(location.native());
-  replace_session(engine, std::move(*session));
+  engine.replace_session(std::move(*session));
   engine.session_path = location;
   return notes;
 }

@@ -180,9 +180,9 @@ TEST(ClipArguments, ExplicitListsThenTheSelection) {
   EXPECT_THAT(resolve_clips(engine, parse(R"({"clips": []})")), IsEmpty());
   EXPECT_THAT(resolve_clips(engine, parse(R"({"clip": 7})")), ElementsAre(7));
   EXPECT_THAT(resolve_clips(engine, parse(R"({"clip": "5"})")), ElementsAre(11));
-  session_mut(engine).edit.selection = {60, 120};
+  engine.session_mut().edit.selection = {60, 120};
   EXPECT_THAT(resolve_clips(engine, Json::object()), ElementsAre(10, 11));
-  session_mut(engine).edit.selected_clips = {20, 10};
+  engine.session_mut().edit.selected_clips = {20, 10};
   EXPECT_THAT(resolve_clips(engine, Json::object()), ElementsAre(20, 10));
 
   EXPECT_EQ(require_clip_id(parse(R"({"clip": 4})"), "clip.rename"), 4u);

@@ -22,7 +22,7 @@ using ::testing::ElementsAre;
 // Scratch commands, run through the same entry as catalogue commands.
 
 std::expected<Json, CommandError> add_track(Engine& engine, const Json& params) {
-  auto& session = session_mut(engine);
+  auto& session = engine.session_mut();
   const auto name = param_str(params, "name");
   auto id = session.add_track(tssn::TrackKind::Audio, {},
                               name ? std::optional<std::string>(*name) : std::nullopt);
@@ -33,13 +33,13 @@ std::expected<Json, CommandError> add_track(Engine& engine, const Json& params) 
 std::expected<Json, CommandError> rename_session(Engine& engine, const Json& params) {
   const auto name = param_str(params, "name");
   if (!name) return std::unexpected(CommandError::bad_parameters("test.rename", "`name` required"));
-  session_mut(engine).name = *name;
+  engine.session_mut().name = *name;
   return Json::object();
 }
 
 // Changes the session and the engine's other state, then refuses.
 std::expected<Json, CommandError> change_then_refuse(Engine& engine, const Json&) {
-  session_mut(engine).name = "changed";
+  engine.session_mut().name = "changed";
   engine.clipboard.length = 99;
   engine.transport_requests.push_back({TransportRequestKind::Stop, 0});
   return std::unexpected(CommandError::message("refused late"));
@@ -47,7 +47,7 @@ std::expected<Json, CommandError> change_then_refuse(Engine& engine, const Json&
 
 // Changes the session and the engine's other state, then fails internally.
 std::expected<Json, CommandError> change_then_throw(Engine& engine, const Json& params) {
-  session_mut(engine).name = "changed";
+  engine.session_mut().name = "changed";
   engine.clipboard.length = 99;
   engine.clipboard.clips.emplace_back();
   engine.transport_requests.push_back({TransportRequestKind::Stop, 0});
@@ -57,7 +57,7 @@ std::expected<Json, CommandError> change_then_throw(Engine& engine, const Json& 
 }
 
 std::expected<Json, CommandError> set_volume(Engine& engine, const Json& params) {
-  auto& session = session_mut(engine);
+  auto& session = engine.session_mut();
   session.tracks.at(0).mixer.volume_db = static_cast<float>(params.at("db").get<double>());
   return Json::object();
 }
@@ -67,7 +67,7 @@ std::expected<Json, CommandError> nothing(Engine&, const Json&) {
 }
 
 std::expected<Json, CommandError> zoom_then_refuse(Engine& engine, const Json&) {
-  session_mut_view(engine).edit.zoom.samples_per_px = 7.0;
+  engine.session_mut_view().edit.zoom.samples_per_px = 7.0;
   return std::unexpected(CommandError::message("no"));
 }
 
@@ -139,14 +139,14 @@ TEST(CommandEntry, SequenceUndoneAndRedoneGivesTheExpectedSessionTextAtEveryStep
   expected.edit.selection = {4800, 4800};
   const std::string located = text_of(expected);
 
-  EXPECT_EQ(text_of(*engine.session), start);
+  EXPECT_EQ(text_of(engine.session()), start);
   ASSERT_TRUE(execute_command_spec(engine, kAddTrack, {{"name", "Bass"}}));
-  EXPECT_EQ(text_of(*engine.session), with_track);
+  EXPECT_EQ(text_of(engine.session()), with_track);
   ASSERT_TRUE(execute_command_spec(engine, kRename, {{"name", "Demo"}}));
-  EXPECT_EQ(text_of(*engine.session), renamed);
+  EXPECT_EQ(text_of(engine.session()), renamed);
   // A journaled command that is not undoable changes the session but leaves no step.
   ASSERT_TRUE(execute_command(engine, "transport.locate", {{"at", 4800}}));
-  EXPECT_EQ(text_of(*engine.session), located);
+  EXPECT_EQ(text_of(engine.session()), located);
   ASSERT_EQ(engine.undo_stack.size(), 2u);
   EXPECT_EQ(engine.undo_stack.back().title, "Rename Session");
 
@@ -163,12 +163,12 @@ TEST(CommandEntry, SequenceUndoneAndRedoneGivesTheExpectedSessionTextAtEveryStep
       {"edit.redo", "redone", located},
   };
   for (const auto& step : steps) {
-    const auto before = engine.revision;
+    const auto before = engine.revision();
     auto answer = execute_command(engine, step.command, Json::object());
     ASSERT_TRUE(answer) << step.command << ": " << error_text(answer);
     EXPECT_EQ((*answer)[step.answer_key], true);
-    EXPECT_EQ(text_of(*engine.session), step.text) << step.command;
-    EXPECT_EQ(engine.revision, before + 1);
+    EXPECT_EQ(text_of(engine.session()), step.text) << step.command;
+    EXPECT_EQ(engine.revision(), before + 1);
   }
 
   // A new step after an undo drops the redo steps.
@@ -212,11 +212,11 @@ TEST(CommandEntry, RefusalsBeforeTheHandlerChangeNothing) {
   };
   for (const auto& c : cases) {
     Engine engine = engine_new(tssn::new_session());
-    const auto session = engine.session;
-    const auto revision = engine.revision;
+    const auto session = engine.shared_session();
+    const auto revision = engine.revision();
     EXPECT_EQ(error_text(execute_command(engine, c.name, c.params)), c.text) << c.name;
-    EXPECT_EQ(engine.session, session) << c.name;
-    EXPECT_EQ(engine.revision, revision) << c.name;
+    EXPECT_EQ(engine.shared_session(), session) << c.name;
+    EXPECT_EQ(engine.revision(), revision) << c.name;
     EXPECT_TRUE(engine.journal.empty()) << c.name;
     EXPECT_TRUE(engine.transport_requests.empty()) << c.name;
   }
@@ -251,27 +251,27 @@ TEST(CommandEntry, NamingATargetSkipsTheAvailabilityCheck) {
   // With the check skipped, undo and redo with nothing to take answer false and change nothing.
   for (const Json& params :
        {Json{{"tracks", nullptr}}, Json{{"at", nullptr}}, Json{{"clip", -1}}}) {
-    const auto revision = engine.revision;
+    const auto revision = engine.revision();
     auto undone = execute_command(engine, "edit.undo", params);
     ASSERT_TRUE(undone) << error_text(undone);
     EXPECT_EQ(*undone, (Json{{"undone", false}}));
     auto redone = execute_command(engine, "edit.redo", params);
     ASSERT_TRUE(redone) << error_text(redone);
     EXPECT_EQ(*redone, (Json{{"redone", false}}));
-    EXPECT_EQ(engine.revision, revision);
+    EXPECT_EQ(engine.revision(), revision);
   }
 }
 
 TEST(CommandEntry, HandlerRefusalRollsBackTheSessionButNotTheEngine) {
   Engine engine = engine_new(tssn::new_session());
-  const auto session = engine.session;
-  const auto revision = engine.revision;
+  const auto session = engine.shared_session();
+  const auto revision = engine.revision();
   EXPECT_EQ(error_text(execute_command_spec(engine, kChangeThenRefuse, Json::object())),
             "refused late");
-  EXPECT_EQ(engine.session, session);
-  EXPECT_EQ(engine.session->name, "Untitled");
-  EXPECT_EQ(engine.revision, revision + 2);  // one by the write access, one by the roll-back
-  EXPECT_FALSE(engine.session_changed);
+  EXPECT_EQ(engine.shared_session(), session);
+  EXPECT_EQ(engine.session().name, "Untitled");
+  EXPECT_EQ(engine.revision(), revision + 2);  // one by the write access, one by the roll-back
+  EXPECT_FALSE(engine.session_changed());
   EXPECT_EQ(engine.clipboard.length, 99);
   EXPECT_EQ(engine.transport_requests.size(), 1u);
   EXPECT_TRUE(engine.undo_stack.empty());
@@ -283,14 +283,14 @@ TEST(CommandEntry, InternalFailureRollsBackTheSessionAndTheEngine) {
     Engine engine = engine_new(tssn::new_session());
     engine.clipboard.length = 5;
     engine.transport_requests.push_back({TransportRequestKind::Play, 0});
-    const auto session = engine.session;
-    const auto revision = engine.revision;
+    const auto session = engine.shared_session();
+    const auto revision = engine.revision();
     EXPECT_EQ(
         error_text(execute_command_spec(engine, kChangeThenThrow, {{"plain", plain}})),
         plain ? "internal error in `test.throw`: panic" : "internal error in `test.throw`: boom");
-    EXPECT_EQ(engine.session, session);
-    EXPECT_EQ(engine.revision, revision + 1);
-    EXPECT_FALSE(engine.session_changed);
+    EXPECT_EQ(engine.shared_session(), session);
+    EXPECT_EQ(engine.revision(), revision + 1);
+    EXPECT_FALSE(engine.session_changed());
     Clipboard kept;
     kept.length = 5;
     EXPECT_EQ(engine.clipboard, kept);
@@ -303,18 +303,18 @@ TEST(CommandEntry, InternalFailureRollsBackTheSessionAndTheEngine) {
 
 TEST(CommandEntry, ViewOnlyRefusalPutsTheZoomBackWithoutMovingTheRevision) {
   Engine engine = engine_new(tssn::new_session());
-  const auto revision = engine.revision;
-  const auto zoom = engine.session->edit.zoom;
+  const auto revision = engine.revision();
+  const auto zoom = engine.session().edit.zoom;
   EXPECT_EQ(error_text(execute_command_spec(engine, kZoomRefuse, Json::object())), "no");
-  EXPECT_EQ(engine.session->edit.zoom, zoom);
-  EXPECT_EQ(engine.revision, revision);
+  EXPECT_EQ(engine.session().edit.zoom, zoom);
+  EXPECT_EQ(engine.revision(), revision);
   EXPECT_TRUE(engine.undo_stack.empty());
   EXPECT_TRUE(engine.journal.empty());
 }
 
 TEST(CommandEntry, SuccessRemembersTheSelectionItReplaced) {
   Engine engine = engine_new(tssn::new_session());
-  session_mut(engine).edit.selection = {100, 200};
+  engine.session_mut().edit.selection = {100, 200};
   ASSERT_TRUE(execute_command(engine, "transport.locate", {{"at", 150}}));  // inside: kept
   EXPECT_FALSE(engine.last_selection);
   ASSERT_TRUE(execute_command(engine, "transport.locate", {{"at", 300}}));
@@ -324,12 +324,12 @@ TEST(CommandEntry, SuccessRemembersTheSelectionItReplaced) {
 TEST(CoalescedEntry, OneGestureLeavesOneUndoStep) {
   Engine engine = engine_new(tssn::new_session());
   ASSERT_TRUE(execute_command_spec(engine, kAddTrack, Json::object()));
-  const auto before_gesture = engine.session;
+  const auto before_gesture = engine.shared_session();
   for (double db : {-1.0, -2.0, -3.0})
     ASSERT_TRUE(execute_coalesced_spec(engine, kVolume, {{"db", db}}, "fader 1"));
   ASSERT_EQ(engine.undo_stack.size(), 2u);
   EXPECT_EQ(engine.undo_stack.back().session, before_gesture);
-  EXPECT_EQ(engine.session->tracks[0].mixer.volume_db, -3.0f);
+  EXPECT_EQ(engine.session().tracks[0].mixer.volume_db, -3.0f);
   EXPECT_EQ(engine.last_coalesce_key, "fader 1");
 
   // An unrelated change ends the gesture: the next run with the same key starts a new step.
@@ -372,39 +372,39 @@ TEST(ReplaceSession, ResetsHistoryTransportAndModifiedMark) {
   engine.last_selection = LastSelection{};
   auto next = tssn::new_session();
   next.edit.selection = {-50, 10};
-  const auto revision = engine.revision;
-  replace_session(engine, std::move(next));
+  const auto revision = engine.revision();
+  engine.replace_session(std::move(next));
   EXPECT_TRUE(engine.undo_stack.empty());
   EXPECT_TRUE(engine.redo_stack.empty());
-  EXPECT_FALSE(is_modified(engine));
+  EXPECT_FALSE(engine.is_modified());
   EXPECT_THAT(engine.transport_requests,
               ElementsAre(TransportRequest{TransportRequestKind::Reset, 0}));
   EXPECT_EQ(engine.transport, (TransportState{false, false, 0}));
   EXPECT_FALSE(engine.last_selection);
-  EXPECT_EQ(engine.revision, revision + 1);
+  EXPECT_EQ(engine.revision(), revision + 1);
   EXPECT_EQ(engine.journal.size(), 1u);  // the journal runs on across sessions
-  EXPECT_TRUE(engine.session->edit.flags.contains(kNoneIsNoInput));
+  EXPECT_TRUE(engine.session().edit.flags.contains(kNoneIsNoInput));
 }
 
 TEST(ModifiedMark, FollowsTheDocumentNotTheView) {
   Engine engine = engine_new(tssn::new_session());
-  EXPECT_FALSE(is_modified(engine));
-  session_mut_view(engine).edit.zoom.samples_per_px = 3.0;
-  EXPECT_FALSE(is_modified(engine));  // view state is not the document
-  session_mut(engine).name = "Other";
-  EXPECT_TRUE(is_modified(engine));
-  session_mut(engine).name = "Untitled";
-  EXPECT_FALSE(is_modified(engine));
-  session_mut(engine).name = "Saved";
-  EXPECT_TRUE(is_modified(engine));
+  EXPECT_FALSE(engine.is_modified());
+  engine.session_mut_view().edit.zoom.samples_per_px = 3.0;
+  EXPECT_FALSE(engine.is_modified());  // view state is not the document
+  engine.session_mut().name = "Other";
+  EXPECT_TRUE(engine.is_modified());
+  engine.session_mut().name = "Untitled";
+  EXPECT_FALSE(engine.is_modified());
+  engine.session_mut().name = "Saved";
+  EXPECT_TRUE(engine.is_modified());
 
-  mark_session_saved(engine, "/tmp/a.tssn");
-  EXPECT_FALSE(is_modified(engine));
+  engine.mark_session_saved("/tmp/a.tssn");
+  EXPECT_FALSE(engine.is_modified());
   EXPECT_EQ(engine.session_path, std::filesystem::path("/tmp/a.tssn"));
   // A view change after the save sets the changed mark without moving the revision; the answer
   // worked out before the save must not come back.
-  session_mut_view(engine).edit.zoom.scroll = 10;
-  EXPECT_FALSE(is_modified(engine));
+  engine.session_mut_view().edit.zoom.scroll = 10;
+  EXPECT_FALSE(engine.is_modified());
 }
 
 TEST(Notices, KeepTheLastHundred) {
@@ -433,24 +433,24 @@ TEST(PreparedImports, KeepFourAndReplaceTheSamePath) {
 
 TEST(SessionAccess, CopiesOnlyWhileTheSessionIsShared) {
   Engine engine = engine_new(tssn::new_session());
-  const auto* saved = engine.session.get();
-  session_mut_quiet(engine);
-  EXPECT_NE(engine.session.get(), saved);  // the saved baseline holds it too: copied
-  const auto* alone = engine.session.get();
-  session_mut_quiet(engine);
-  EXPECT_EQ(engine.session.get(), alone);         // nobody else holds the copy: written in place
-  const SharedSession snapshot = engine.session;  // playback takes a snapshot
-  session_mut_quiet(engine).name = "Changed";
-  EXPECT_NE(engine.session.get(), alone);
+  const auto* saved = engine.shared_session().get();
+  engine.session_mut_quiet();
+  EXPECT_NE(engine.shared_session().get(), saved);  // the saved baseline holds it too: copied
+  const auto* alone = engine.shared_session().get();
+  engine.session_mut_quiet();
+  EXPECT_EQ(engine.shared_session().get(), alone);         // nobody else holds the copy: written in place
+  const SharedSession snapshot = engine.shared_session();  // playback takes a snapshot
+  engine.session_mut_quiet().name = "Changed";
+  EXPECT_NE(engine.shared_session().get(), alone);
   EXPECT_EQ(snapshot->name, "Untitled");
 
-  const auto revision = engine.revision;
-  session_mut_live(engine);
-  EXPECT_EQ(engine.revision, revision + 1);
-  EXPECT_FALSE(engine.session_changed);
-  session_mut_view(engine);
-  EXPECT_EQ(engine.revision, revision + 1);
-  EXPECT_TRUE(engine.session_changed);
+  const auto revision = engine.revision();
+  engine.session_mut_live();
+  EXPECT_EQ(engine.revision(), revision + 1);
+  EXPECT_FALSE(engine.session_changed());
+  engine.session_mut_view();
+  EXPECT_EQ(engine.revision(), revision + 1);
+  EXPECT_TRUE(engine.session_changed());
 }
 
 TEST(SessionAccess, AnUndoStepOfAOneTrackEditSharesEveryOtherTrack) {
@@ -461,15 +461,15 @@ TEST(SessionAccess, AnUndoStepOfAOneTrackEditSharesEveryOtherTrack) {
   ASSERT_TRUE(execute_command_spec(engine, kVolume, Json{{"db", -6.0}}));
   ASSERT_EQ(engine.undo_stack.size(), 1u);
   const auto& before = engine.undo_stack.back().session->tracks;
-  const auto& after = engine.session->tracks;
+  const auto& after = engine.session().tracks;
   EXPECT_FALSE(after.shares(0, before, 0));
   for (std::size_t i = 1; i < after.size(); ++i) EXPECT_TRUE(after.shares(i, before, i)) << i;
   EXPECT_EQ(before[0].mixer.volume_db, 0.0f);
   // The edited track's clip lists stay shared too.
   EXPECT_EQ(after[0].playlists[0].clips.data(), before[0].playlists[0].clips.data());
-  EXPECT_TRUE(is_modified(engine));
+  EXPECT_TRUE(engine.is_modified());
   ASSERT_TRUE(undo(engine));
-  EXPECT_FALSE(is_modified(engine));
+  EXPECT_FALSE(engine.is_modified());
 }
 
 }  // namespace

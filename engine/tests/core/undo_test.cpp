@@ -13,18 +13,18 @@ namespace {
 // Pushes `count` steps, each renaming the session to its number.
 void push_steps(Engine& engine, int count, int first = 1) {
   for (int i = first; i < first + count; ++i) {
-    auto previous = engine.session;
-    session_mut(engine).name = std::to_string(i);
+    auto previous = engine.shared_session();
+    engine.session_mut().name = std::to_string(i);
     push_undo(engine, "Step " + std::to_string(i), previous);
   }
 }
 
 TEST(Undo, PushOfAnUnchangedSessionAddsNothing) {
   Engine engine = engine_new(tssn::new_session());
-  push_undo(engine, "Nothing", engine.session);
+  push_undo(engine, "Nothing", engine.shared_session());
   EXPECT_TRUE(engine.undo_stack.empty());
   EXPECT_FALSE(undo(engine));
-  EXPECT_EQ(engine.revision, 1u);  // an empty stack moves nothing
+  EXPECT_EQ(engine.revision(), 1u);  // an empty stack moves nothing
 }
 
 TEST(Undo, TheDefaultLimitDropsTheOldestStep) {
@@ -34,7 +34,7 @@ TEST(Undo, TheDefaultLimitDropsTheOldestStep) {
   EXPECT_EQ(engine.undo_stack.front().title, "Step 2");
   while (undo(engine)) {
   }
-  EXPECT_EQ(engine.session->name, "1");  // the first command can no longer be undone
+  EXPECT_EQ(engine.session().name, "1");  // the first command can no longer be undone
 }
 
 TEST(Undo, LoweringTheLimitDropsTheFarthestRedoStepsFirst) {
@@ -71,54 +71,54 @@ TEST(Undo, LiveTrackStatesSurviveUndoAndRedo) {
   Engine engine = engine_new(std::move(session));
 
   // A track is added by a command, then both tracks are armed.
-  auto previous = engine.session;
-  session_mut(engine).tracks.push_back(testing::track(2));
+  auto previous = engine.shared_session();
+  engine.session_mut().tracks.push_back(testing::track(2));
   push_undo(engine, "New Track", previous);
-  for (auto& track : session_mut_live(engine).tracks) track.mixer.record_arm = true;
-  session_mut_live(engine).tracks[1].mixer.input_monitor = true;
+  for (auto& track : engine.session_mut_live().tracks) track.mixer.record_arm = true;
+  engine.session_mut_live().tracks[1].mixer.input_monitor = true;
 
   ASSERT_TRUE(undo(engine));
-  ASSERT_EQ(engine.session->tracks.size(), 1u);
-  EXPECT_TRUE(engine.session->tracks[0].mixer.record_arm);  // kept across the undo
-  EXPECT_FALSE(engine.session->tracks[0].mixer.input_monitor);
+  ASSERT_EQ(engine.session().tracks.size(), 1u);
+  EXPECT_TRUE(engine.session().tracks[0].mixer.record_arm);  // kept across the undo
+  EXPECT_FALSE(engine.session().tracks[0].mixer.input_monitor);
 
-  session_mut_live(engine).tracks[0].mixer.record_arm = false;
+  engine.session_mut_live().tracks[0].mixer.record_arm = false;
   ASSERT_TRUE(redo(engine));
-  ASSERT_EQ(engine.session->tracks.size(), 2u);
-  EXPECT_FALSE(engine.session->tracks[0].mixer.record_arm);
+  ASSERT_EQ(engine.session().tracks.size(), 2u);
+  EXPECT_FALSE(engine.session().tracks[0].mixer.record_arm);
   // Track 2 was not in the session being left: it comes back with both states off.
-  EXPECT_FALSE(engine.session->tracks[1].mixer.record_arm);
-  EXPECT_FALSE(engine.session->tracks[1].mixer.input_monitor);
+  EXPECT_FALSE(engine.session().tracks[1].mixer.record_arm);
+  EXPECT_FALSE(engine.session().tracks[1].mixer.input_monitor);
 }
 
 TEST(Undo, EditModeAndLiveFlagsStayAsTheUserSetThem) {
   Engine engine = engine_new(tssn::new_session());
-  auto previous = engine.session;
-  session_mut(engine).tracks.push_back(testing::track(1));
+  auto previous = engine.shared_session();
+  engine.session_mut().tracks.push_back(testing::track(1));
   push_undo(engine, "Move", previous);
   // Set after the step, as the non-undoable mode and option commands do.
-  auto& edit = session_mut(engine).edit;
+  auto& edit = engine.session_mut().edit;
   edit.edit_mode = tssn::EditMode::Shuffle;
   edit.flags.insert("edit.snap_to_grid");
   edit.flags.insert("score.hide_names");
-  session_mut(engine).edit.flags.insert("edit.relative_grid");
+  engine.session_mut().edit.flags.insert("edit.relative_grid");
 
   ASSERT_TRUE(undo(engine));
-  EXPECT_TRUE(engine.session->tracks.empty());
-  EXPECT_EQ(engine.session->edit.edit_mode, tssn::EditMode::Shuffle);
-  EXPECT_TRUE(engine.session->edit.flags.contains("edit.snap_to_grid"));
-  EXPECT_TRUE(engine.session->edit.flags.contains("edit.relative_grid"));
-  EXPECT_FALSE(engine.session->edit.flags.contains("score.hide_names"));  // not a live setting
+  EXPECT_TRUE(engine.session().tracks.empty());
+  EXPECT_EQ(engine.session().edit.edit_mode, tssn::EditMode::Shuffle);
+  EXPECT_TRUE(engine.session().edit.flags.contains("edit.snap_to_grid"));
+  EXPECT_TRUE(engine.session().edit.flags.contains("edit.relative_grid"));
+  EXPECT_FALSE(engine.session().edit.flags.contains("score.hide_names"));  // not a live setting
 }
 
 TEST(Undo, PlainUndoSharesTheStoredSession) {
   Engine engine = engine_new(tssn::new_session());
-  auto previous = engine.session;
-  session_mut(engine).name = "x";
+  auto previous = engine.shared_session();
+  engine.session_mut().name = "x";
   push_undo(engine, "Rename", previous);
   ASSERT_TRUE(undo(engine));
-  EXPECT_EQ(engine.session, previous);  // nothing to carry: no copy was made
-  EXPECT_TRUE(engine.session_changed);
+  EXPECT_EQ(engine.shared_session(), previous);  // nothing to carry: no copy was made
+  EXPECT_TRUE(engine.session_changed());
   EXPECT_EQ(needs_undo(engine), "nothing to undo");
   EXPECT_EQ(needs_redo(engine), std::nullopt);
 }

@@ -196,8 +196,8 @@ TEST(InspectSession, NewSessionHasNoPathNoChangesAndNoHistory) {
 
 TEST(InspectSession, AnUndoneEditReadsAsUnchanged) {
   Engine engine = engine_new(tssn::new_session());
-  auto previous = engine.session;
-  session_mut(engine).name = "Changed";
+  auto previous = engine.shared_session();
+  engine.session_mut().name = "Changed";
   push_undo(engine, "Rename Session", previous);
   const Json edited = inspect_session(engine, InspectDetail::Summary);
   EXPECT_EQ(edited["dirty"], true);

@@ -66,7 +66,7 @@ TEST(AudioImport, WavOntoANewTrackAtTheSessionRate) {
 
   auto report = import_audio_file(engine, file, std::nullopt, 96000);
   ASSERT_TRUE(report) << to_text(report.error());
-  const tssn::Session& session = *engine.session;
+  const tssn::Session& session = engine.session();
   ASSERT_EQ(session.tracks.size(), 1u);
   const tssn::Track& track = session.tracks[0];
   const tssn::Source& source = session.sources.at(0);
@@ -96,7 +96,7 @@ TEST(AudioImport, RefusalsReadAsTheirSentences) {
   auto midi = testing::track(7, {}, tssn::TrackKind::Midi);
   session.tracks.push_back(midi);
   Engine engine = engine_new(session);
-  const auto revision = engine.revision;
+  const auto revision = engine.revision();
 
   struct Case {
     fs::path file;
@@ -113,7 +113,7 @@ TEST(AudioImport, RefusalsReadAsTheirSentences) {
     ASSERT_FALSE(result) << c.text;
     EXPECT_EQ(to_text(result.error()), c.text);
   }
-  EXPECT_EQ(engine.revision, revision);  // decoding failed before anything changed
+  EXPECT_EQ(engine.revision(), revision);  // decoding failed before anything changed
 
   write_text(dir / "Good.wav", wav_bytes(1, 48000, 10));
   for (const std::uint64_t target : {7u, 99u}) {
@@ -140,7 +140,7 @@ TEST(AudioImport, PreparedImportIsTakenOnlyAfterTheAccessCheck) {
     ASSERT_FALSE(refused);
     EXPECT_NE(refused.error().text.find("automation path rejected"), std::string::npos) << refused.error().text;
   }
-  EXPECT_TRUE(engine.session->sources.empty());
+  EXPECT_TRUE(engine.session().sources.empty());
   EXPECT_EQ(engine.prepared_imports.size(), 1u);  // still there: the refused call never took it
   ASSERT_TRUE(import_audio_file(engine, outside / "Secret.wav", std::nullopt, 0));
   EXPECT_TRUE(engine.prepared_imports.empty());
@@ -157,8 +157,8 @@ TEST(AudioImport, OntoAGivenAudioTrackMakingRoom) {
   ASSERT_TRUE(report) << to_text(report.error());
   EXPECT_EQ((*report)["track"], 3);
   EXPECT_EQ((*report)["channels"], 1);
-  ASSERT_EQ(engine.session->tracks.size(), 1u);  // no new track
-  const auto& clips = engine.session->tracks[0].playlists[0].clips;
+  ASSERT_EQ(engine.session().tracks.size(), 1u);  // no new track
+  const auto& clips = engine.session().tracks[0].playlists[0].clips;
   const auto placed = std::find_if(clips.begin(), clips.end(), [&](const tssn::Clip& c) { return c.id == (*report)["clip"]; });
   ASSERT_NE(placed, clips.end());
   EXPECT_EQ(placed->start, 500);

@@ -90,12 +90,12 @@ TEST(OpenSessionBytes, BareDocumentListsEachMissingPathOnce) {
   auto missing = open_session_bytes(engine, "/songs/Night Drive.tssn", bytes_of(document_with_sources()));
   ASSERT_TRUE(missing) << missing.error();
   EXPECT_EQ(*missing, (std::vector<std::string>{"Audio Files/A.wav", "Audio Files/B.wav", "Video Files/picture.mov"}));
-  EXPECT_EQ(engine.session->name, "Night Drive");
-  EXPECT_TRUE(engine.session->source_audio.empty());
+  EXPECT_EQ(engine.session().name, "Night Drive");
+  EXPECT_TRUE(engine.session().source_audio.empty());
   EXPECT_EQ(engine.session_path, fs::path("/songs/Night Drive.tssnz"));
   ASSERT_EQ(engine.notices.size(), 3u);
   EXPECT_EQ(engine.notices.front(), "missing media: Audio Files/A.wav");
-  EXPECT_FALSE(is_modified(engine));
+  EXPECT_FALSE(engine.is_modified());
 }
 
 TEST(OpenSessionBytes, BundleAttachesItsAudioAndListsTheRest) {
@@ -109,7 +109,7 @@ TEST(OpenSessionBytes, BundleAttachesItsAudioAndListsTheRest) {
             (std::vector<std::string>{
                 "Audio Files/B.wav: its 100 Hz sample rate is too low to convert to the session's 48000 Hz (at most 128-fold)",
                 "Video Files/picture.mov"}));
-  const auto& audio = engine.session->source_audio;
+  const auto& audio = engine.session().source_audio;
   ASSERT_NE(tssn::find_source_audio(audio, 1), nullptr);
   EXPECT_EQ(tssn::find_source_audio(audio, 1)->frames(), 64u);
   EXPECT_EQ(tssn::find_source_audio(audio, 1), tssn::find_source_audio(audio, 3));  // one shared buffer
@@ -124,13 +124,13 @@ TEST(OpenSessionBytes, StoredPathStaysBesideTheOpenedFile) {
   EXPECT_EQ(*engine.session_path, fs::absolute("sub") / "Mix.tssnz");
 
   ASSERT_TRUE(open_session_bytes(engine, "/songs/..", bytes_of(document_with_sources())));
-  EXPECT_EQ(engine.session->name, "Untitled");
+  EXPECT_EQ(engine.session().name, "Untitled");
   EXPECT_EQ(engine.session_path->filename(), "Untitled.tssnz");
 }
 
 TEST(OpenSessionBytes, FailuresLeaveTheEngineAlone) {
   Engine engine = engine_new(tssn::new_session());
-  const auto revision = engine.revision;
+  const auto revision = engine.revision();
   struct Case {
     std::string bytes;
     std::string prefix;
@@ -146,8 +146,8 @@ TEST(OpenSessionBytes, FailuresLeaveTheEngineAlone) {
     ASSERT_FALSE(result) << c.prefix;
     EXPECT_TRUE(result.error().starts_with(c.prefix)) << result.error();
   }
-  EXPECT_EQ(engine.revision, revision);
-  EXPECT_EQ(engine.session->name, "Untitled");
+  EXPECT_EQ(engine.revision(), revision);
+  EXPECT_EQ(engine.session().name, "Untitled");
 }
 
 }  // namespace

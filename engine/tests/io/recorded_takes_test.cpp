@@ -282,27 +282,27 @@ TEST_F(RecordedTakesTest, PlacementMakesRoomOnTheTrack) {
 
 TEST_F(RecordedTakesTest, TheEngineKeepsOneRecordStep) {
   Engine engine = engine_new(session_);
-  const auto original = *engine.session;
+  const auto original = engine.session();
   const auto first = write_take("Audio 1_01.wav", 3000);
   const RecordedTake takes[] = {{track_id(), first}, {track_id(), root_ / "Audio Files" / "lost.wav"}};
   RecordingSpan span;
   span.loop = true;
   span.loop_length = 1000;
-  const auto revision = engine.revision;
+  const auto revision = engine.revision();
   const auto clips = commit_recorded_takes(engine, span, takes);
   EXPECT_EQ(clips.size(), 3u);
-  EXPECT_GT(engine.revision, revision);
+  EXPECT_GT(engine.revision(), revision);
   ASSERT_EQ(engine.undo_stack.size(), 1u);
   EXPECT_EQ(engine.undo_stack.back().title, "Record");
   ASSERT_EQ(engine.notices.size(), 1u);
   EXPECT_THAT(engine.notices.back(), ::testing::StartsWith((root_ / "Audio Files" / "lost.wav").string()));
-  const auto& playlists = engine.session->tracks[0].playlists;
+  const auto& playlists = engine.session().tracks[0].playlists;
   ASSERT_EQ(playlists.size(), 3u);
   EXPECT_EQ(playlists[2].name, "Audio 1.03");
 
   ASSERT_TRUE(undo(engine));
-  EXPECT_EQ(engine.session->tracks, original.tracks);
-  EXPECT_TRUE(engine.session->sources.empty());
+  EXPECT_EQ(engine.session().tracks, original.tracks);
+  EXPECT_TRUE(engine.session().sources.empty());
 
   // Playlists alone make a step too; a commit that changes nothing makes none.
   Engine other = engine_new(session_);

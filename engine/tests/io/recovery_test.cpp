@@ -101,9 +101,9 @@ TEST_F(Recovery, RepairsAZeroFrameHeaderAndPlacesTheTakeAsOneStep) {
   ASSERT_EQ(engine.undo_stack.size(), 1u);
   EXPECT_EQ(engine.undo_stack[0].title, "Record");
   EXPECT_TRUE(engine.redo_stack.empty());
-  EXPECT_TRUE(is_modified(engine));
+  EXPECT_TRUE(engine.is_modified());
   EXPECT_EQ(engine.session_path, origin_);
-  const auto& clips = engine.session->tracks.at(0).playlists.at(0).clips;
+  const auto& clips = engine.session().tracks.at(0).playlists.at(0).clips;
   ASSERT_EQ(clips.size(), 1u);
   EXPECT_EQ(clips[0].start, 4800);
   EXPECT_EQ(clips[0].length, 1000);
@@ -167,7 +167,7 @@ TEST_F(Recovery, NotesAndSkips) {
   ASSERT_TRUE(notes);
   EXPECT_TRUE(notes->empty());
   EXPECT_TRUE(engine.undo_stack.empty());
-  EXPECT_EQ(engine.session->name, "Song");
+  EXPECT_EQ(engine.session().name, "Song");
 
   // A note without "rate" is no note.
   testing::write_text(takes_ / "Track 1_01.wav", take_bytes(2, 0, 10));
@@ -190,7 +190,7 @@ TEST_F(Recovery, NotesAndSkips) {
   testing::write_text(store_ / "session.tssn", "[");
   const auto failed = recover_recordings(engine, entry());
   EXPECT_FALSE(failed);
-  EXPECT_EQ(engine.session->name, "Song");
+  EXPECT_EQ(engine.session().name, "Song");
 }
 
 TEST_F(Recovery, ContinuationFilesAndSourcePaths) {
@@ -215,7 +215,7 @@ TEST_F(Recovery, ContinuationFilesAndSourcePaths) {
   ASSERT_TRUE(notes);
   ASSERT_EQ(notes->size(), 1u);  // the source whose file is gone
   EXPECT_THAT(notes->front(), ::testing::StartsWith("/nowhere/other.wav: "));
-  const auto& sources = engine.session->sources;
+  const auto& sources = engine.session().sources;
   EXPECT_EQ(sources[0].path, "Audio Files/Track 1_01.wav");  // relative to the session's folder again
   EXPECT_EQ(sources[1].path, "/nowhere/other.wav");
   ASSERT_EQ(sources.size(), 4u);  // the two continuation files joined the session
@@ -225,8 +225,8 @@ TEST_F(Recovery, ContinuationFilesAndSourcePaths) {
   Engine other = engine_new(tssn::new_session());
   ASSERT_TRUE(recover_recordings(other, entry(false)));
   EXPECT_EQ(other.session_path, std::nullopt);
-  EXPECT_EQ(other.session->file_path, std::nullopt);
-  EXPECT_EQ(other.session->sources[0].path, take.native());
+  EXPECT_EQ(other.session().file_path, std::nullopt);
+  EXPECT_EQ(other.session().sources[0].path, take.native());
 }
 
 }  // namespace

@@ -199,7 +199,7 @@ Json selection_answer(const tssn::Range& selection) {
 // Writes a new selection the way every tab does: selected clips dropped, the timeline selection
 // following when linked.
 tssn::EditState& write_selection(Engine& engine, tssn::Range selection) {
-  tssn::EditState& edit = session_mut(engine).edit;
+  tssn::EditState& edit = engine.session_mut().edit;
   edit.selection = selection;
   edit.selected_clips.clear();
   if (edit.link_timeline_edit) edit.timeline_selection = selection;
@@ -236,7 +236,7 @@ void clear_transient_memo() {
 std::expected<Json, CommandError> edit_tab_command(Engine& engine, const Json& params) {
   const bool back = param_bool_or(params, "back", false);
   const bool extend = param_bool_or(params, "extend", false);
-  const tssn::Session& session = *engine.session;
+  const tssn::Session& session = engine.session();
   const std::int64_t s = session.edit.selection.start;
   const std::int64_t e = session.edit.selection.end;
 
@@ -253,7 +253,7 @@ std::expected<Json, CommandError> edit_tab_command(Engine& engine, const Json& p
   } else if (const auto before = find_tab_stop(session, true, s)) {
     write_selection(engine, {std::min(*before, e), std::max(*before, e)});
   }
-  return selection_answer(engine.session->edit.selection);
+  return selection_answer(engine.session().edit.selection);
 }
 
 }  // namespace tessaphon::engine

@@ -30,7 +30,7 @@ Result request(Engine& engine, TransportRequestKind kind, std::int64_t position 
 // Moves the playhead to `at`; the edit selection stays when it is a range that holds `at`,
 // otherwise it becomes an insertion point there.
 Result locate(Engine& engine, std::int64_t at) {
-  tssn::EditState& edit = session_mut(engine).edit;
+  tssn::EditState& edit = engine.session_mut().edit;
   edit.playhead = at;
   const tssn::Range kept = edit.selection;
   if (!(kept.start < kept.end && kept.start <= at && at < kept.end)) edit.selection = {at, at};
@@ -42,7 +42,7 @@ Result locate(Engine& engine, std::int64_t at) {
 
 // Where rewind and fast forward step from: the playing position, else the selection start.
 std::int64_t step_base(const Engine& engine) {
-  return engine.transport.playing ? engine.transport.position : engine.session->edit.selection.start;
+  return engine.transport.playing ? engine.transport.position : engine.session().edit.selection.start;
 }
 
 // A finite "seconds" held within 0 ... one day, else 1 second; in samples at the session rate.
@@ -53,7 +53,7 @@ std::int64_t step_samples(const Engine& engine, const Json& params) {
     if (std::isfinite(value)) seconds = value;
   }
   seconds = std::clamp(seconds, 0.0, kMaxStepSeconds);
-  return base::round_to_i64(seconds * static_cast<double>(engine.session->sample_rate));
+  return base::round_to_i64(seconds * static_cast<double>(engine.session().sample_rate));
 }
 
 Result play(Engine& engine, const Json& params) {
@@ -77,7 +77,7 @@ Result play_selection(Engine& engine, const Json&) {
 Result return_to_zero(Engine& engine, const Json&) { return locate(engine, 0); }
 
 Result go_to_end(Engine& engine, const Json&) {
-  return locate(engine, tssn::session_content_end(*engine.session));
+  return locate(engine, tssn::session_content_end(engine.session()));
 }
 
 Result rewind(Engine& engine, const Json& params) {

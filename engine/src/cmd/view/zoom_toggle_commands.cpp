@@ -61,7 +61,7 @@ void switch_on(tssn::Session& session, const Json& params) {
 }  // namespace
 
 std::expected<Json, CommandError> zoom_toggle_command(Engine& engine, const Json& params) {
-  tssn::Session& session = session_mut(engine);
+  tssn::Session& session = engine.session_mut();
   const bool on = !session.edit.zoom_toggle.has_value();
   if (on) {
     switch_on(session, params);
@@ -74,7 +74,7 @@ std::expected<Json, CommandError> zoom_toggle_command(Engine& engine, const Json
 }
 
 std::expected<Json, CommandError> zoom_toggle_cancel_command(Engine& engine, const Json&) {
-  tssn::EditState& edit = session_mut(engine).edit;
+  tssn::EditState& edit = engine.session_mut().edit;
   const bool canceled = edit.zoom_toggle.has_value();
   edit.zoom_toggle.reset();
   Json answer = Json::object();

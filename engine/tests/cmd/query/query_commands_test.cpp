@@ -34,7 +34,7 @@ TEST(QueryCommands, ListingDescribesEveryRecordAndFilters) {
   for (const json& entry : run(e, "engine.commands", {{"filter", "transport"}}))
     EXPECT_NE(entry["id"].get<std::string>().find("transport"), std::string::npos) << entry;
   // Listing changes nothing and is not journaled.
-  EXPECT_EQ(e.revision, 1u);
+  EXPECT_EQ(e.revision(), 1u);
 }
 
 TEST(QueryCommands, ParityReportComesFromTheEngine) {

@@ -138,9 +138,9 @@ TEST(TabCommand, MovesTheInsertionPointAndThePlayhead) {
   session.edit.selected_clips = {10};
   Engine engine = engine_new(std::move(session));
   EXPECT_EQ(run_tab(engine, Json::object()), selection(48000, 48000));
-  EXPECT_EQ(engine.session->edit.playhead, 48000);
-  EXPECT_TRUE(engine.session->edit.selected_clips.empty());
-  EXPECT_EQ(engine.session->edit.timeline_selection, (tssn::Range{48000, 48000}));
+  EXPECT_EQ(engine.session().edit.playhead, 48000);
+  EXPECT_TRUE(engine.session().edit.selected_clips.empty());
+  EXPECT_EQ(engine.session().edit.timeline_selection, (tssn::Range{48000, 48000}));
   EXPECT_THAT(engine.transport_requests, ElementsAre(TransportRequest{TransportRequestKind::Locate, 48000}));
 
   // "back" must be a JSON boolean: "true" and 1 count as false.
@@ -149,13 +149,13 @@ TEST(TabCommand, MovesTheInsertionPointAndThePlayhead) {
   EXPECT_EQ(run_tab(engine, {{"back", true}}), selection(96000, 96000));
 
   // Nothing to find: nothing changes, not even the revision.
-  const auto revision = engine.revision;
-  session_mut(engine);
-  const auto moved = engine.revision;
+  const auto revision = engine.revision();
+  engine.session_mut();
+  const auto moved = engine.revision();
   EXPECT_EQ(run_tab(engine, {{"back", true}, {"extend", false}}), selection(48000, 48000));
   EXPECT_EQ(run_tab(engine, {{"back", true}}), selection(0, 0));
   EXPECT_EQ(run_tab(engine, {{"back", true}}), selection(0, 0));
-  EXPECT_EQ(engine.revision, moved + 2);
+  EXPECT_EQ(engine.revision(), moved + 2);
   EXPECT_GT(moved, revision);
 }
 
@@ -164,9 +164,9 @@ TEST(TabCommand, WithoutASelectedTrackChangesNothing) {
   session.edit.selected_tracks.clear();
   session.edit.selection = {5, 9};
   Engine engine = engine_new(std::move(session));
-  const auto revision = engine.revision;
+  const auto revision = engine.revision();
   EXPECT_EQ(run_tab(engine, Json::object()), selection(5, 9));
-  EXPECT_EQ(engine.revision, revision);
+  EXPECT_EQ(engine.revision(), revision);
   EXPECT_TRUE(engine.transport_requests.empty());
 }
 
@@ -191,8 +191,8 @@ TEST(TabCommand, ExtendStretchesTheSelection) {
     session.edit.playhead = 77;
     Engine engine = engine_new(std::move(session));
     EXPECT_EQ(run_tab(engine, {{"extend", true}, {"back", c.back}}), selection(c.after.start, c.after.end));
-    EXPECT_EQ(engine.session->edit.playhead, 77);
-    EXPECT_EQ(engine.session->edit.timeline_selection, tssn::Range{});
+    EXPECT_EQ(engine.session().edit.playhead, 77);
+    EXPECT_EQ(engine.session().edit.timeline_selection, tssn::Range{});
     EXPECT_TRUE(engine.transport_requests.empty());
   }
 }

@@ -45,7 +45,7 @@ TEST(TransportCommands, RowsAreOneBlockOfAlwaysAvailableJournaledCommands) {
 
 TEST(TransportCommands, RequestCommandsQueueOneRequestEachInIssueOrder) {
   Engine engine = engine_at(48000, {0, 0});
-  const auto revision = engine.revision;
+  const auto revision = engine.revision();
   for (const char* name : {"transport.stop", "transport.toggle", "transport.record", "transport.pause",
                            "transport.half_speed", "transport.play_selection", "transport.play"})
     EXPECT_EQ(run(engine, name, {{"ignored", 1}}), Json::object()) << name;
@@ -57,8 +57,8 @@ TEST(TransportCommands, RequestCommandsQueueOneRequestEachInIssueOrder) {
                           TransportRequest{Kind::HalfSpeed, 0}, TransportRequest{Kind::PlaySelection, 0},
                           TransportRequest{Kind::Play, 0}, TransportRequest{Kind::PlayFrom, 0},
                           TransportRequest{Kind::PlayFrom, 48000}));
-  EXPECT_EQ(engine.revision, revision);  // playing from somewhere leaves the playhead alone
-  EXPECT_EQ(engine.session->edit.playhead, 0);
+  EXPECT_EQ(engine.revision(), revision);  // playing from somewhere leaves the playhead alone
+  EXPECT_EQ(engine.session().edit.playhead, 0);
 }
 
 TEST(TransportCommands, LocateKeepsOnlyASelectionThatHoldsThePosition) {
@@ -77,12 +77,12 @@ TEST(TransportCommands, LocateKeepsOnlyASelectionThatHoldsThePosition) {
   };
   for (const auto& c : cases) {
     Engine engine = engine_at(48000, c.selection);
-    const auto revision = engine.revision;
+    const auto revision = engine.revision();
     EXPECT_EQ(run(engine, "transport.locate", {{"at", c.at}}), (Json{{"at", c.at}}));
-    EXPECT_EQ(engine.session->edit.selection, c.after) << c.at;
-    EXPECT_EQ(engine.session->edit.playhead, c.at);
-    EXPECT_EQ(engine.revision, revision + 1);
-    EXPECT_TRUE(engine.session_changed);
+    EXPECT_EQ(engine.session().edit.selection, c.after) << c.at;
+    EXPECT_EQ(engine.session().edit.playhead, c.at);
+    EXPECT_EQ(engine.revision(), revision + 1);
+    EXPECT_TRUE(engine.session_changed());
     EXPECT_THAT(engine.transport_requests, ElementsAre(TransportRequest{Kind::Locate, c.at}));
   }
   Engine engine = engine_at(48000, {0, 0});
@@ -126,7 +126,7 @@ TEST(TransportCommands, FastForwardSaturatesAtTheLastPosition) {
 TEST(TransportCommands, ReturnToZeroGoToEndAndStatus) {
   Engine engine = engine_at(48000, {10, 20});
   EXPECT_EQ(run(engine, "transport.go_to_end"), (Json{{"at", 0}}));  // no clips
-  session_mut(engine).tracks = {testing::track(1, {testing::audio_clip(5, 1000, 500)}),
+  engine.session_mut().tracks = {testing::track(1, {testing::audio_clip(5, 1000, 500)}),
                                 testing::track(2, {testing::audio_clip(6, 100, 2000)})};
   EXPECT_EQ(run(engine, "transport.go_to_end"), (Json{{"at", 2100}}));
   EXPECT_EQ(run(engine, "transport.rtz"), (Json{{"at", 0}}));

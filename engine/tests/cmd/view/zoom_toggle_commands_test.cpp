@@ -46,15 +46,15 @@ TEST(ZoomToggle, FitsTheVisibleSelectedTracksToTheHeight) {
   for (const auto& c : cases) {
     Engine engine = engine_with_tracks(c.tracks, {0, 0});
     EXPECT_EQ(toggle(engine, c.params), (Json{{"on", true}}));
-    EXPECT_EQ(engine.session->tracks.front().height, fit(c.points)) << c.params.dump();
+    EXPECT_EQ(engine.session().tracks.front().height, fit(c.points)) << c.params.dump();
   }
 }
 
 TEST(ZoomToggle, AHiddenTrackKeepsItsHeightAndIsNotRemembered) {
   Engine engine = engine_with_tracks(3, {0, 0});
-  session_mut(engine).tracks[1].hidden = true;
+  engine.session_mut().tracks[1].hidden = true;
   toggle(engine);
-  const auto& session = *engine.session;
+  const auto& session = engine.session();
   EXPECT_EQ(session.tracks[0].height, fit(299));
   EXPECT_EQ(session.tracks[1].height, Height{});
   EXPECT_EQ(session.tracks[2].height, fit(299));
@@ -77,33 +77,33 @@ TEST(ZoomToggle, ZoomsTheSelectionIntoTheWidth) {
   for (const auto& c : cases) {
     Engine engine = engine_with_tracks(1, c.selection);
     toggle(engine, c.params);
-    EXPECT_EQ(engine.session->edit.zoom.samples_per_px, c.samples_per_px) << c.params.dump();
-    EXPECT_EQ(engine.session->edit.zoom.scroll, c.selection.start);
+    EXPECT_EQ(engine.session().edit.zoom.samples_per_px, c.samples_per_px) << c.params.dump();
+    EXPECT_EQ(engine.session().edit.zoom.scroll, c.selection.start);
   }
 }
 
 TEST(ZoomToggle, TogglingTwiceRestoresTheViewAndHeights) {
   Engine engine = engine_with_tracks(3, {48000, 96000});
   {
-    auto& session = session_mut(engine);
+    auto& session = engine.session_mut();
     session.edit.zoom = {512.0, 4800, 1.0f, {}};
     session.tracks[0].height = Height{Height::Kind::Large, 0};
     session.tracks[1].height = Height{Height::Kind::Custom, 77};
   }
-  const auto before = *engine.session;
-  const auto revision = engine.revision;
+  const auto before = engine.session();
+  const auto revision = engine.revision();
   toggle(engine);
-  EXPECT_EQ(engine.revision, revision + 1);
-  EXPECT_TRUE(engine.session_changed);
+  EXPECT_EQ(engine.revision(), revision + 1);
+  EXPECT_TRUE(engine.session_changed());
   // Changes in between, and a deleted track, do not stop the restore.
   {
-    auto& session = session_mut(engine);
+    auto& session = engine.session_mut();
     session.edit.selection = {0, 10};
     session.edit.selected_tracks = {1};
     session.tracks.pop_back();
   }
   EXPECT_EQ(toggle(engine), (Json{{"on", false}}));
-  const auto& after = *engine.session;
+  const auto& after = engine.session();
   EXPECT_EQ(after.edit.zoom.samples_per_px, 512.0);
   EXPECT_EQ(after.edit.zoom.scroll, 4800);
   EXPECT_EQ(after.tracks[0].height, before.tracks[0].height);
@@ -114,12 +114,12 @@ TEST(ZoomToggle, TogglingTwiceRestoresTheViewAndHeights) {
 
 TEST(ZoomToggle, AnEmptySelectionKeepsTheZoomButStillRemembersAndRefits) {
   Engine engine = engine_with_tracks(1, {500, 500});
-  const auto zoom = engine.session->edit.zoom;
+  const auto zoom = engine.session().edit.zoom;
   toggle(engine);
-  EXPECT_EQ(engine.session->edit.zoom, zoom);
-  ASSERT_TRUE(engine.session->edit.zoom_toggle);
-  EXPECT_EQ(engine.session->edit.zoom_toggle->samples_per_px, zoom.samples_per_px);
-  EXPECT_EQ(engine.session->tracks[0].height, fit(599));
+  EXPECT_EQ(engine.session().edit.zoom, zoom);
+  ASSERT_TRUE(engine.session().edit.zoom_toggle);
+  EXPECT_EQ(engine.session().edit.zoom_toggle->samples_per_px, zoom.samples_per_px);
+  EXPECT_EQ(engine.session().tracks[0].height, fit(599));
 }
 
 TEST(ZoomToggle, CancelForgetsWithoutRestoring) {
@@ -128,10 +128,10 @@ TEST(ZoomToggle, CancelForgetsWithoutRestoring) {
   ASSERT_TRUE(canceled);
   EXPECT_EQ(*canceled, (Json{{"canceled", false}, {"on", false}}));
   toggle(engine);
-  const auto fitted = engine.session->edit.zoom;
+  const auto fitted = engine.session().edit.zoom;
   canceled = execute_command(engine, "view.zoom_toggle_cancel", Json::object());
   EXPECT_EQ(*canceled, (Json{{"canceled", true}, {"on", false}}));
-  EXPECT_EQ(engine.session->edit.zoom, fitted);
+  EXPECT_EQ(engine.session().edit.zoom, fitted);
   EXPECT_EQ(toggle(engine), (Json{{"on", true}}));  // on again, not a restore
 }
 

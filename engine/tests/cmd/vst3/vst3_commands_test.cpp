@@ -61,7 +61,7 @@ TEST_F(Vst3Listing, ListsWhatTheHostKnowsAndRescansOnlyOnTrue) {
   EXPECT_EQ(list(Json::object()), *listed);
   EXPECT_EQ(scans, 2);
   EXPECT_TRUE(engine.journal.empty());
-  EXPECT_EQ(engine.revision, 1u);
+  EXPECT_EQ(engine.revision(), 1u);
 }
 
 TEST_F(Vst3Listing, AnUnwritablePathIsAnInternalError) {

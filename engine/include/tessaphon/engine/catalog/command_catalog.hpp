@@ -17,7 +17,7 @@
 
 namespace tessaphon::engine {
 
-struct Engine;
+class Engine;
 
 // Nothing when the command can run now, else the reason in lower case without a full stop
 // ("nothing is selected").

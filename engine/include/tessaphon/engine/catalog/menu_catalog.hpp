@@ -14,7 +14,7 @@
 
 namespace tessaphon::engine {
 
-struct Engine;
+class Engine;
 
 // A row served by a caller (the desktop serves some rows itself): the full row text and the
 // command's identifier.

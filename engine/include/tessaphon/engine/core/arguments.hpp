@@ -15,7 +15,7 @@
 
 namespace tessaphon::engine {
 
-struct Engine;
+class Engine;
 
 // Every position taken from parameters lies within plus or minus 2^40 samples.
 inline constexpr std::int64_t kPositionLimit = std::int64_t{1} << 40;

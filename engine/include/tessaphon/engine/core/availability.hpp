@@ -10,7 +10,7 @@
 
 namespace tessaphon::engine {
 
-struct Engine;
+class Engine;
 
 // What the checks read of the engine: the open session's tracks and edit state, and whether the
 // transport plays or records.

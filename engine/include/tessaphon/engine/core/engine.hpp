@@ -47,30 +47,7 @@ struct PreparedImport {
 inline constexpr std::size_t kNoticeLimit = 100;
 inline constexpr std::size_t kPreparedImportLimit = 4;
 
-struct Engine {
-  // Handlers change it only through the accessors below.
-  SharedSession session;
-  std::deque<UndoEntry> undo_stack;  // oldest first; the next undo is the last entry
-  std::deque<UndoEntry> redo_stack;  // the next redo is the last entry
-  Clipboard clipboard;
-  std::vector<TransportRequest> transport_requests;  // in issue order, taken by the app shell
-  Journal journal;
-  std::optional<std::filesystem::path> session_path;
-  // The baseline of the modified mark: the session as last opened, replaced or saved.
-  SharedSession saved_session;
-  std::optional<std::string> last_coalesce_key;
-  std::optional<std::string> coalesce_key_override;
-  std::deque<std::string> notices;  // the last 100, oldest first
-  std::optional<LastSelection> last_selection;
-  std::vector<PreparedImport> prepared_imports;
-  TransportState transport;
-  std::uint64_t undo_limit = kDefaultUndoLimit;
-  std::uint64_t revision = 1;
-  std::uint64_t modified_checked_at = 0;
-  bool modified_cached = false;
-  // Set by every edit access, cleared by replacement and by a successful save.
-  bool session_changed = false;
-};
+class Engine;
 
 // The engine around its first session.
 Engine engine_new(tssn::Session session);
@@ -93,28 +70,81 @@ std::expected<Json, CommandError> execute_command_spec(Engine& engine, const Com
 std::expected<Json, CommandError> execute_coalesced_spec(Engine& engine, const CommandSpec& spec,
                                                          const Json& params, std::string_view key);
 
-// Makes `session` the open session: default inputs, transport moved to the selection start and
-// reset, history emptied, revision raised, not modified. `session_path` is the caller's to set.
-void replace_session(Engine& engine, tssn::Session session);
+class Engine {
+ public:
+  Engine(Engine&&) noexcept = default;
+  Engine& operator=(Engine&&) noexcept = default;
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
 
-// Writable access for handlers, copying the session first when anyone else still holds it.
-// Editing handlers: raises `revision` and sets `session_changed`.
-tssn::Session& session_mut(Engine& engine);
-// Live track states that are not part of the document: raises `revision` only.
-tssn::Session& session_mut_live(Engine& engine);
-// View state (zoom, scroll): sets `session_changed` only, so playback gets no new snapshot.
-tssn::Session& session_mut_view(Engine& engine);
-// Moves neither: used to put view state or live settings back.
-tssn::Session& session_mut_quiet(Engine& engine);
+  const tssn::Session& session() const { return *session_; }
+  // The session as playback and the undo history hold it.
+  const SharedSession& shared_session() const { return session_; }
+  // Raised by every change of the session that playback must see; never moves backwards.
+  std::uint64_t revision() const { return revision_; }
+  // Set by every edit access, cleared by replacement and by a successful save.
+  bool session_changed() const { return session_changed_; }
 
-// Whether the session differs from `saved_session`; compares only after the revision moved.
-bool is_modified(Engine& engine);
+  // Writable access for handlers, copying the session first when anyone else still holds it.
+  // Editing handlers: raises `revision` and sets `session_changed`.
+  tssn::Session& session_mut();
+  // Live track states that are not part of the document: raises `revision` only.
+  tssn::Session& session_mut_live();
+  // View state (zoom, scroll): sets `session_changed` only, so playback gets no new snapshot.
+  tssn::Session& session_mut_view();
+  // Moves neither: used to put view state or live settings back.
+  tssn::Session& session_mut_quiet();
 
-// After a successful save: `session_path` becomes `path`, the current session the baseline of the
-// modified mark, and the mark is cleared. The cached answer of `is_modified` is dropped too: a
-// view change after the save sets the changed mark without moving the revision, and must not
-// bring back the answer worked out before the save.
-void mark_session_saved(Engine& engine, std::filesystem::path path);
+  // Makes `session` the open session: default inputs, transport moved to the selection start and
+  // reset, history emptied, revision raised, not modified. `session_path` is the caller's to set.
+  void replace_session(tssn::Session session);
+
+  // Makes a session of the undo history current, raising the revision and setting the changed
+  // mark; gives back the session it replaced.
+  SharedSession restore_session(SharedSession earlier);
+
+  // Whether the session differs from the one last opened, replaced or saved; compares only after
+  // the revision moved.
+  bool is_modified();
+
+  // After a successful save: `session_path` becomes `path`, the current session the baseline of
+  // the modified mark, and the mark is cleared. The cached answer of `is_modified` is dropped too:
+  // a view change after the save sets the changed mark without moving the revision, and must not
+  // bring back the answer worked out before the save.
+  void mark_session_saved(std::filesystem::path path);
+
+  std::deque<UndoEntry> undo_stack;  // oldest first; the next undo is the last entry
+  std::deque<UndoEntry> redo_stack;  // the next redo is the last entry
+  Clipboard clipboard;
+  std::vector<TransportRequest> transport_requests;  // in issue order, taken by the app shell
+  Journal journal;
+  std::optional<std::filesystem::path> session_path;
+  std::optional<std::string> last_coalesce_key;
+  std::optional<std::string> coalesce_key_override;
+  std::deque<std::string> notices;  // the last 100, oldest first
+  std::optional<LastSelection> last_selection;
+  std::vector<PreparedImport> prepared_imports;
+  TransportState transport;
+  std::uint64_t undo_limit = kDefaultUndoLimit;
+
+ private:
+  friend Engine engine_new(tssn::Session session);
+  // The command entry puts the session, the revision and the changed mark back when a command
+  // fails.
+  friend std::expected<Json, CommandError> execute_command_spec(Engine& engine, const CommandSpec& spec,
+                                                                const Json& params);
+
+  explicit Engine(SharedSession session);
+  tssn::Session& writable();
+
+  SharedSession session_;
+  // The baseline of the modified mark: the session as last opened, replaced or saved.
+  SharedSession saved_session_;
+  std::uint64_t revision_ = 1;
+  std::uint64_t modified_checked_at_ = 0;
+  bool modified_cached_ = false;
+  bool session_changed_ = false;
+};
 
 // When the edit selection's range or its selected tracks differ between `previous` and the
 // current session, remembers those of `previous` as `last_selection`.

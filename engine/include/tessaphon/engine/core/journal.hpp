@@ -11,7 +11,7 @@
 
 namespace tessaphon::engine {
 
-struct Engine;
+class Engine;
 
 inline constexpr std::size_t kJournalLimit = 10'000;
 // Parameters whose compact JSON text is longer than this are not kept.

@@ -13,7 +13,7 @@
 
 namespace tessaphon::engine {
 
-struct Engine;
+class Engine;
 
 inline constexpr std::uint64_t kDefaultUndoLimit = 200;
 

@@ -15,7 +15,7 @@
 
 namespace tessaphon::engine {
 
-struct Engine;
+class Engine;
 
 struct Clipboard {
   std::optional<std::int64_t> cut_at;  // the range start of the cut that filled it

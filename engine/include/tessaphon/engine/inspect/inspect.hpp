@@ -11,7 +11,7 @@
 
 namespace tessaphon::engine {
 
-struct Engine;
+class Engine;
 
 // Summary records count automation points and leave plug-in parameters out; full ones list both.
 enum class InspectDetail : std::uint8_t { Summary, Full };

@@ -17,7 +17,7 @@
 
 namespace tessaphon::engine {
 
-struct Engine;
+class Engine;
 
 // The undo label of the step.
 inline constexpr std::string_view kRecordUndoLabel = "Record";

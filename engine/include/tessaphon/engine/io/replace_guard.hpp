@@ -7,7 +7,7 @@
 
 namespace tessaphon::engine {
 
-struct Engine;
+class Engine;
 
 // True only for the session save commands, the template save and the two session exports, when
 // their target exists; saving the open session over its own file is never a replacement.

@@ -16,7 +16,7 @@
 
 namespace tessaphon::engine {
 
-struct Engine;
+class Engine;
 
 // Transient positions (absolute samples) of one track's audio over [start, end).
 using TransientDetector = std::function<std::vector<std::int64_t>(

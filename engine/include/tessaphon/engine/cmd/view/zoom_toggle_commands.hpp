@@ -9,7 +9,7 @@
 
 namespace tessaphon::engine {
 
-struct Engine;
+class Engine;
 
 // {width_px?: 1200, height_px?: 600}: on gives {"on": true}, off (restoring the remembered view)
 // {"on": false}.

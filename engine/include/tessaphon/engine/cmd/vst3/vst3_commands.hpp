@@ -6,7 +6,7 @@
 
 namespace tessaphon::engine {
 
-struct Engine;
+class Engine;
 
 // {rescan?: bool}: the VST3 plug-ins the host knows, as JSON descriptions in registry order,
 // after scanning again when "rescan" is true. Changes nothing in the engine.
