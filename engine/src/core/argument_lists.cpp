@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
 #include "tessaphon/engine/session/text_filters.hpp"
@@ -116,6 +117,22 @@ std::vector<std::uint8_t> pitches_in(const Json& array) {
     pitches.push_back(static_cast<std::uint8_t>(std::clamp<std::int64_t>(value, 0, 127)));
   }
   return pitches;
+}
+
+std::vector<std::vector<std::pair<std::string, double>>> clip_effect_values(
+    std::span<const tssn::Clip> clips, const std::map<std::string, double, std::less<>>& values) {
+  std::vector<std::vector<std::pair<std::string, double>>> out;
+  out.reserve(clips.size());
+  for (const auto& clip : clips) {
+    // The full stop after the id keeps clip 1 from taking the values of clip 12.
+    const std::string prefix = fmt::format("clip_fx.{}.", clip.id);
+    auto& entries = out.emplace_back();
+    for (auto it = values.lower_bound(prefix); it != values.end() && it->first.starts_with(prefix);
+         ++it) {
+      entries.emplace_back(it->first, it->second);
+    }
+  }
+  return out;
 }
 
 }  // namespace tessaphon::engine

@@ -2,7 +2,6 @@
 
 #include "tessaphon/base/numeric.hpp"
 #include "tessaphon/engine/session/active_clips.hpp"
-#include "tessaphon/engine/session/keyed_maps.hpp"
 #include "tessaphon/engine/io/path_compare.hpp"
 
 namespace tessaphon::engine {
@@ -16,6 +15,8 @@ bool listed(std::span<const std::uint64_t> ids, std::uint64_t id) {
 bool within(const tssn::Clip& clip, const tssn::Range& range) {
   return clip.start >= range.start && clip_end(clip) <= range.end;
 }
+
+char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -137,6 +138,14 @@ void copy_envelope_outside(std::span<const tssn::GainPoint> envelope, std::int64
   for (const auto& point : envelope) {
     if (point.position < a || point.position > b) out.push_back(point);
   }
+}
+
+bool names_match_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace tessaphon::engine

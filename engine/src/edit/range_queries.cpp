@@ -196,4 +196,22 @@ std::vector<std::int64_t> uncovered_positions(std::span<const tssn::Range> range
   return positions;
 }
 
+std::vector<std::int64_t> free_boundaries(std::span<const tssn::Range> ranges,
+                                          std::span<const std::int64_t> region_starts,
+                                          std::span<const std::int64_t> region_ends) {
+  const auto is_free = [&](std::int64_t position) {
+    // The last region that starts below the position.
+    const auto after = std::lower_bound(region_starts.begin(), region_starts.end(), position);
+    if (after == region_starts.begin()) return true;
+    const auto index = static_cast<std::size_t>(after - region_starts.begin()) - 1;
+    return index >= region_ends.size() || position >= region_ends[index];
+  };
+  std::vector<std::int64_t> out;
+  for (const auto& range : ranges) {
+    if (is_free(range.start)) out.push_back(range.start);
+    if (is_free(range.end)) out.push_back(range.end);
+  }
+  return out;
+}
+
 }  // namespace tessaphon::engine

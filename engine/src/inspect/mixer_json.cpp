@@ -75,4 +75,14 @@ std::expected<tssn::OutputTarget, std::string> route_from_json(const Json& value
   return read_value<tssn::OutputTarget>(value);
 }
 
+std::map<std::string, float> finite_param_map(const std::map<std::string, std::optional<double>>& params) {
+  std::map<std::string, float> narrowed;
+  for (const auto& [name, value] : params) {
+    // From half a step above the largest float on, the nearest float is an infinity.
+    if (!value || !std::isfinite(*value) || std::fabs(*value) >= 0x1.ffffffp127) continue;
+    narrowed.emplace(name, static_cast<float>(*value));
+  }
+  return narrowed;
+}
+
 }  // namespace tessaphon::engine

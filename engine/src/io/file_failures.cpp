@@ -38,4 +38,9 @@ CommandError file_read_error(const std::filesystem::path& path, const host::IoEr
   return path_io_failure(path, error);
 }
 
+CommandError commit_too_long_error(const tssn::Track& track) {
+  return CommandError::bad_parameters(
+      "track.commit", "`" + track.name + "` is too long to commit within the offline render limit");
+}
+
 }  // namespace tessaphon::engine

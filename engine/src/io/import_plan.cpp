@@ -1,5 +1,7 @@
 #include "tessaphon/engine/io/import_plan.hpp"
 
+#include <fmt/core.h>
+
 #include "tessaphon/tssn/json_reader.hpp"
 
 namespace tessaphon::engine {
@@ -100,6 +102,10 @@ std::expected<ImportTrack, std::string> import_track_from_json(const Json& value
 }
 std::expected<ImportClip, std::string> import_clip_from_json(const Json& value) {
   return read_value<ImportClip>(value, read_clip);
+}
+
+std::string aaf_record_label(std::optional<std::string_view> name, std::string_view mob_id) {
+  return fmt::format("({}, {})", name.value_or(""), mob_id);
 }
 
 }  // namespace tessaphon::engine

@@ -96,4 +96,17 @@ std::vector<const tssn::Clip*> clips_remaining_after_strip(std::span<const tssn:
   return remaining;
 }
 
+std::vector<std::uint64_t> audio_clip_sources(const tssn::TrackList& tracks) {
+  return audio_source_ids(tracks);
+}
+
+std::optional<std::pair<std::uint64_t, std::size_t>> largest_count(
+    const std::map<std::uint64_t, std::size_t>& counts) {
+  std::optional<std::pair<std::uint64_t, std::size_t>> best;
+  for (const auto& [id, count] : counts) {
+    if (!best || count >= best->second) best = {id, count};
+  }
+  return best;
+}
+
 }  // namespace tessaphon::engine

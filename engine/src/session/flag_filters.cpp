@@ -5,6 +5,27 @@
 
 namespace tessaphon::engine {
 
+namespace {
+
+template <class Keyed>
+std::vector<std::string> prefixed(const Keyed& keyed, std::string_view prefix) {
+  std::vector<std::string> keys;
+  for (auto it = keyed.lower_bound(prefix); it != keyed.end(); ++it) {
+    const std::string& key = [&]() -> const std::string& {
+      if constexpr (requires { it->first; }) {
+        return it->first;
+      } else {
+        return *it;
+      }
+    }();
+    if (!key.starts_with(prefix)) break;
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+}  // namespace
+
 TakenFlags::TakenFlags(FlagSet& flags, std::vector<std::string> prefixes)
     : flags_(flags), prefixes_(std::move(prefixes)), at_(flags.begin()) {}
 
@@ -29,6 +50,15 @@ TakenFlags take_score_text_flags(FlagSet& flags) {
 
 TakenFlags take_flags_with_prefix(FlagSet& flags, std::string_view prefix) {
   return TakenFlags(flags, {std::string(prefix)});
+}
+
+std::vector<std::string> keys_with_prefix(const std::set<std::string, std::less<>>& keys, std::string_view prefix) {
+  return prefixed(keys, prefix);
+}
+
+std::vector<std::string> keys_with_prefix(const std::map<std::string, double, std::less<>>& values,
+                                          std::string_view prefix) {
+  return prefixed(values, prefix);
 }
 
 }  // namespace tessaphon::engine

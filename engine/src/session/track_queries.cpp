@@ -118,4 +118,16 @@ std::vector<tssn::Track> folder_with_contents(std::uint64_t id, const tssn::Trac
   return copies;
 }
 
+std::vector<std::uint64_t> expand_edit_groups(std::span<const tssn::Group> groups,
+                                              const std::set<std::uint64_t>& tracks) {
+  std::vector<std::uint64_t> members;
+  for (const auto& group : groups) {
+    if (!group.edit || !group.active) continue;
+    const bool touched = std::any_of(group.members.begin(), group.members.end(),
+                                     [&](std::uint64_t id) { return tracks.contains(id); });
+    if (touched) members.insert(members.end(), group.members.begin(), group.members.end());
+  }
+  return members;
+}
+
 }  // namespace tessaphon::engine

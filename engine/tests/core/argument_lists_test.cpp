@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "session_builder.hpp"
+
 namespace tessaphon::engine {
 namespace {
 
@@ -58,6 +60,19 @@ TEST(ArgumentLists, KeyedEditStateEntries) {
                  {"clip_fx.1.gain", 1.0}};
   EXPECT_THAT(clip_effect_values(edit, 12), ElementsAre(Pair("gain", -3.0), Pair("mix", 0.5)));
   EXPECT_THAT(clip_effect_values(edit, 7), IsEmpty());
+}
+
+TEST(ArgumentLists, ClipEffectValuesOfAListOfClips) {
+  const std::vector<tssn::Clip> clips = {testing::audio_clip(1, 0, 1),
+                                         testing::audio_clip(12, 0, 1)};
+  const std::map<std::string, double, std::less<>> values = {{"clip_fx.1.gain", 1.0},
+                                                             {"clip_fx.1.eq", 2.0},
+                                                             {"clip_fx.12.gain", 3.0},
+                                                             {"clip_fx.2.gain", 4.0}};
+  const auto effects = clip_effect_values(clips, values);
+  using Entry = std::pair<std::string, double>;
+  EXPECT_THAT(effects[0], ElementsAre(Entry{"clip_fx.1.eq", 2.0}, Entry{"clip_fx.1.gain", 1.0}));
+  EXPECT_THAT(effects[1], ElementsAre(Entry{"clip_fx.12.gain", 3.0}));
 }
 
 }  // namespace

@@ -171,5 +171,12 @@ TEST(ListPruning, CopiesOfAutomationAndEnvelopes) {
   EXPECT_EQ(outside, (std::vector<tssn::GainPoint>{{5, 1}, {21, 5}}));
 }
 
+TEST(ListPruning, NamesMatchIgnoringAsciiCaseOnly) {
+  EXPECT_TRUE(names_match_ignoring_case("Main Out", "MAIN out"));
+  EXPECT_TRUE(names_match_ignoring_case("Out 1-2", "OUT 1-2"));
+  EXPECT_FALSE(names_match_ignoring_case("Sortie É", "sortie é"));
+  EXPECT_FALSE(names_match_ignoring_case("Out", "Out "));
+}
+
 }  // namespace
 }  // namespace tessaphon::engine

@@ -151,5 +151,12 @@ TEST(RangeQueries, RunningMaximaAndUncoveredPositions) {
   }
 }
 
+TEST(RangeQueries, BoundariesFreeOfRegions) {
+  const std::vector<tssn::Range> ranges = {{0, 15}, {20, 30}, {40, 50}};
+  const std::vector<std::int64_t> starts = {10, 25};
+  const std::vector<std::int64_t> ends = {20, 45};
+  EXPECT_THAT(free_boundaries(ranges, starts, ends), ElementsAre(0, 20, 50));
+}
+
 }  // namespace
 }  // namespace tessaphon::engine

@@ -52,5 +52,11 @@ TEST(MixerJson, RouteRefusals) {
   EXPECT_NE(unknown.error().find("unknown variant `Nowhere`"), std::string::npos) << unknown.error();
 }
 
+TEST(MixerJson, FiniteParameterMaps) {
+  const auto narrowed =
+      finite_param_map({{"gain", 1e300}, {"mix", std::nullopt}, {"freq", 440.0}, {"max", 3.4028234663852886e38}});
+  EXPECT_EQ(narrowed, (std::map<std::string, float>{{"freq", 440.0f}, {"max", 3.4028234663852886e38f}}));
+}
+
 }  // namespace
 }  // namespace tessaphon::engine

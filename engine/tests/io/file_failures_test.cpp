@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "session_builder.hpp"
+
 namespace tessaphon::engine {
 namespace {
 
@@ -26,6 +28,14 @@ TEST(FileFailures, SentencesOfEachConversion) {
   };
   for (const auto& c : cases) EXPECT_EQ(to_text(c.error), c.text);
 }
+
+TEST(FileFailures, CommitTooLongNamesTheTrack) {
+  auto track = testing::track(1);
+  track.name = "Pad";
+  EXPECT_EQ(to_text(commit_too_long_error(track)),
+            "bad parameters for `track.commit`: `Pad` is too long to commit within the offline render limit");
+}
+
 
 }  // namespace
 }  // namespace tessaphon::engine

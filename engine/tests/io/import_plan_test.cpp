@@ -57,5 +57,10 @@ TEST(ImportPlan, RefusalsUseTheReaderTexts) {
   EXPECT_TRUE(refused.error().starts_with("invalid type")) << refused.error();
 }
 
+TEST(ImportPlan, CompositionLabels) {
+  EXPECT_EQ(aaf_record_label(std::nullopt, "urn:smpte:umid:1"), "(, urn:smpte:umid:1)");
+  EXPECT_EQ(aaf_record_label("Main", "m"), "(Main, m)");
+}
+
 }  // namespace
 }  // namespace tessaphon::engine

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <limits>
 
-#include "tessaphon/engine/session/keyed_maps.hpp"
 #include "tessaphon/engine/session/text_filters.hpp"
 #include "tessaphon/tssn/track_creation.hpp"
 
@@ -116,27 +115,6 @@ TEST_F(TakePathsTest, CanonicalPathsOfLoadedSources) {
   for (std::uint64_t id : {1, 2, 4}) session.source_audio[id] = std::make_shared<tssn::SourceAudio>();
   EXPECT_THAT(canonical_source_paths(session.sources, session),
               ElementsAre(fs::canonical(root_) / "Audio Files" / "a.wav"));
-}
-
-TEST(KeyedMaps, NamesKeysParametersAndIds) {
-  EXPECT_TRUE(names_match_ignoring_case("Main Out", "MAIN out"));
-  EXPECT_TRUE(names_match_ignoring_case("Out 1-2", "OUT 1-2"));
-  EXPECT_FALSE(names_match_ignoring_case("Sortie É", "sortie é"));
-  EXPECT_FALSE(names_match_ignoring_case("Out", "Out "));
-
-  const std::set<std::string, std::less<>> flags = {"Peripherals.sync", "peripherals", "peripherals.a",
-                                                    "peripherals.b", "view.x"};
-  EXPECT_THAT(keys_with_prefix(flags, "peripherals."), ElementsAre("peripherals.a", "peripherals.b"));
-  EXPECT_EQ(keys_with_prefix(flags, "").size(), flags.size());
-  const std::map<std::string, double, std::less<>> values = {{"midi.input.b", 1}, {"midi.input.a", 1}, {"midi", 1}};
-  EXPECT_THAT(keys_with_prefix(values, "midi.input."), ElementsAre("midi.input.a", "midi.input.b"));
-
-  const auto narrowed =
-      finite_param_map({{"gain", 1e300}, {"mix", std::nullopt}, {"freq", 440.0}, {"max", 3.4028234663852886e38}});
-  EXPECT_EQ(narrowed, (std::map<std::string, float>{{"freq", 440.0f}, {"max", 3.4028234663852886e38f}}));
-
-  const std::uint64_t assigned[] = {501, 502};
-  EXPECT_EQ(remap_ids({{7, 1}, {3, 0}, {9, 2}}, assigned), (std::map<std::uint64_t, std::uint64_t>{{3, 501}, {7, 502}}));
 }
 
 }  // namespace

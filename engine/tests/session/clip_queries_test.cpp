@@ -165,5 +165,16 @@ TEST(ClipCopies, RangesOfPointsMarkersNotesAndLanes) {
   EXPECT_THAT(lanes_to_adjust(lanes, true), IsEmpty());
 }
 
+TEST(ClipQueries, AudioClipSourcesAndTheLargestCount) {
+  const tssn::TrackList tracks = {
+      testing::track(1, {testing::audio_clip(1, 0, 1, 7), testing::midi_clip(2, 0, 1),
+                         testing::audio_clip(3, 0, 1, 8)}),
+      testing::track(2, {testing::audio_clip(4, 0, 1, 7)})};
+  EXPECT_THAT(audio_clip_sources(tracks), ElementsAre(7, 8, 7));
+
+  EXPECT_EQ(largest_count({{5, 2}, {7, 3}, {9, 3}}), (std::pair<std::uint64_t, std::size_t>{9, 3}));
+  EXPECT_EQ(largest_count({}), std::nullopt);
+}
+
 }  // namespace
 }  // namespace tessaphon::engine

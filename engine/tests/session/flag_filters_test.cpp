@@ -50,5 +50,14 @@ TEST(PendingNotes, DropsOldNotesOfOneChannelOrOfAll) {
   }
 }
 
+TEST(FlagFilters, KeysWithAPrefix) {
+  const std::set<std::string, std::less<>> flags = {"Peripherals.sync", "peripherals", "peripherals.a",
+                                                    "peripherals.b", "view.x"};
+  EXPECT_THAT(keys_with_prefix(flags, "peripherals."), ElementsAre("peripherals.a", "peripherals.b"));
+  EXPECT_EQ(keys_with_prefix(flags, "").size(), flags.size());
+  const std::map<std::string, double, std::less<>> values = {{"midi.input.b", 1}, {"midi.input.a", 1}, {"midi", 1}};
+  EXPECT_THAT(keys_with_prefix(values, "midi.input."), ElementsAre("midi.input.a", "midi.input.b"));
+}
+
 }  // namespace
 }  // namespace tessaphon::engine

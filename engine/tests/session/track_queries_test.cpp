@@ -201,5 +201,19 @@ TEST(TrackLists, InsertSlotsByCategory) {
   for (const auto& c : cases) EXPECT_EQ(builtin_category(c.plugin), c.category) << c.plugin;
 }
 
+TEST(TrackQueries, EditGroupsExpandToAllTheirMembers) {
+  const auto group = [](std::vector<std::uint64_t> members, bool active) {
+    tssn::Group g;
+    g.members = std::move(members);
+    g.edit = true;
+    g.active = active;
+    return g;
+  };
+  const std::vector<tssn::Group> groups = {group({1, 2}, true), group({2, 5}, false),
+                                           group({6, 1}, true)};
+  EXPECT_THAT(expand_edit_groups(groups, {1}), ElementsAre(1, 2, 6, 1));
+  EXPECT_TRUE(expand_edit_groups(groups, {5}).empty());
+}
+
 }  // namespace
 }  // namespace tessaphon::engine

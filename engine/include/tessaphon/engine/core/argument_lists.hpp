@@ -1,8 +1,11 @@
 #pragma once
 // Lists and objects read from command arguments, and the keyed entries of the edit state that
-// hold MIDI input, MIDI filter and clip-effect settings. Entries of the wrong kind are skipped.
+// hold MIDI input, MIDI filter and clip-effect settings (of one clip or of a list of clips).
+// Entries of the wrong kind are skipped.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "tessaphon/engine/core/json_value.hpp"
+#include "tessaphon/tssn/clip.hpp"
 #include "tessaphon/tssn/edit_state.hpp"
 
 namespace tessaphon::engine {
@@ -41,5 +45,10 @@ std::vector<std::pair<std::string, double>> clip_effect_params(const Json& param
 std::vector<std::pair<std::string, double>> numeric_params(const Json& params);
 // Up to 16 integer entries of a `pitches` array, each held within 0 .. 127.
 std::vector<std::uint8_t> pitches_in(const Json& array);
+
+// For each clip, the edit values stored for its effects ("clip_fx.<clip id>.<parameter>"), as
+// (key, value) in key order.
+std::vector<std::vector<std::pair<std::string, double>>> clip_effect_values(
+    std::span<const tssn::Clip> clips, const std::map<std::string, double, std::less<>>& values);
 
 }  // namespace tessaphon::engine

@@ -1,7 +1,8 @@
 #pragma once
 // In-place removals from the session's lists, one rule each. Every helper walks its list once,
 // keeps the survivors in their order and gives the number of elements removed; where a rule
-// hands removed elements over, they are appended to the caller's list in list order.
+// hands removed elements over, they are appended to the caller's list in list order. Input and
+// output names are matched as `names_match_ignoring_case` has it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -136,5 +137,8 @@ void copy_lane_points_in(const tssn::AutomationLane& lane, std::int64_t from, st
 // Appends the envelope points before `a` or after `b`; the points in [a, b] are left out.
 void copy_envelope_outside(std::span<const tssn::GainPoint> envelope, std::int64_t a,
                            std::int64_t b, std::vector<tssn::GainPoint>& out);
+
+// Same length in bytes, and equal once A to Z are folded to a to z; nothing else is folded.
+bool names_match_ignoring_case(std::string_view a, std::string_view b);
 
 }  // namespace tessaphon::engine

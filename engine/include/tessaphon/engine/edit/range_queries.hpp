@@ -1,7 +1,8 @@
 #pragma once
 // Clips found by id, sync points against the grid, MIDI clip owners, tempo events and markers
 // inside ranges, clip-gain points outside a region, automation copied out of a range, and the
-// running maxima and uncovered positions of range arithmetic. Pure reads.
+// running maxima, uncovered positions and boundaries free of regions of range arithmetic. Pure
+// reads.
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -61,5 +62,12 @@ std::vector<std::int64_t> running_max(std::span<const std::int64_t> values, std:
 // ends: each start, then each end, unless another range strictly covers it.
 std::vector<std::int64_t> uncovered_positions(std::span<const tssn::Range> ranges,
                                               std::span<const std::int64_t> max_ends);
+
+// For each range its start and then its end, each only when it is not strictly inside a region
+// (regions sorted by start, given as parallel lists of starts and ends; a region's own start and
+// end are free).
+std::vector<std::int64_t> free_boundaries(std::span<const tssn::Range> ranges,
+                                          std::span<const std::int64_t> region_starts,
+                                          std::span<const std::int64_t> region_ends);
 
 }  // namespace tessaphon::engine

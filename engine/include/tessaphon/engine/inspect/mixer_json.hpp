@@ -1,7 +1,10 @@
 #pragma once
 // Mixer records read back from JSON values (track presets, command arguments). The value forms
 // are those the writers in record_json.hpp give; ranges are left to whoever applies the record.
+// Plug-in parameter objects are narrowed to their finite 32-bit values.
 #include <expected>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "tessaphon/engine/core/json_value.hpp"
@@ -17,5 +20,8 @@ std::expected<tssn::Insert, std::string> insert_from_json(const Json& value);
 std::expected<tssn::SendSlot, std::string> send_slot_from_json(const Json& value);
 std::expected<tssn::SurroundPan, std::string> surround_pan_from_json(const Json& value);
 std::expected<tssn::OutputTarget, std::string> route_from_json(const Json& value);
+
+// The entries whose value, made a 32-bit float, is finite; null entries go.
+std::map<std::string, float> finite_param_map(const std::map<std::string, std::optional<double>>& params);
 
 }  // namespace tessaphon::engine

@@ -1,6 +1,7 @@
 #pragma once
 // The one-sentence failures of the file commands: each conversion yields a plain-message command
-// failure whose text the user interface shows and control clients receive unchanged.
+// failure whose text the user interface shows and control clients receive unchanged. The
+// refusal of a commit too long to render sits with them.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "tessaphon/engine/core/command_error.hpp"
 #include "tessaphon/host/io_error.hpp"
 #include "tessaphon/tssn/json_reader.hpp"
+#include "tessaphon/tssn/track.hpp"
 
 namespace tessaphon::engine {
 
@@ -33,5 +35,8 @@ CommandError bundle_failure_message(BundleFailureKind kind, std::string_view tex
 
 // "{path}: {reason}" for a file the user chose that cannot be opened or read.
 CommandError file_read_error(const std::filesystem::path& path, const host::IoError& error);
+
+// The refusal of `track.commit` for a track whose material exceeds the offline render limit.
+CommandError commit_too_long_error(const tssn::Track& track);
 
 }  // namespace tessaphon::engine

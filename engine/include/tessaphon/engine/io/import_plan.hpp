@@ -1,10 +1,12 @@
 #pragma once
 // The AAF import plan as a preview hands it out and the import takes it back: read from a JSON
-// value by the session reader's rules (objects or arrays in field order, unknown keys skipped).
+// value by the session reader's rules (objects or arrays in field order, unknown keys skipped);
+// and the label that names a composition when the file holds more than one.
 #include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tessaphon/engine/core/json_value.hpp"
@@ -69,5 +71,8 @@ std::expected<TimecodeRate, std::string> timecode_rate_from_json(const Json& val
 std::expected<Media, std::string> media_from_json(const Json& value);
 std::expected<ImportTrack, std::string> import_track_from_json(const Json& value);
 std::expected<ImportClip, std::string> import_clip_from_json(const Json& value);
+
+// "(<name>, <MobID>)" for one AAF composition; an empty name when it has none.
+std::string aaf_record_label(std::optional<std::string_view> name, std::string_view mob_id);
 
 }  // namespace tessaphon::engine

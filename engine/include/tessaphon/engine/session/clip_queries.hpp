@@ -1,9 +1,10 @@
 #pragma once
 // Questions about the clips on the timeline: which ids exist, which clips play given sources,
 // which sources tracks need, which loaded audio lies under clips, and which parts of a playlist a
-// Strip Silence pass touches. Pure reads of the session.
+// Strip Silence pass touches, and the clip group most clips share. Pure reads of the session.
 #include <cstdint>
 #include <memory>
+#include <map>
 #include <optional>
 #include <span>
 #include <utility>
@@ -36,5 +37,12 @@ std::vector<std::pair<std::int64_t, std::int64_t>> audio_spans_within(
 std::vector<const tssn::Clip*> clips_remaining_after_strip(std::span<const tssn::Clip> clips,
                                                            const IdSet& replaced,
                                                            std::optional<tssn::Range> range);
+
+// The same walk as `audio_source_ids`, under the name the recording end knows it by.
+std::vector<std::uint64_t> audio_clip_sources(const tssn::TrackList& tracks);
+
+// The entry with the largest count; on a tie the larger id. None for an empty map.
+std::optional<std::pair<std::uint64_t, std::size_t>> largest_count(
+    const std::map<std::uint64_t, std::size_t>& counts);
 
 }  // namespace tessaphon::engine

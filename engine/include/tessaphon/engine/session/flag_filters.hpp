@@ -1,7 +1,9 @@
 #pragma once
-// Taking key=value settings out of the edit state's flag set. The filter removes entries as it
-// is consumed, one at a time in set order; a filter dropped early leaves the entries it has not
-// reached.
+// Taking key=value settings out of the edit state's flag set, and listing the keys of the flag
+// set or the value map that share a prefix. The filter removes entries as it is consumed, one at
+// a time in set order; a filter dropped early leaves the entries it has not reached.
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -32,5 +34,10 @@ TakenFlags take_score_text_flags(FlagSet& flags);
 
 // The entries beginning with `prefix`, a key followed by "=".
 TakenFlags take_flags_with_prefix(FlagSet& flags, std::string_view prefix);
+
+// The keys that begin with `prefix` (bytes, case-sensitive), ascending; every key for "".
+std::vector<std::string> keys_with_prefix(const std::set<std::string, std::less<>>& keys, std::string_view prefix);
+std::vector<std::string> keys_with_prefix(const std::map<std::string, double, std::less<>>& values,
+                                          std::string_view prefix);
 
 }  // namespace tessaphon::engine

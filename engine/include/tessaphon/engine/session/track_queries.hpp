@@ -1,12 +1,15 @@
 #pragma once
 // Which tracks a command acts on: tracks by kind, by VCA, by visibility, by set, the tracks that
-// hold movable clips, and tracks taken together with everything inside the folders among them.
+// hold movable clips, the members of the edit groups they touch, and tracks taken together with
+// everything inside the folders among them.
 // Pure: the session is read, never changed; an empty result is the command's to judge.
 #include <cstdint>
+#include <set>
 #include <span>
 #include <vector>
 
 #include "tessaphon/engine/edit/list_pruning.hpp"
+#include "tessaphon/tssn/location.hpp"
 #include "tessaphon/tssn/track.hpp"
 
 namespace tessaphon::engine {
@@ -55,5 +58,10 @@ std::vector<tssn::Track> tracks_with_contents(std::span<const std::uint64_t> ids
                                               const tssn::TrackList& tracks);
 // Copies of the track `id` and of every track nested in it, in session order.
 std::vector<tssn::Track> folder_with_contents(std::uint64_t id, const tssn::TrackList& tracks);
+
+// The members of every active edit group that has a member in `tracks`, group by group, all
+// members of each (those already in `tracks` too, repeats kept).
+std::vector<std::uint64_t> expand_edit_groups(std::span<const tssn::Group> groups,
+                                              const std::set<std::uint64_t>& tracks);
 
 }  // namespace tessaphon::engine

@@ -1,4 +1,4 @@
-#include "tessaphon/engine/io/file_helpers.hpp"
+#include "tessaphon/engine/edit/auto_clip_names.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,24 @@ namespace {
 
 using testing::audio_clip;
 
-TEST(FileHelpers, AutoNamesFollowTimelineOrderAndAdvanceTheRule) {
+TEST(AutoClipNames, NameZerosNumberSuffix) {
+  struct Case {
+    tssn::AutoName rule;
+    std::uint64_t index;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{"Take", 1, 2, ""}, 0, "Take001"},
+      {{"Take", 1, 2, ""}, 1, "Take002"},
+      {{"Take", 10, 2, ""}, 0, "Take0010"},
+      {{"Vox", 1, 0, " dry"}, 1, "Vox2 dry"},
+      {{"", 3, 1, "x"}, 0, "03x"},
+      {{"N", 18446744073709551615u, 0, ""}, 7, "N18446744073709551615"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(auto_name_text(c.rule, c.index), c.text) << c.text;
+}
+
+TEST(AutoClipNames, AutoNamesFollowTimelineOrderAndAdvanceTheRule) {
   tssn::Session session = tssn::new_session();
   auto late = audio_clip(1, 300, 10);
   auto early = audio_clip(2, 100, 10);
@@ -31,13 +48,6 @@ TEST(FileHelpers, AutoNamesFollowTimelineOrderAndAdvanceTheRule) {
   EXPECT_EQ(clips[4].name, "Clip 5");  // wholly inside the range
   EXPECT_EQ(clips[5].name, "Vox0012_a");
   EXPECT_EQ(session.auto_names[9].number, 6u);
-}
-
-TEST(FileHelpers, CommitTooLongNamesTheTrack) {
-  auto track = testing::track(1);
-  track.name = "Pad";
-  EXPECT_EQ(to_text(commit_too_long_error(track)),
-            "bad parameters for `track.commit`: `Pad` is too long to commit within the offline render limit");
 }
 
 }  // namespace
