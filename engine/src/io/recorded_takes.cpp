@@ -213,112 +213,153 @@ std::expected<std::uint64_t, std::string> conform_sample_rate(tssn::Session& ses
   return *id;
 }
 
-TakeCommit commit_recorded_takes(tssn::Session& session, const RecordingSpan& span,
-                                 std::span<const RecordedTake> takes, const Resampler& resample) {
-  TakeCommit result;
-  const auto rate = session.sample_rate;
+namespace {
 
-  // Takes grouped by track, tracks in order of first appearance, files in recording order.
-  std::vector<std::pair<std::uint64_t, std::vector<fs::path>>> groups;
+using TrackTakes = std::pair<std::uint64_t, std::vector<fs::path>>;
+
+// Takes grouped by track, tracks in order of first appearance, files in recording order.
+std::vector<TrackTakes> takes_by_track(std::span<const RecordedTake> takes) {
+  std::vector<TrackTakes> groups;
   for (const auto& take : takes) {
     auto group = std::find_if(groups.begin(), groups.end(),
                               [&](const auto& g) { return g.first == take.track; });
     if (group == groups.end()) group = groups.insert(groups.end(), {take.track, {}});
     group->second.push_back(take.path);
   }
-  const bool streaming = span.loop || span.punch;
+  return groups;
+}
 
-  for (const auto& [track_id, paths] : groups) {
-    std::vector<TakeFile> files;
-    for (const auto& path : paths) {
-      if (streaming) {
-        auto probed = probe_take(path, rate);
-        if (!probed) {
-          result.notices.push_back(std::move(probed.error()));
-          continue;
-        }
-        files.push_back(std::move(*probed));
-      } else {
-        auto decoded = decode_take_audio(path, rate, resample);
-        if (!decoded) {
-          result.notices.push_back(std::move(decoded.error()));
-          continue;
-        }
-        const auto length = as_length(shortest_channel(decoded->audio));
-        const bool resampled = decoded->resampled;
-        files.push_back({path, std::move(*decoded), length, resampled, {}});
+// One track's files with their lengths. Loop and punch recordings only probe a file here, since
+// most of a long pass may be cut away; a plain recording decodes it at once. A file that cannot be
+// read becomes a notice and is left out.
+std::vector<TakeFile> read_track_takes(std::span<const fs::path> paths, std::uint32_t rate,
+                                       bool streaming, const Resampler& resample,
+                                       std::vector<std::string>& notices) {
+  std::vector<TakeFile> files;
+  for (const auto& path : paths) {
+    if (streaming) {
+      auto probed = probe_take(path, rate);
+      if (!probed) {
+        notices.push_back(std::move(probed.error()));
+        continue;
       }
+      files.push_back(std::move(*probed));
+    } else {
+      auto decoded = decode_take_audio(path, rate, resample);
+      if (!decoded) {
+        notices.push_back(std::move(decoded.error()));
+        continue;
+      }
+      const auto length = as_length(shortest_channel(decoded->audio));
+      const bool resampled = decoded->resampled;
+      files.push_back({path, std::move(*decoded), length, resampled, {}});
     }
+  }
+  return files;
+}
+
+// Places the files end to end, one continuous recording of the track; gives its length.
+std::int64_t join_end_to_end(std::vector<TakeFile>& files) {
+  std::int64_t total = 0;
+  for (auto& file : files) {
+    file.range = {total, base::saturating_add(total, file.length)};
+    total = file.range.end;
+  }
+  return total;
+}
+
+// Adds every file that a segment uses as a source, decoding it now when it was only probed, and
+// trims its range to the audio it really holds.
+std::vector<KeptSource> add_used_sources(tssn::Session& session, std::vector<TakeFile>& files,
+                                         std::span<const Segment> segments,
+                                         const Resampler& resample, TakeCommit& result) {
+  std::vector<KeptSource> sources;
+  for (auto& file : files) {
+    const bool used = std::any_of(segments.begin(), segments.end(), [&](const Segment& s) {
+      return std::max(s.a, file.range.start) < std::min(s.b, file.range.end);
+    });
+    if (!used) continue;
+    if (!file.audio) {
+      auto decoded = decode_take_audio(file.path, session.sample_rate, resample);
+      if (!decoded) {
+        result.notices.push_back(std::move(decoded.error()));
+        continue;
+      }
+      file.audio = std::move(*decoded);
+    }
+    const auto usable =
+        std::min(file.range.end - file.range.start, as_length(shortest_channel(file.audio->audio)));
+    file.range.end = base::saturating_add(file.range.start, usable);
+    auto name = take_name(file.path);
+    auto id = conform_sample_rate(session, name, std::move(file.audio->audio), file.path.string(),
+                                  resample);
+    if (!id) {
+      result.notices.push_back(std::move(id.error()));
+      continue;
+    }
+    session.sources.back().unsaved = file.resampled;
+    result.changed = true;
+    sources.push_back({std::move(name), *id, file.range});
+  }
+  return sources;
+}
+
+// Every later pass starts a new playlist of the track ("Audio 1.02", ...) and becomes current.
+void open_pass_playlist(tssn::Session& session, std::uint64_t track_id) {
+  auto* track = find_track(session, track_id);
+  track->playlists.push_back(
+      {fmt::format("{}.{:02}", track->name, track->playlists.size() + 1), {}});
+  track->active_playlist = track->playlists.size() - 1;
+}
+
+// One clip for each part of a source that falls inside the segment, placed where the segment goes.
+void place_segment_clips(tssn::Session& session, std::uint64_t track_id, const Segment& segment,
+                         std::span<const KeptSource> sources, TakeCommit& result) {
+  for (const auto& source : sources) {
+    const auto lo = std::max(source.range.start, segment.a);
+    const auto hi = std::min(source.range.end, segment.b);
+    if (!(lo < hi)) continue;
+    const auto id = tssn::allocate_id(session);
+    if (!id) {
+      result.notices.push_back(id.error());
+      continue;
+    }
+    tssn::Clip clip;
+    clip.id = *id;
+    clip.name = source.name;
+    clip.start = base::saturating_add(segment.position, lo - segment.a);
+    clip.length = std::max<std::int64_t>(1, hi - lo);
+    clip.content.kind = tssn::ClipContent::Kind::Audio;
+    clip.content.source = source.id;
+    clip.content.offset = lo - source.range.start;
+    place_clip_on_track(session, track_id, std::move(clip));
+    result.clips.push_back(*id);
+    result.changed = true;
+  }
+}
+
+}  // namespace
+
+TakeCommit commit_recorded_takes(tssn::Session& session, const RecordingSpan& span,
+                                 std::span<const RecordedTake> takes, const Resampler& resample) {
+  TakeCommit result;
+  const bool streaming = span.loop || span.punch;
+  for (const auto& [track_id, paths] : takes_by_track(takes)) {
+    std::vector<TakeFile> files =
+        read_track_takes(paths, session.sample_rate, streaming, resample, result.notices);
     ++result.revisions;
     if (find_track(session, track_id) == nullptr) continue;
 
-    // The takes end to end: one continuous recording of the track.
-    std::int64_t total = 0;
-    for (auto& file : files) {
-      file.range = {total, base::saturating_add(total, file.length)};
-      total = file.range.end;
-    }
+    const std::int64_t total = join_end_to_end(files);
     const auto pass = std::max<std::int64_t>(1, span.loop ? span.loop_length : total);
     const auto segments = plan_segments(total, pass, span);
-
-    std::vector<KeptSource> sources;
-    for (auto& file : files) {
-      const bool used = std::any_of(segments.begin(), segments.end(), [&](const Segment& s) {
-        return std::max(s.a, file.range.start) < std::min(s.b, file.range.end);
-      });
-      if (!used) continue;
-      if (!file.audio) {
-        auto decoded = decode_take_audio(file.path, rate, resample);
-        if (!decoded) {
-          result.notices.push_back(std::move(decoded.error()));
-          continue;
-        }
-        file.audio = std::move(*decoded);
-      }
-      const auto usable = std::min(file.range.end - file.range.start,
-                                   as_length(shortest_channel(file.audio->audio)));
-      file.range.end = base::saturating_add(file.range.start, usable);
-      auto name = take_name(file.path);
-      auto id = conform_sample_rate(session, name, std::move(file.audio->audio), file.path.string(),
-                                    resample);
-      if (!id) {
-        result.notices.push_back(std::move(id.error()));
-        continue;
-      }
-      session.sources.back().unsaved = file.resampled;
-      result.changed = true;
-      sources.push_back({std::move(name), *id, file.range});
-    }
-
+    const auto sources = add_used_sources(session, files, segments, resample, result);
     for (const auto& segment : segments) {
       if (segment.pass_offset > 0) {
-        auto* track = find_track(session, track_id);
-        track->playlists.push_back(
-            {fmt::format("{}.{:02}", track->name, track->playlists.size() + 1), {}});
-        track->active_playlist = track->playlists.size() - 1;
+        open_pass_playlist(session, track_id);
         result.changed = true;
       }
-      for (const auto& source : sources) {
-        const auto lo = std::max(source.range.start, segment.a);
-        const auto hi = std::min(source.range.end, segment.b);
-        if (!(lo < hi)) continue;
-        const auto id = tssn::allocate_id(session);
-        if (!id) {
-          result.notices.push_back(id.error());
-          continue;
-        }
-        tssn::Clip clip;
-        clip.id = *id;
-        clip.name = source.name;
-        clip.start = base::saturating_add(segment.position, lo - segment.a);
-        clip.length = std::max<std::int64_t>(1, hi - lo);
-        clip.content.kind = tssn::ClipContent::Kind::Audio;
-        clip.content.source = source.id;
-        clip.content.offset = lo - source.range.start;
-        place_clip_on_track(session, track_id, std::move(clip));
-        result.clips.push_back(*id);
-        result.changed = true;
-      }
+      place_segment_clips(session, track_id, segment, sources, result);
     }
   }
   return result;
