@@ -182,7 +182,7 @@ FileGrantScope::~FileGrantScope() {
   tls_scope.grant = std::move(kept_grant_);
 }
 
-std::expected<base::FileHandle, std::string> open_checked_file(std::string_view path, FileAccess access,
+std::expected<base::FileHandle, OpenFailure> open_granted_file(std::string_view path, FileAccess access,
                                                                int flags, mode_t mode) {
   const SharedFileGrant grant = current_file_grant();
   std::expected<int, int> opened;
@@ -191,11 +191,19 @@ std::expected<base::FileHandle, std::string> open_checked_file(std::string_view 
     opened = fd < 0 ? std::expected<int, int>(std::unexpected(errno)) : fd;
   } else {
     auto resolved = admitted(*grant, path, access);
-    if (!resolved) return std::unexpected(std::move(resolved.error()));
+    if (!resolved) return std::unexpected(OpenFailure{std::move(resolved.error()), 0});
     opened = open_without_links(*resolved, flags, mode);
   }
-  if (!opened) return std::unexpected(fmt::format("{}: {}", path, system_text(opened.error())));
+  if (!opened) return std::unexpected(OpenFailure{std::string(), opened.error()});
   return base::FileHandle(*opened);
+}
+
+std::expected<base::FileHandle, std::string> open_checked_file(std::string_view path, FileAccess access,
+                                                               int flags, mode_t mode) {
+  auto file = open_granted_file(path, access, flags, mode);
+  if (file) return std::move(*file);
+  if (!file.error().refusal.empty()) return std::unexpected(std::move(file.error().refusal));
+  return std::unexpected(fmt::format("{}: {}", path, system_text(file.error().error)));
 }
 
 }  // namespace tessaphon::engine

@@ -63,8 +63,13 @@ AafMediaAnswer AafMediaRelinker::relink_aaf_media(std::string_view locator) cons
 
   struct stat info {};
   if (::stat(check.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return AafMediaMissing{path_display_text(check)};
-  const base::FileHandle file(::open(check.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file.is_open()) return AafMediaRefused{path_display_text(check) + ": " + host::os_error_text(errno)};
+  // Opened by the path the grant admitted, not followed anew; not blocking and looked at again,
+  // since anything may stand there by now.
+  auto opened = open_granted_file(check.native(), FileAccess::Read, O_RDONLY | O_NONBLOCK);
+  if (!opened && !opened.error().refusal.empty()) return AafMediaRefused{std::move(opened.error().refusal)};
+  if (!opened) return AafMediaRefused{path_display_text(check) + ": " + host::os_error_text(opened.error().error)};
+  const base::FileHandle& file = *opened;
+  if (::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode)) return AafMediaMissing{path_display_text(check)};
   std::vector<std::uint8_t> header(kHeaderBytes);
   ssize_t got = 0;
   do {

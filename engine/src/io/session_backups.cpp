@@ -58,12 +58,15 @@ std::expected<void, std::string> copy_bytes(int from, int to) {
 }
 
 // Deletes the numbered copies that fell out of the kept range. The folder is opened without
-// following a link, and only regular files are removed, so pruning can never reach outside the
-// session's own Backups folder nor remove anything it did not recognise as a copy.
+// following a link (under a grant, on no step of its path), and only regular files are removed,
+// so pruning can never reach outside the session's own Backups folder nor remove anything it did
+// not recognise as a copy.
 void prune_backups(const std::filesystem::path& folder, std::string_view stem, std::string_view ext,
                    const std::vector<std::uint32_t>& numbers, std::uint32_t newest) {
-  const base::FileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!dir.is_open()) return;
+  const auto opened =
+      open_granted_file(folder.native(), FileAccess::Write, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+  if (!opened) return;
+  const base::FileHandle& dir = *opened;
   for (const std::uint32_t number : numbers) {
     const std::uint32_t limit =
         number > std::numeric_limits<std::uint32_t>::max() - kKept ? std::numeric_limits<std::uint32_t>::max()
@@ -77,21 +80,35 @@ void prune_backups(const std::filesystem::path& folder, std::string_view stem, s
   }
 }
 
-bool is_link(const std::filesystem::path& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+// The reason of a checked open that failed: the grant's sentence or the system's text.
+std::string open_failure_text(const OpenFailure& failure) {
+  return failure.refusal.empty() ? errno_text(failure.error) : failure.refusal;
+}
+
+// The session file, opened for reading only as far as the grant lets the caller replace it: a
+// backup copies nothing the save itself could not overwrite.
+std::expected<base::FileHandle, OpenFailure> open_session_file(const std::filesystem::path& path) {
+  return open_granted_file(path.native(), FileAccess::Write, O_RDONLY | O_NONBLOCK);
+}
+
+// Deletes the half-written copy, but only while `target` still names the file that was created.
+void remove_created(const std::filesystem::path& target, const base::FileHandle& created) {
+  struct stat made {};
+  struct stat there {};
+  if (::fstat(created.fd(), &made) != 0 || ::lstat(target.c_str(), &there) != 0) return;
+  if (made.st_dev == there.st_dev && made.st_ino == there.st_ino) ::unlink(target.c_str());
 }
 
 }  // namespace
 
 std::expected<void, std::string> copy_to_new_file(const std::filesystem::path& source,
                                                   const std::filesystem::path& target) {
-  const base::FileHandle from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!from.is_open()) return std::unexpected(errno_text(errno));
-  const base::FileHandle to(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (!to.is_open()) return std::unexpected(errno_text(errno));
-  auto copied = copy_bytes(from.fd(), to.fd());
-  if (!copied) ::unlink(target.c_str());
+  const auto from = open_session_file(source);
+  if (!from) return std::unexpected(open_failure_text(from.error()));
+  const auto to = open_granted_file(target.native(), FileAccess::Write, O_WRONLY | O_CREAT | O_EXCL, 0666);
+  if (!to) return std::unexpected(open_failure_text(to.error()));
+  auto copied = copy_bytes(from->fd(), to->fd());
+  if (!copied) remove_created(target, *to);
   return copied;
 }
 
@@ -129,12 +146,13 @@ void backup_session_file(const std::filesystem::path& session_file) {
   if (auto copied = copy_to_new_file(session_file, target); !copied) {
     return warn_no_backup(session_file, copied.error());
   }
-  if (!is_link(folder)) prune_backups(folder, stem, ext, numbers, next);
+  prune_backups(folder, stem, ext, numbers, next);
 }
 
 void backup_before_replacing(const std::filesystem::path& session_file, std::string_view document) {
-  const base::FileHandle file(::open(session_file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file.is_open()) return;
+  const auto opened = open_session_file(session_file);
+  if (!opened) return;
+  const base::FileHandle& file = *opened;
   struct stat info {};
   if (::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode)) return;
   std::string current;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <memory>
+#include <thread>
 
 #include "scratch_folder.hpp"
 #include "tessaphon/engine/core/file_access.hpp"
@@ -58,6 +62,43 @@ TEST(AafMedia, RefusedLocationsRevealNothing) {
   const auto absent = direct.relink_aaf_media((outside / "none.wav").string());
   ASSERT_TRUE(std::holds_alternative<AafMediaRefused>(present));
   ASSERT_TRUE(std::holds_alternative<AafMediaRefused>(absent));  // not Missing: the same answer kind
+}
+
+TEST(AafMedia, AFolderSwappedForALinkAfterTheCheckIsNotRead) {
+  // One thread keeps exchanging the granted folder with a link to an outside folder holding a
+  // longer file of the same name; every file that is found must be the granted one.
+  ScratchFolder scratch;
+  const fs::path root = fs::canonical(scratch.path());
+  write_text(root / "granted/d/kick.wav", tiny_wav());
+  std::string longer = tiny_wav();
+  longer[4] = '\x2c';
+  longer[40] = '\x08';
+  write_text(root / "secret/kick.wav", longer + std::string(4, '\0'));
+  auto grant = std::make_shared<FileGrant>();
+  grant->read_roots.push_back({root / "granted", (root / "granted").string()});
+  const fs::path d = root / "granted/d";
+  const fs::path other = root / "granted/other";
+  ASSERT_EQ(::symlink((root / "secret").c_str(), other.c_str()), 0);
+  const auto exchange = [&] { return ::renameat2(AT_FDCWD, d.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE); };
+  const FileGrantScope scope(grant);
+  const AafMediaRelinker direct(std::nullopt);
+  int found = 0;
+  {
+    // Joined when the block ends, also when an assertion leaves it early; always leaves an even
+    // number of exchanges behind.
+    std::jthread swapper([&](std::stop_token stop) {
+      while (!stop.stop_requested()) {
+        if (exchange() == 0) exchange();
+      }
+    });
+    for (int i = 0; i < 3000; ++i) {
+      const auto answer = direct.relink_aaf_media((d / "kick.wav").string());
+      if (!std::holds_alternative<AafMediaFound>(answer)) continue;
+      ++found;
+      ASSERT_EQ(std::get<AafMediaFound>(answer).frames, 2u);
+    }
+  }
+  EXPECT_GT(found, 0);
 }
 
 }  // namespace

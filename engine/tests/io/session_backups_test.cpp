@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "scratch_folder.hpp"
+#include "tessaphon/engine/core/file_access.hpp"
 
 namespace tessaphon::engine {
 namespace {
@@ -119,6 +126,41 @@ TEST(SessionBackups, CopyToNewFileNeverReplaces) {
   EXPECT_EQ(read_text(dir / "c"), "source");
   EXPECT_FALSE(copy_to_new_file(dir / "missing", dir / "d"));
   EXPECT_FALSE(fs::exists(dir / "d"));
+}
+
+TEST(SessionBackups, AFolderSwappedForALinkDuringTheBackupStaysInsideTheGrant) {
+  // One thread keeps exchanging the session's folder with a link to a folder outside the grant
+  // that holds a session of the same name and a backup of it; the exchange is atomic, so the
+  // folder never goes missing for the backup to create anew. Every copy must hold the granted
+  // session's bytes and land beside it; the outside folder must stay as it was.
+  ScratchFolder scratch;
+  const fs::path root = fs::canonical(scratch.path());
+  write_text(root / "granted/d/Song.tssn", "inside");
+  write_text(root / "secret/Song.tssn", "secret");
+  write_text(root / "secret/Backups/Song backup 1.tssn", "secret copy");
+  auto grant = std::make_shared<FileGrant>();
+  grant->write_roots.push_back({root / "granted", (root / "granted").string()});
+  const fs::path d = root / "granted/d";
+  const fs::path other = root / "granted/other";
+  ASSERT_EQ(::symlink((root / "secret").c_str(), other.c_str()), 0);
+  const auto exchange = [&] { return ::renameat2(AT_FDCWD, d.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE); };
+  {
+    const FileGrantScope scope(grant);
+    // Joined when the block ends, also when an assertion leaves it early; always leaves an even
+    // number of exchanges behind.
+    std::jthread swapper([&](std::stop_token stop) {
+      while (!stop.stop_requested()) {
+        if (exchange() == 0) exchange();
+      }
+    });
+    for (int i = 0; i < 1000; ++i) backup_session_file(d / "Song.tssn");
+  }
+  ASSERT_FALSE(fs::is_symlink(d));
+  EXPECT_EQ(names_in(root / "secret/Backups"), std::set<std::string>{"Song backup 1.tssn"});
+  EXPECT_EQ(read_text(root / "secret/Backups/Song backup 1.tssn"), "secret copy");
+  const auto copies = names_in(root / "granted/d/Backups");
+  EXPECT_FALSE(copies.empty());
+  for (const auto& name : copies) EXPECT_EQ(read_text(root / "granted/d/Backups" / name), "inside") << name;
 }
 
 }  // namespace

@@ -82,10 +82,21 @@ decltype(auto) with_file_grant(const SharedFileGrant& grant, Work&& work) {
   return std::forward<Work>(work)();
 }
 
+// What stopped a checked open: the grant's refusal, or the system's error of the open itself.
+struct OpenFailure {
+  std::string refusal;  // the grant's sentence; empty when the grant admitted the path
+  int error = 0;        // the open's error number when the grant admitted the path
+};
+
 // Checks `path` for `access` and opens it with `flags` (open(2) flags; `mode` for a new file).
 // Under a grant the file is opened by the very path that was checked, walking it from the root
 // without following any link, so a link swapped in after the check cannot lead outside the grant;
-// without a grant the path is opened as given. Failures of the open read "{path}: {reason}".
+// without a grant the path is opened as given. Every open of a path that a grant guards goes
+// through here, so no caller opens a path that it checked a moment before.
+std::expected<base::FileHandle, OpenFailure> open_granted_file(std::string_view path, FileAccess access,
+                                                               int flags, mode_t mode = 0644);
+
+// As `open_granted_file`, a failed open reading "{path}: {reason}".
 std::expected<base::FileHandle, std::string> open_checked_file(std::string_view path, FileAccess access,
                                                                int flags, mode_t mode = 0644);
 

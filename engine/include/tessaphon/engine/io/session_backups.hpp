@@ -19,7 +19,9 @@ void backup_session_file(const std::filesystem::path& session_file);
 void backup_before_replacing(const std::filesystem::path& session_file, std::string_view document);
 
 // Copies `source` into a new file `target` (refused when anything already has that name); a
-// target that was created but not filled is deleted again. Not flushed to disk.
+// target that was created but not filled is deleted again. Not flushed to disk. Both are opened
+// as the calling thread's grant admits them for writing, the source being the file a save is
+// about to replace; a refusal is the grant's sentence.
 std::expected<void, std::string> copy_to_new_file(const std::filesystem::path& source,
                                                   const std::filesystem::path& target);
 
