@@ -146,6 +146,13 @@ std::expected<std::filesystem::path, std::string> resolve_granted_path(std::stri
   }
 }
 
+std::expected<std::optional<std::filesystem::path>, std::string> admitted_path(
+    std::string_view path, FileAccess access) {
+  const SharedFileGrant grant = current_file_grant();
+  if (!grant) return std::nullopt;
+  return admitted(*grant, path, access);
+}
+
 std::expected<void, std::string> check_file_read(std::string_view path) { return check(path, FileAccess::Read); }
 std::expected<void, std::string> check_file_read(const std::filesystem::path& path) {
   return check(text_of(path), FileAccess::Read);

@@ -30,6 +30,14 @@ fs::path normalize_path(const fs::path& path) {
   return error ? lexical : resolved;
 }
 
+// The path as the grant resolved it when admitting it for reading, or normalised when no grant
+// is in force; or the grant's refusal.
+std::expected<fs::path, std::string> admitted_form(const fs::path& path) {
+  auto admitted = admitted_path(path.native(), FileAccess::Read);
+  if (!admitted) return std::unexpected(std::move(admitted.error()));
+  return admitted->value_or(normalize_path(path));
+}
+
 bool same_components(const fs::path& a, const fs::path& b) {
   return a.native() == b.native() || a.lexically_normal() == b.lexically_normal();
 }
@@ -37,12 +45,14 @@ bool same_components(const fs::path& a, const fs::path& b) {
 }  // namespace
 
 AafMediaAnswer AafMediaRelinker::relink_aaf_media(std::string_view locator) const {
-  const fs::path given{std::string(locator)};
-  // The grant is asked first, on the locator as written, before the file system is consulted.
-  if (!media_folder_) {
-    if (auto granted = check_file_read(given.lexically_normal()); !granted) return AafMediaRefused{granted.error()};
-  }
-  const fs::path normalized = normalize_path(given);
+  const fs::path given = fs::path(std::string(locator)).lexically_normal();
+  // The grant is asked before the file system is consulted, and its own resolution is the one
+  // used afterwards: nothing about a path is looked at, nor a link followed, unless it is granted.
+  const auto admitted = admitted_form(given);
+  if (!media_folder_ && !admitted) return AafMediaRefused{admitted.error()};
+  // With a media folder only the locator's file name matters, so a locator outside the grant is
+  // taken by its text alone: following its links would tell where they lead.
+  const fs::path normalized = admitted ? *admitted : given;
   fs::path check = normalized;
   std::optional<std::string> note;
   if (media_folder_) {
@@ -50,16 +60,14 @@ AafMediaAnswer AafMediaRelinker::relink_aaf_media(std::string_view locator) cons
     if (name.empty() || name == "." || name == "..") {
       return AafMediaRefused{"Locator has no file name: " + path_display_text(normalized)};
     }
-    const fs::path joined = (*media_folder_ / name).lexically_normal();
-    if (auto granted = check_file_read(joined); !granted) return AafMediaRefused{granted.error()};
-    const fs::path candidate = normalize_path(joined);
-    if (!same_components(candidate.parent_path(), *media_folder_)) {
-      return AafMediaRefused{"Relink escapes media directory: " + path_display_text(candidate)};
+    const auto candidate = admitted_form((*media_folder_ / name).lexically_normal());
+    if (!candidate) return AafMediaRefused{candidate.error()};
+    if (!same_components(candidate->parent_path(), *media_folder_)) {
+      return AafMediaRefused{"Relink escapes media directory: " + path_display_text(*candidate)};
     }
-    if (!same_components(candidate, normalized)) note = path_display_text(normalized);
-    check = candidate;
+    if (!same_components(*candidate, normalized)) note = path_display_text(normalized);
+    check = *candidate;
   }
-  if (auto granted = check_file_read(check); !granted) return AafMediaRefused{granted.error()};
 
   struct stat info {};
   if (::stat(check.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return AafMediaMissing{path_display_text(check)};

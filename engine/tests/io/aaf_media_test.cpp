@@ -64,6 +64,41 @@ TEST(AafMedia, RefusedLocationsRevealNothing) {
   ASSERT_TRUE(std::holds_alternative<AafMediaRefused>(absent));  // not Missing: the same answer kind
 }
 
+TEST(AafMedia, WithAMediaFolderALinkOutsideTheGrantIsNotFollowed) {
+  ScratchFolder scratch;
+  const fs::path root = fs::canonical(scratch.path());
+  const fs::path media = root / "granted/media";
+  write_text(media / "kick.wav", tiny_wav());
+  write_text(root / "secret/hidden-name/kick.wav", tiny_wav());
+  fs::create_symlink(root / "secret/hidden-name/kick.wav", root / "granted/link.wav");
+  fs::create_symlink(media / "kick.wav", root / "granted/alias.wav");
+  auto grant = std::make_shared<FileGrant>();
+  grant->read_roots.push_back({root / "granted", (root / "granted").string()});
+  const FileGrantScope scope(grant);
+  const AafMediaRelinker relinker(media);
+
+  // Taken by its own name: the link's target is neither followed nor named in the answer.
+  const auto outside = relinker.relink_aaf_media((root / "granted/link.wav").string());
+  const auto texts = std::visit(
+      [](const auto& answer) {
+        if constexpr (requires { answer.relinked_from; })
+          return answer.path + answer.relinked_from.value_or("");
+        else if constexpr (requires { answer.path; })
+          return answer.path;
+        else
+          return answer.text;
+      },
+      outside);
+  EXPECT_EQ(texts.find("hidden-name"), std::string::npos) << texts;
+  EXPECT_EQ(std::get<AafMediaMissing>(outside).path, (media / "link.wav").string());
+
+  // A link that stays inside the grant is still followed to the file it names.
+  const auto inside = relinker.relink_aaf_media((root / "granted/alias.wav").string());
+  ASSERT_TRUE(std::holds_alternative<AafMediaFound>(inside));
+  EXPECT_EQ(std::get<AafMediaFound>(inside).path, (media / "kick.wav").string());
+  EXPECT_EQ(std::get<AafMediaFound>(inside).relinked_from, std::nullopt);
+}
+
 TEST(AafMedia, AFolderSwappedForALinkAfterTheCheckIsNotRead) {
   // One thread keeps exchanging the granted folder with a link to an outside folder holding a
   // longer file of the same name; every file that is found must be the granted one.

@@ -9,6 +9,7 @@
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,6 +48,12 @@ inline std::expected<void, std::string> check_file_read(const char* path) {
 inline std::expected<void, std::string> check_file_write(const char* path) {
   return check_file_write(std::string_view(path));
 }
+
+// The check of `check_file_read` or `check_file_write`, giving on success the resolved form that
+// the grant admitted, or none when no grant is in force. A caller that goes on by path takes this
+// form rather than resolving the path a second time, which a link swapped in between could turn.
+std::expected<std::optional<std::filesystem::path>, std::string> admitted_path(
+    std::string_view path, FileAccess access);
 
 // The absolute form of `path` with links resolved in its longest existing leading part, the
 // missing names appended; or the refusal.

@@ -34,7 +34,8 @@ class AafMediaRelinker {
       : media_folder_(std::move(media_folder)) {}
 
   // Where the locator's media is and its WAV format. The read access is checked before anything
-  // about the file is looked at, so a refused location is never told apart from others.
+  // about the file is looked at, so a refused location is never told apart from others; with a
+  // media folder, a locator the grant refuses is taken by its text, its links not followed.
   AafMediaAnswer relink_aaf_media(std::string_view locator) const;
 
  private:
