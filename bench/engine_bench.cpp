@@ -60,7 +60,7 @@ std::expected<Json, engine::CommandError> set_volume(engine::Engine& e, const Js
 // Moves one clip of one track by a sample, as a nudge does: the track's clip list is copied.
 std::expected<Json, engine::CommandError> nudge_clip(engine::Engine& e, const Json& params) {
   auto& clips =
-      engine::session_mut(e).tracks.at(params.at("track").get<std::size_t>()).playlists[0].clips;
+      e.session_mut().tracks.at(params.at("track").get<std::size_t>()).playlists[0].clips;
   clips.at(params.at("clip").get<std::size_t>()).start += 1;
   return Json::object();
 }
