@@ -13,31 +13,6 @@
 
 namespace tessaphon::xml {
 
-XmlElement::XmlElement() = default;
-XmlElement::XmlElement(std::string element_name) : name(std::move(element_name)) {}
-XmlElement::XmlElement(const XmlElement&) = default;
-XmlElement::XmlElement(XmlElement&&) noexcept = default;
-XmlElement& XmlElement::operator=(const XmlElement&) = default;
-XmlElement& XmlElement::operator=(XmlElement&&) noexcept = default;
-
-XmlElement::~XmlElement() {
-  // Every element popped here has its children moved out first, so its own destructor finds an
-  // empty list and returns at once.
-  std::vector<XmlNode> pending = std::move(children);
-  while (!pending.empty()) {
-    XmlNode node = std::move(pending.back());
-    pending.pop_back();
-    if (auto* element = std::get_if<XmlElement>(&node.value)) {
-      for (auto& child : element->children) pending.push_back(std::move(child));
-      element->children.clear();
-    }
-  }
-}
-
-bool operator==(const XmlElement& a, const XmlElement& b) {
-  return a.name == b.name && a.attributes == b.attributes && a.children == b.children;
-}
-
 std::string_view to_text(XmlReadErrorKind kind) {
   switch (kind) {
     case XmlReadErrorKind::InputTooLarge: return "InputTooLarge";
@@ -53,15 +28,6 @@ std::string_view to_text(XmlReadErrorKind kind) {
     case XmlReadErrorKind::NoRootElement: return "NoRootElement";
   }
   return {};
-}
-
-std::string xml_element_text(const XmlElement& element) {
-  std::string out;
-  for (const auto& child : element.children) {
-    if (const auto* text = std::get_if<XmlText>(&child.value)) out += text->text;
-    else if (const auto* cdata = std::get_if<XmlCData>(&child.value)) out += cdata->text;
-  }
-  return out;
 }
 
 namespace {
@@ -107,6 +73,13 @@ struct NamespaceDeclaration {
   std::uint64_t identity = 0;
 };
 
+// The attribute names of one start tag so far, raw and expanded. Hash sets keep the duplicate
+// checks linear however many attributes a profile allows.
+struct SeenAttributes {
+  std::unordered_set<std::string_view> names;
+  std::unordered_set<std::string> expanded;
+};
+
 class TreeBuilder {
  public:
   TreeBuilder(const XmlReadOptions& options, std::string_view text)
@@ -116,7 +89,17 @@ class TreeBuilder {
 
  private:
   std::expected<void, XmlReadError> handle(const XmlEvent& event);
+  // A start tag, in steps: may an element start here, the namespaces it declares, its name and
+  // attributes, then the element opened under the document's limits.
   std::expected<void, XmlReadError> start(const XmlEvent& event);
+  std::expected<void, XmlReadError> check_new_start(std::uint64_t at);
+  std::expected<void, XmlReadError> declare_namespaces(const XmlEvent& event);
+  std::expected<void, XmlReadError> read_attributes(const XmlEvent& event,
+                                                    XmlElement& element) const;
+  std::expected<void, XmlReadError> check_attribute_name(std::string_view raw_name,
+                                                         bool declaration, std::uint64_t at,
+                                                         SeenAttributes& seen) const;
+  std::expected<void, XmlReadError> open_element(XmlElement element, std::uint64_t at);
   std::expected<void, XmlReadError> end_innermost();
   std::expected<void, XmlReadError> apply_end();
   std::expected<void, XmlReadError> add_text(std::string text);
@@ -268,52 +251,74 @@ std::expected<void, XmlReadError> TreeBuilder::end_innermost() {
   return apply_end();
 }
 
-std::expected<void, XmlReadError> TreeBuilder::start(const XmlEvent& event) {
-  const std::uint64_t at = event.position;
+std::expected<void, XmlReadError> TreeBuilder::check_new_start(std::uint64_t at) {
   if (options_.strict && outside_root() && root_seen_)
     return malformed(at, "more than one root element");
   root_seen_ = true;
   if (names_.size() >= options_.max_depth)
     return limit_error(XmlReadErrorKind::TooDeep, options_.max_depth);
+  return {};
+}
 
-  const std::size_t namespaces_before = namespaces_.size();
-  if (options_.strict) {
-    XmlAttributeReader reader(event.body);
-    for (std::uint64_t looked = 0; looked < options_.max_attributes_per_element; ++looked) {
-      const auto item = reader.next();
-      if (!item) break;
-      if (!*item) continue;
-      const std::string_view name = (*item)->name;
-      if (!is_namespace_declaration(name)) continue;
-      const std::string_view prefix_bytes = name == "xmlns" ? std::string_view{} : name.substr(6);
-      auto prefix = utf8(prefix_bytes, at);
-      if (!prefix) return Failure(prefix.error());
-      auto uri = attribute_value((*item)->value, at);
-      if (!uri) return Failure(uri.error());
-      std::uint64_t identity = namespaces_.size();
-      if (*uri == kXmlNamespaceUri) {
-        identity = kXmlNamespace;
-      } else {
-        for (const auto& declared : namespaces_)
-          if (declared.uri == *uri) {
-            identity = declared.identity;
-            break;
-          }
-      }
-      namespaces_.push_back({std::move(*prefix), std::move(*uri), identity});
+std::expected<void, XmlReadError> TreeBuilder::declare_namespaces(const XmlEvent& event) {
+  const std::uint64_t at = event.position;
+  XmlAttributeReader reader(event.body);
+  for (std::uint64_t looked = 0; looked < options_.max_attributes_per_element; ++looked) {
+    const auto item = reader.next();
+    if (!item) break;
+    if (!*item) continue;
+    const std::string_view name = (*item)->name;
+    if (!is_namespace_declaration(name)) continue;
+    const std::string_view prefix_bytes = name == "xmlns" ? std::string_view{} : name.substr(6);
+    auto prefix = utf8(prefix_bytes, at);
+    if (!prefix) return Failure(prefix.error());
+    auto uri = attribute_value((*item)->value, at);
+    if (!uri) return Failure(uri.error());
+    std::uint64_t identity = namespaces_.size();
+    if (*uri == kXmlNamespaceUri) {
+      identity = kXmlNamespace;
+    } else {
+      for (const auto& declared : namespaces_)
+        if (declared.uri == *uri) {
+          identity = declared.identity;
+          break;
+        }
     }
-    if (namespaces_.size() > options_.max_attributes_per_element)
-      return limit_error(XmlReadErrorKind::TooManyAttributes,
-                         options_.max_attributes_per_element);
+    namespaces_.push_back({std::move(*prefix), std::move(*uri), identity});
   }
+  if (namespaces_.size() > options_.max_attributes_per_element)
+    return limit_error(XmlReadErrorKind::TooManyAttributes, options_.max_attributes_per_element);
+  return {};
+}
 
-  auto name = utf8(event.name, at);
-  if (!name) return Failure(name.error());
-  XmlElement element(std::move(*name));
+std::expected<void, XmlReadError> TreeBuilder::check_attribute_name(std::string_view raw_name,
+                                                                    bool declaration,
+                                                                    std::uint64_t at,
+                                                                    SeenAttributes& seen) const {
+  if (auto bad = first_invalid_utf8(raw_name))
+    return Failure(XmlReadError{XmlReadErrorKind::InvalidUtf8, 0, add_saturating(at, *bad), {}});
+  if (!seen.names.insert(raw_name).second)
+    return malformed(at, "duplicate attribute `" + std::string(raw_name) + "`");
+  if (declaration) return {};
+  std::uint64_t ns = kNoNamespace;
+  std::string_view local = raw_name;
+  if (const auto colon = raw_name.find(':'); colon != std::string_view::npos) {
+    ns = namespace_of_prefix(raw_name.substr(0, colon));
+    if (ns != kNoNamespace) local = raw_name.substr(colon + 1);
+  }
+  // The identity in fixed width, then the local name: equal keys mean equal pairs.
+  std::string key(sizeof ns, '\0');
+  std::memcpy(key.data(), &ns, sizeof ns);
+  key += local;
+  if (!seen.expanded.insert(std::move(key)).second)
+    return malformed(at, "duplicate expanded attribute `" + std::string(raw_name) + "`");
+  return {};
+}
 
-  // Hash sets keep the duplicate checks linear however many attributes a profile allows.
-  std::unordered_set<std::string_view> seen_names;
-  std::unordered_set<std::string> seen_expanded;
+std::expected<void, XmlReadError> TreeBuilder::read_attributes(const XmlEvent& event,
+                                                               XmlElement& element) const {
+  const std::uint64_t at = event.position;
+  SeenAttributes seen;
   XmlAttributeReader reader(event.body);
   std::uint64_t items = 0;
   while (auto item = reader.next()) {
@@ -328,25 +333,8 @@ std::expected<void, XmlReadError> TreeBuilder::start(const XmlEvent& event) {
     const std::string_view raw_name = (*item)->name;
     const bool declaration = is_namespace_declaration(raw_name);
     if (options_.strict) {
-      if (auto bad = first_invalid_utf8(raw_name))
-        return Failure(XmlReadError{XmlReadErrorKind::InvalidUtf8, 0, add_saturating(at, *bad),
-                                    {}});
-      if (!seen_names.insert(raw_name).second)
-        return malformed(at, "duplicate attribute `" + std::string(raw_name) + "`");
-      if (!declaration) {
-        std::uint64_t ns = kNoNamespace;
-        std::string_view local = raw_name;
-        if (const auto colon = raw_name.find(':'); colon != std::string_view::npos) {
-          ns = namespace_of_prefix(raw_name.substr(0, colon));
-          if (ns != kNoNamespace) local = raw_name.substr(colon + 1);
-        }
-        // The identity in fixed width, then the local name: equal keys mean equal pairs.
-        std::string key(sizeof ns, '\0');
-        std::memcpy(key.data(), &ns, sizeof ns);
-        key += local;
-        if (!seen_expanded.insert(std::move(key)).second)
-          return malformed(at, "duplicate expanded attribute `" + std::string(raw_name) + "`");
-      }
+      if (auto checked = check_attribute_name(raw_name, declaration, at, seen); !checked)
+        return checked;
     }
     if (declaration && !options_.keep_namespace_declarations) continue;
     auto attribute_name = utf8(raw_name, at);
@@ -355,8 +343,11 @@ std::expected<void, XmlReadError> TreeBuilder::start(const XmlEvent& event) {
     if (!value) return Failure(value.error());
     element.attributes.push_back({std::move(*attribute_name), std::move(*value)});
   }
-  names_.push_back({event.name, namespaces_before});
+  return {};
+}
 
+std::expected<void, XmlReadError> TreeBuilder::open_element(XmlElement element,
+                                                            std::uint64_t at) {
   if (root_) return malformed(at, "more than one root element");
   start_tags_ = add_saturating(start_tags_, 1);
   if (start_tags_ > options_.max_elements)
@@ -367,6 +358,21 @@ std::expected<void, XmlReadError> TreeBuilder::start(const XmlEvent& event) {
                        options_.max_attributes_total);
   open_.push_back(std::move(element));
   return {};
+}
+
+std::expected<void, XmlReadError> TreeBuilder::start(const XmlEvent& event) {
+  const std::uint64_t at = event.position;
+  if (auto allowed = check_new_start(at); !allowed) return allowed;
+  const std::size_t namespaces_before = namespaces_.size();
+  if (options_.strict) {
+    if (auto declared = declare_namespaces(event); !declared) return declared;
+  }
+  auto name = utf8(event.name, at);
+  if (!name) return Failure(name.error());
+  XmlElement element(std::move(*name));
+  if (auto read = read_attributes(event, element); !read) return read;
+  names_.push_back({event.name, namespaces_before});
+  return open_element(std::move(element), at);
 }
 
 std::expected<void, XmlReadError> TreeBuilder::handle(const XmlEvent& event) {
