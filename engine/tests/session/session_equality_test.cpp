@@ -49,7 +49,7 @@ TEST(SessionEquality, ViewAndSelectionDoNotCount) {
         s.edit.timeline_selection = {5, 6};
       },
       [](auto& s) { s.file_path = "/home/user//Song/./Song.tssn"; },
-      [](auto& s) { s.tempo.tempo_times.push_back(1.0); },  // derived, rebuilt from the events
+      [](auto& s) { time::rebuild_tempo_times(s.tempo); },  // derived, rebuilt from the events
       [](auto& s) { s.tracks[0].mixer.record_arm = true; },
       [](auto& s) { s.tracks[1].mixer.input_monitor = true; },
   };
@@ -74,7 +74,7 @@ TEST(SessionEquality, DocumentChangesCount) {
       [](auto& s) { s.tracks[1].mixer.inserts.emplace_back(); },
       [](auto& s) { std::swap(s.tracks[0], s.tracks[1]); },
       [](auto& s) { s.tracks[0].playlists[0].clips[0].gain_db = 1.0f; },
-      [](auto& s) { s.tempo.tempos[0].bpm = 90.0; },
+      [](auto& s) { s.tempo.tempos.edit([](auto& t) { t[0].bpm = 90.0; }); },
       [](auto& s) { s.next_id += 1; },
       [](auto& s) { s.file_path.reset(); },
       [](auto& s) { s.file_path = "/home/user/Song/Other.tssn"; },

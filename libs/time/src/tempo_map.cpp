@@ -40,9 +40,8 @@ std::size_t tempo_segment_of_tick(const std::vector<TempoEvent>& tempos, std::in
 
 TempoMapData default_tempo_map() {
   TempoMapData map;
-  map.tempos.push_back({0, kDefaultBpm});
-  map.meters.push_back({0, 4, 4});
-  rebuild_tempo_times(map);
+  map.tempos = {TempoEvent{0, kDefaultBpm}};
+  map.meters = {MeterEvent{0, 4, 4}};
   return map;
 }
 
@@ -54,20 +53,29 @@ std::expected<TempoMapData, TimeError> new_tempo_map(double bpm, std::uint32_t n
   return map;
 }
 
-void rebuild_tempo_times(TempoMapData& map) {
-  const auto& tempos = map.tempos;
-  map.tempo_times.assign(tempos.size(), 0.0);
+void TempoStartTimes::build(const std::vector<TempoEvent>& tempos, std::vector<double>& times) {
+  times.assign(tempos.size(), 0.0);
   for (std::size_t k = 1; k < tempos.size(); ++k) {
     // The first event always counts as starting at tick 0, whatever tick it carries.
     const std::int64_t from = k >= 2 ? tempos[k - 1].tick : 0;
     const double ticks = static_cast<double>(saturating_sub(tempos[k].tick, from));
-    map.tempo_times[k] = map.tempo_times[k - 1] + ticks / tempos[k - 1].bpm;
+    times[k] = times[k - 1] + ticks / tempos[k - 1].bpm;
   }
-  meter_index::rebuild(map.meters, map.meter_bars);
 }
 
-void normalise_tempo_map(TempoMapData& map) {
-  auto& tempos = map.tempos;
+void MeterFirstBars::build(const std::vector<MeterEvent>& meters,
+                           std::vector<std::int64_t>& bars) {
+  meter_index::rebuild(meters, bars);
+}
+
+void rebuild_tempo_times(TempoMapData& map) {
+  map.tempos.edit([](std::vector<TempoEvent>&) {});
+  map.meters.edit([](std::vector<MeterEvent>&) {});
+}
+
+namespace {
+
+void normalise_tempos(std::vector<TempoEvent>& tempos) {
   std::erase_if(tempos, [](const TempoEvent& e) { return !tick_in_map_range(e.tick) || !valid_bpm(e.bpm); });
   std::stable_sort(tempos.begin(), tempos.end(),
                    [](const TempoEvent& a, const TempoEvent& b) { return a.tick < b.tick; });
@@ -78,8 +86,9 @@ void normalise_tempo_map(TempoMapData& map) {
     tempos.push_back({0, kDefaultBpm});
   else if (tempos.front().tick > 0)
     tempos.insert(tempos.begin(), TempoEvent{0, tempos.front().bpm});
+}
 
-  auto& meters = map.meters;
+void normalise_meters(std::vector<MeterEvent>& meters) {
   std::erase_if(meters, [](const MeterEvent& e) {
     return !tick_in_map_range(e.tick) || !valid_meter(e.numerator, e.denominator);
   });
@@ -92,8 +101,13 @@ void normalise_tempo_map(TempoMapData& map) {
     meters.push_back({0, 4, 4});
   else if (meters.front().tick > 0)
     meters.insert(meters.begin(), MeterEvent{0, meters.front().numerator, meters.front().denominator});
+}
 
-  rebuild_tempo_times(map);
+}  // namespace
+
+void normalise_tempo_map(TempoMapData& map) {
+  map.tempos.edit(normalise_tempos);
+  map.meters.edit(normalise_meters);
 }
 
 std::int64_t meter_beat_ticks(const MeterEvent& meter) {
@@ -106,15 +120,16 @@ std::int64_t meter_bar_ticks(const MeterEvent& meter) {
 
 MeterEvent meter_at(const TempoMapData& map, std::int64_t tick) {
   if (map.meters.empty()) return MeterEvent{0, 4, 4};
-  const meter_index::View view(map.meters, map.meter_bars);
+  const meter_index::View view(map.meters.events(), map.meters.index());
   return map.meters[view.segment_of_tick(tick)];
 }
 
 std::int64_t tick_to_samples(const TempoMapData& map, std::int64_t tick, std::uint32_t rate) {
-  const std::size_t k = tempo_segment_of_tick(map.tempos, tick);
+  const std::size_t k = tempo_segment_of_tick(map.tempos.events(), tick);
   const double bpm = map.tempos.empty() ? kDefaultBpm : map.tempos[k].bpm;
   const std::int64_t base = k >= 1 ? map.tempos[k].tick : 0;
-  const double time = k < map.tempo_times.size() ? map.tempo_times[k] : 0.0;
+  const auto& times = map.tempos.index();
+  const double time = k < times.size() ? times[k] : 0.0;
   const double spm = static_cast<double>(rate) * 60.0;
   const double ticks = static_cast<double>(saturating_sub(tick, base));
   return round_to_i64(ticks * (spm / (bpm * 960.0)) + time * (spm / 960.0));
@@ -124,7 +139,7 @@ double samples_to_tick_exact(const TempoMapData& map, std::int64_t samples, std:
   const double spm = static_cast<double>(rate) * 60.0;
   const double unit = spm / 960.0;
   const double at = static_cast<double>(samples);
-  const auto& times = map.tempo_times;
+  const auto& times = map.tempos.index();
   std::size_t k = 0;
   if (times.size() >= 2) {
     const auto it = std::partition_point(times.begin() + 1, times.end(),
@@ -147,12 +162,12 @@ std::int64_t samples_to_tick(const TempoMapData& map, std::int64_t samples, std:
 }
 
 BarBeatTick bar_beat_at(const TempoMapData& map, std::int64_t tick) {
-  const meter_index::View view(map.meters, map.meter_bars);
+  const meter_index::View view(map.meters.events(), map.meters.index());
   return view.bar_beat_at(tick);
 }
 
 std::int64_t bar_start_tick(const TempoMapData& map, std::int64_t bar) {
-  const meter_index::View view(map.meters, map.meter_bars);
+  const meter_index::View view(map.meters.events(), map.meters.index());
   return view.bar_start_tick(bar);
 }
 
@@ -163,7 +178,7 @@ BarBeatTick samples_to_bars_beats(const TempoMapData& map, std::int64_t samples,
 
 std::int64_t bars_beats_to_samples(const TempoMapData& map, const BarBeatTick& position,
                                    std::uint32_t rate) {
-  const meter_index::View view(map.meters, map.meter_bars);
+  const meter_index::View view(map.meters.events(), map.meters.index());
   std::int64_t t = view.bar_start_tick(position.bar);
   const std::int64_t beat_ticks = meter_beat_ticks(meter_at(map, t));
   // Beats past the bar and ticks past the beat simply run on; beat 0 and below count as beat 1.
@@ -177,14 +192,14 @@ std::expected<void, TimeError> set_tempo_at(TempoMapData& map, std::int64_t tick
   if (!valid_bpm(bpm)) return std::unexpected(TimeError{TimeError::InvalidTempo{bpm}});
   // A tick past the stored range would be dropped when the document is read again.
   tick = std::clamp<std::int64_t>(tick, 0, MAX_MAP_TICK);
-  auto& tempos = map.tempos;
-  const auto it = std::lower_bound(tempos.begin(), tempos.end(), tick,
-                                   [](const TempoEvent& e, std::int64_t t) { return e.tick < t; });
-  if (it != tempos.end() && it->tick == tick)
-    it->bpm = bpm;
-  else
-    tempos.insert(it, TempoEvent{tick, bpm});
-  rebuild_tempo_times(map);
+  map.tempos.edit([&](std::vector<TempoEvent>& tempos) {
+    const auto it = std::lower_bound(tempos.begin(), tempos.end(), tick,
+                                     [](const TempoEvent& e, std::int64_t t) { return e.tick < t; });
+    if (it != tempos.end() && it->tick == tick)
+      it->bpm = bpm;
+    else
+      tempos.insert(it, TempoEvent{tick, bpm});
+  });
   return {};
 }
 
@@ -196,8 +211,9 @@ std::expected<void, TimeError> scale_tempos(TempoMapData& map, double factor) {
     if (!valid_bpm(bpm)) return std::unexpected(TimeError{TimeError::InvalidTempo{bpm}});
     scaled.push_back(bpm);
   }
-  for (std::size_t i = 0; i < scaled.size(); ++i) map.tempos[i].bpm = scaled[i];
-  rebuild_tempo_times(map);
+  map.tempos.edit([&](std::vector<TempoEvent>& tempos) {
+    for (std::size_t i = 0; i < scaled.size(); ++i) tempos[i].bpm = scaled[i];
+  });
   return {};
 }
 
@@ -207,9 +223,11 @@ std::expected<void, TimeError> set_meter_at(TempoMapData& map, std::int64_t tick
     return std::unexpected(TimeError{TimeError::InvalidMeter{numerator, denominator}});
   // A tick past the stored range would be dropped when the document is read again.
   tick = std::clamp<std::int64_t>(tick, -MAX_MAP_TICK, MAX_MAP_TICK);
-  meter_index::rebuild(map.meters, map.meter_bars);
-  meter_index::place_meter(map.meters, map.meter_bars, tick, numerator, denominator);
-  meter_index::rebuild(map.meters, map.meter_bars);
+  // The bar numbers stay those of the events as they were until the edit returns.
+  const std::vector<std::int64_t>& bars = map.meters.index();
+  map.meters.edit([&](std::vector<MeterEvent>& meters) {
+    meter_index::place_meter(meters, bars, tick, numerator, denominator);
+  });
   return {};
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <random>
 
+#include "../src/meter_index.hpp"
 #include "tessaphon/time/tempo_map.hpp"
 
 namespace tessaphon::time {
@@ -16,7 +17,6 @@ TempoMapData map_of(std::vector<TempoEvent> tempos, std::vector<MeterEvent> mete
   TempoMapData map;
   map.tempos = std::move(tempos);
   map.meters = std::move(meters);
-  rebuild_tempo_times(map);
   return map;
 }
 
@@ -37,7 +37,7 @@ TEST(TempoMap, DefaultMapAndItsBuilder) {
   const TempoMapData map = default_tempo_map();
   EXPECT_EQ(map.tempos, (std::vector<TempoEvent>{{0, 120.0}}));
   EXPECT_EQ(map.meters, (std::vector<MeterEvent>{{0, 4, 4}}));
-  EXPECT_EQ(map.tempo_times, std::vector<double>{0.0});
+  EXPECT_EQ(tempo_times(map), std::vector<double>{0.0});
 
   const auto built = new_tempo_map(90.0, 6, 8);
   ASSERT_TRUE(built);
@@ -49,7 +49,7 @@ TEST(TempoMap, DefaultMapAndItsBuilder) {
 
 TEST(TempoMap, TicksAndSamplesAcrossTempoChanges) {
   const TempoMapData two = map_of({{0, 120.0}, {3840, 60.0}}, {{0, 4, 4}});
-  EXPECT_EQ(two.tempo_times, (std::vector<double>{0.0, 32.0}));
+  EXPECT_EQ(tempo_times(two), (std::vector<double>{0.0, 32.0}));
   struct Case {
     const TempoMapData* map;
     std::uint32_t rate;
@@ -140,7 +140,7 @@ TEST(TempoMap, SetTempo) {
   ASSERT_TRUE(set_tempo_at(map, 3840, 1000.0));
   ASSERT_TRUE(set_tempo_at(map, 1920, 5.0));
   EXPECT_EQ(map.tempos, (std::vector<TempoEvent>{{0, 90.0}, {1920, 5.0}, {3840, 1000.0}}));
-  EXPECT_EQ(map.tempo_times.size(), 3u);
+  EXPECT_EQ(tempo_times(map).size(), 3u);
 
   const TempoMapData before = map;
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -158,6 +158,26 @@ TEST(TempoMap, SetTempo) {
     EXPECT_EQ(r.error().text(), c.text);
   }
   EXPECT_EQ(map, before);
+}
+
+TEST(TempoMap, EditingTheEventsRebuildsWhatIsDerived) {
+  TempoMapData map = default_tempo_map();
+  map.tempos.edit([](std::vector<TempoEvent>& t) { t.push_back({3840, 60.0}); });
+  EXPECT_EQ(tempo_times(map), (std::vector<double>{0.0, 32.0}));
+  EXPECT_EQ(tick_to_samples(map, 4800, 48000), 144000);
+  map.tempos.edit([](std::vector<TempoEvent>& t) { t[0].bpm = 60.0; });
+  EXPECT_EQ(tempo_times(map), (std::vector<double>{0.0, 64.0}));
+  EXPECT_EQ(samples_to_tick(map, 192000, 48000), 3840);
+  map.tempos = {TempoEvent{0, 120.0}};
+  EXPECT_EQ(tempo_times(map), std::vector<double>{0.0});
+
+  map.meters.edit([](std::vector<MeterEvent>& m) { m.push_back({5760, 3, 4}); });
+  EXPECT_EQ(bar_start_tick(map, 4), 8640);
+  map.meters.edit([](std::vector<MeterEvent>& m) { m[0] = {0, 2, 4}; });
+  EXPECT_EQ(bar_beat_at(map, 5760), bbt(4, 1, 0));  // three bars of 2/4 before the change
+  EXPECT_EQ(bar_start_tick(map, 4), 5760);
+  // The same events make equal maps, whatever edits led to them.
+  EXPECT_EQ(map, map_of({{0, 120.0}}, {{0, 2, 4}, {5760, 3, 4}}));
 }
 
 TEST(TempoMap, EditedTicksStayInTheStoredRange) {
@@ -178,7 +198,7 @@ TEST(TempoMap, ScaleTempos) {
   TempoMapData map = map_of({{0, 120.0}, {3840, 60.0}}, {{0, 4, 4}});
   ASSERT_TRUE(scale_tempos(map, 0.5));
   EXPECT_EQ(map.tempos, (std::vector<TempoEvent>{{0, 60.0}, {3840, 30.0}}));
-  EXPECT_EQ(map.tempo_times, (std::vector<double>{0.0, 64.0}));
+  EXPECT_EQ(tempo_times(map), (std::vector<double>{0.0, 64.0}));
 
   const TempoMapData before = map;
   const auto r = scale_tempos(map, 20.0);
@@ -233,10 +253,10 @@ TEST(TempoMap, SetMeterKeepsLaterBarNumbers) {
   EXPECT_EQ(bar_beat_at(more, more.meters[2].tick).bar, 5);
   EXPECT_EQ(bar_beat_at(more, more.meters[3].tick).bar, 7);
   // The map's bar index follows the edit.
-  TempoMapData walked = more;
-  walked.meter_bars.clear();
+  const std::vector<std::int64_t> no_index;
+  const meter_index::View walked(more.meters.events(), no_index);
   for (std::int64_t bar = -2; bar < 12; ++bar)
-    EXPECT_EQ(bar_start_tick(more, bar), bar_start_tick(walked, bar)) << bar;
+    EXPECT_EQ(bar_start_tick(more, bar), walked.bar_start_tick(bar)) << bar;
 }
 
 TEST(TempoMap, Normalise) {
@@ -248,7 +268,7 @@ TEST(TempoMap, Normalise) {
   normalise_tempo_map(map);
   EXPECT_EQ(map.tempos, (std::vector<TempoEvent>{{0, 100.0}, {960, 100.0}, {2880, 80.0}}));
   EXPECT_EQ(map.meters, (std::vector<MeterEvent>{{0, 5, 8}, {3840, 5, 8}, {7680, 3, 4}}));
-  EXPECT_EQ(map.tempo_times.size(), 3u);
+  EXPECT_EQ(tempo_times(map).size(), 3u);
 
   TempoMapData empty;
   normalise_tempo_map(empty);
@@ -266,14 +286,14 @@ TEST(TempoMap, BarIndexAgreesWithWalkingTheMeters) {
       ASSERT_TRUE(set_meter_at(map, static_cast<std::int64_t>(rng() % 60000),
                                1 + static_cast<std::uint32_t>(rng() % 64), dens[rng() % 7]));
     }
-    TempoMapData walked = map;
-    walked.meter_bars.clear();
+    const std::vector<std::int64_t> no_index;
+    const meter_index::View walked(map.meters.events(), no_index);
     for (int probe = 0; probe < 40; ++probe) {
       const std::int64_t tick = static_cast<std::int64_t>(rng() % 200000) - 20000;
-      EXPECT_EQ(bar_beat_at(map, tick), bar_beat_at(walked, tick)) << tick;
+      EXPECT_EQ(bar_beat_at(map, tick), walked.bar_beat_at(tick)) << tick;
       const std::int64_t bar = static_cast<std::int64_t>(rng() % 200) - 5;
-      EXPECT_EQ(bar_start_tick(map, bar), bar_start_tick(walked, bar)) << bar;
-      EXPECT_EQ(meter_at(map, tick), meter_at(walked, tick)) << tick;
+      EXPECT_EQ(bar_start_tick(map, bar), walked.bar_start_tick(bar)) << bar;
+      EXPECT_EQ(meter_at(map, tick), map.meters[walked.segment_of_tick(tick)]) << tick;
       // A bar's first tick reads back as beat 1, tick 0 of that bar.
       if (bar >= 1) {
         EXPECT_EQ(bar_beat_at(map, bar_start_tick(map, bar)), bbt(bar, 1, 0)) << bar;
@@ -285,7 +305,7 @@ TEST(TempoMap, BarIndexAgreesWithWalkingTheMeters) {
 TEST(TempoMap, UnsortedMetersAreWalkedInListOrder) {
   // Not a normalised map: the walk stops at the first later event whose tick lies ahead.
   const TempoMapData map = map_of({{0, 120.0}}, {{0, 4, 4}, {7680, 3, 4}, {3840, 2, 4}});
-  EXPECT_TRUE(map.meter_bars.empty());
+  EXPECT_TRUE(map.meters.index().empty());
   EXPECT_EQ(bar_beat_at(map, 5000), bbt(2, 2, 200));
   EXPECT_EQ(bar_beat_at(map, 7680), bbt(5, 1, 0));
   EXPECT_EQ(meter_at(map, 8000), (MeterEvent{3840, 2, 4}));

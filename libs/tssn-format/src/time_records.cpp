@@ -26,11 +26,19 @@ constexpr JsonReader::Record<time::MeterEvent> kMeter{"struct MeterEvent", "stru
 constexpr JsonReader::Field<time::TempoMapData> kMapFields[] = {
     {"tempos", Rule::Required,
      [](JsonReader& r, time::TempoMapData& m) {
-       return r.read_list(m.tempos, [](JsonReader& rr, time::TempoEvent& e) { return read_json(rr, e); });
+       bool read = false;
+       m.tempos.edit([&](std::vector<time::TempoEvent>& tempos) {
+         read = r.read_list(tempos, [](JsonReader& rr, time::TempoEvent& e) { return read_json(rr, e); });
+       });
+       return read;
      }},
     {"meters", Rule::Required,
      [](JsonReader& r, time::TempoMapData& m) {
-       return r.read_list(m.meters, [](JsonReader& rr, time::MeterEvent& e) { return read_json(rr, e); });
+       bool read = false;
+       m.meters.edit([&](std::vector<time::MeterEvent>& meters) {
+         read = r.read_list(meters, [](JsonReader& rr, time::MeterEvent& e) { return read_json(rr, e); });
+       });
+       return read;
      }},
 };
 constexpr JsonReader::Record<time::TempoMapData> kMap{"struct TempoMapData", "struct TempoMapData with 2 elements",
@@ -86,13 +94,7 @@ void write_json(JsonWriter& out, const time::TempoMapData& m) {
   out.end_object();
 }
 
-bool read_json(JsonReader& in, time::TempoMapData& m) {
-  if (!in.read_record(kMap, m)) return false;
-  m.tempo_times.clear();
-  m.meter_bars.clear();
-  time::rebuild_tempo_times(m);
-  return true;
-}
+bool read_json(JsonReader& in, time::TempoMapData& m) { return in.read_record(kMap, m); }
 
 void write_json(JsonWriter& out, time::FrameRate rate) { out.value(time::frame_rate_name(rate)); }
 bool read_json(JsonReader& in, time::FrameRate& rate) { return read_unit(in, time::FRAME_RATE_NAMES, rate); }

@@ -155,7 +155,7 @@ TEST(RecordRoundTrip, TempoMapsRebuildTheirDerivedLists) {
   tt::TempoMapData rebuilt = map;
   tt::rebuild_tempo_times(rebuilt);
   EXPECT_EQ(*back, rebuilt);
-  EXPECT_EQ(back->tempo_times.size(), 2u);
+  EXPECT_EQ(tt::tempo_times(*back).size(), 2u);
   EXPECT_EQ(to_json_text(tt::TempoMapData{}), "{\n  \"tempos\": [],\n  \"meters\": []\n}");
   EXPECT_EQ(to_json_text(tt::GridValue{tt::GridNote{tt::NoteValue::Eighth, true, false}}),
             "{\n  \"Note\": {\n    \"value\": \"Eighth\",\n    \"dotted\": true,\n    \"triplet\": "

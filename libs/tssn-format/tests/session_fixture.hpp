@@ -16,9 +16,8 @@ inline Session rich_session() {
   s.bit_depth = BitDepth::Float32;
   s.frame_rate = time::FrameRate::Fps29_97Drop;
   s.timecode_start = -172800;
-  s.tempo.tempos.push_back({3840, 90.5});
-  s.tempo.meters.push_back({7680, 7, 8});
-  time::rebuild_tempo_times(s.tempo);
+  s.tempo.tempos.edit([](std::vector<time::TempoEvent>& t) { t.push_back({3840, 90.5}); });
+  s.tempo.meters.edit([](std::vector<time::MeterEvent>& m) { m.push_back({7680, 7, 8}); });
   s.key_signatures = {{0, "C major"}, {96000, "A minor"}};
 
   const std::uint64_t audio =

@@ -379,7 +379,7 @@ TEST(SessionReader, NormalisesRootRecords) {
        [](const Session& s) {
          // 2000 BPM is out of range; the first kept tempo is copied to tick 0.
          return s.tempo.tempos == std::vector<tt::TempoEvent>{{0, 90.0}, {960, 90.0}} &&
-                s.tempo.tempo_times.size() == 2;
+                tt::tempo_times(s.tempo).size() == 2;
        }},
   };
   for (const auto& c : cases) EXPECT_TRUE(c.holds(reread(c.change))) << c.what;
@@ -401,7 +401,7 @@ TEST(SessionReader, FloatsWrittenAsNullReadBackRepaired) {
   t.mixer.surround = SurroundPan{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
   t.mixer.inserts[0]->params["gain"] = kNaN;
   t.automation[0].points[0].value = kNaN;
-  s.tempo.tempos[1].bpm = kNaN64;
+  s.tempo.tempos.edit([](std::vector<tt::TempoEvent>& t) { t[1].bpm = kNaN64; });
   s.edit.grid = tt::GridSeconds{kNaN64};
   s.edit.nudge = tt::GridSeconds{kInf64};
   s.edit.zoom = ZoomState{kNaN64, 0, kNaN, {kNaN64, 2.0, kNaN64, 4.0, 5.0}};

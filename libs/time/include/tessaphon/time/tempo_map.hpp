@@ -3,6 +3,7 @@
 #include <expected>
 #include <vector>
 
+#include "tessaphon/time/indexed_events.hpp"
 #include "tessaphon/time/time_error.hpp"
 
 namespace tessaphon::time {
@@ -28,19 +29,35 @@ struct MeterEvent {
   friend bool operator==(const MeterEvent&, const MeterEvent&) = default;
 };
 
-// The session's tempo and meter map. Only `tempos` and `meters` are stored in a document; the
-// other two lists are derived and rebuilt by `rebuild_tempo_times` (and by every edit below), so
-// a reader fills the two stored lists and then calls it.
+// The start of every tempo event's segment, in 1/16 s (60 s / 960): one entry per event.
+struct TempoStartTimes {
+  using Entry = double;
+  static void build(const std::vector<TempoEvent>& tempos, std::vector<double>& times);
+};
+
+// The first bar number of every meter event's segment, so that bar look-ups binary-search instead
+// of walking the meters; left empty when the events are not in tick order (they are walked then).
+struct MeterFirstBars {
+  using Entry = std::int64_t;
+  static void build(const std::vector<MeterEvent>& meters, std::vector<std::int64_t>& bars);
+};
+
+using TempoList = IndexedEvents<TempoEvent, TempoStartTimes>;
+using MeterList = IndexedEvents<MeterEvent, MeterFirstBars>;
+
+// The session's tempo and meter map. Only the events are stored in a document and compared; each
+// list carries what is derived from it and rebuilds that on every change, so look-ups never see
+// derived values of older events.
 struct TempoMapData {
-  std::vector<TempoEvent> tempos;
-  std::vector<MeterEvent> meters;
-  // One entry per tempo event: the time at which it starts, in 1/16 s (60 s / 960).
-  std::vector<double> tempo_times;
-  // One entry per meter event: the bar number with which its segment begins. Lets bar look-ups
-  // binary-search instead of walking the meters; ignored when its size does not match `meters`.
-  std::vector<std::int64_t> meter_bars;
+  TempoList tempos;
+  MeterList meters;
   friend bool operator==(const TempoMapData&, const TempoMapData&) = default;
 };
+
+// The start time of every tempo event, one entry per event (see `TempoStartTimes`).
+inline const std::vector<double>& tempo_times(const TempoMapData& map) {
+  return map.tempos.index();
+}
 
 // A bars|beats position: bar 1 begins at tick 0, bars before it are 0, -1, ...; beats count from
 // 1 within the bar, ticks from 0 within the beat.
@@ -58,11 +75,12 @@ TempoMapData default_tempo_map();
 std::expected<TempoMapData, TimeError> new_tempo_map(double bpm, std::uint32_t numerator,
                                                      std::uint32_t denominator);
 
-// Recomputes the derived lists from `tempos` and `meters`.
+// Recomputes the derived lists from `tempos` and `meters`. Every change of the events already
+// does this, so a caller never needs it to keep the map consistent.
 void rebuild_tempo_times(TempoMapData& map);
 
 // Repairs a map read from a document: drops events out of range, sorts, removes repeated ticks,
-// makes sure both lists begin at tick 0 and rebuilds the derived lists.
+// makes sure both lists begin at tick 0.
 void normalise_tempo_map(TempoMapData& map);
 
 // Beat and bar length in ticks of a meter, both at least 1.
