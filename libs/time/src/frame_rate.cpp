@@ -9,7 +9,7 @@ struct RateInfo {
   std::uint16_t den;
 };
 
-constexpr std::array<RateInfo, FRAME_RATE_COUNT> kRates = {{
+constexpr std::array<RateInfo, kFrameRateCount> kRates = {{
     {24000, 1001},
     {24, 1},
     {25, 1},
@@ -29,7 +29,7 @@ constexpr std::array<RateInfo, FRAME_RATE_COUNT> kRates = {{
 
 std::size_t index_of(FrameRate rate) {
   const auto i = static_cast<std::size_t>(rate);
-  return i < FRAME_RATE_COUNT ? i : 0;
+  return i < kFrameRateCount ? i : 0;
 }
 
 }  // namespace
@@ -37,13 +37,13 @@ std::size_t index_of(FrameRate rate) {
 std::string_view frame_rate_name(FrameRate rate) { return FRAME_RATE_NAMES[index_of(rate)]; }
 
 std::optional<FrameRate> frame_rate_from_name(std::string_view name) {
-  for (std::size_t i = 0; i < FRAME_RATE_COUNT; ++i)
+  for (std::size_t i = 0; i < kFrameRateCount; ++i)
     if (FRAME_RATE_NAMES[i] == name) return static_cast<FrameRate>(i);
   return std::nullopt;
 }
 
 std::optional<FrameRate> frame_rate_from_index(std::uint8_t index) {
-  if (index >= FRAME_RATE_COUNT) return std::nullopt;
+  if (index >= kFrameRateCount) return std::nullopt;
   return static_cast<FrameRate>(index);
 }
 

@@ -25,7 +25,7 @@ bool valid_meter(std::uint32_t numerator, std::uint32_t denominator) {
   return denominator >= 1 && denominator <= 64 && (denominator & (denominator - 1)) == 0;
 }
 
-bool tick_in_map_range(std::int64_t tick) { return tick >= 0 && tick <= MAX_MAP_TICK; }
+bool tick_in_map_range(std::int64_t tick) { return tick >= 0 && tick <= kMaxMapTick; }
 
 // The tempo segment holding `tick`: the last event after the first whose tick lies strictly
 // before it, else the first. A tick on a change still uses the tempo before it.
@@ -191,7 +191,7 @@ std::int64_t bars_beats_to_samples(const TempoMapData& map, const BarBeatTick& p
 std::expected<void, TimeError> set_tempo_at(TempoMapData& map, std::int64_t tick, double bpm) {
   if (!valid_bpm(bpm)) return std::unexpected(TimeError{TimeError::InvalidTempo{bpm}});
   // A tick past the stored range would be dropped when the document is read again.
-  tick = std::clamp<std::int64_t>(tick, 0, MAX_MAP_TICK);
+  tick = std::clamp<std::int64_t>(tick, 0, kMaxMapTick);
   map.tempos.edit([&](std::vector<TempoEvent>& tempos) {
     const auto it = std::lower_bound(tempos.begin(), tempos.end(), tick,
                                      [](const TempoEvent& e, std::int64_t t) { return e.tick < t; });
@@ -222,7 +222,7 @@ std::expected<void, TimeError> set_meter_at(TempoMapData& map, std::int64_t tick
   if (!valid_meter(numerator, denominator))
     return std::unexpected(TimeError{TimeError::InvalidMeter{numerator, denominator}});
   // A tick past the stored range would be dropped when the document is read again.
-  tick = std::clamp<std::int64_t>(tick, -MAX_MAP_TICK, MAX_MAP_TICK);
+  tick = std::clamp<std::int64_t>(tick, -kMaxMapTick, kMaxMapTick);
   // The bar numbers stay those of the events as they were until the edit returns.
   const std::vector<std::int64_t>& bars = map.meters.index();
   map.meters.edit([&](std::vector<MeterEvent>& meters) {

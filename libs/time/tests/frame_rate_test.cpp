@@ -6,7 +6,7 @@ namespace tessaphon::time {
 namespace {
 
 TEST(FrameRateNames, EveryVariantRoundTripsByNameAndIndex) {
-  for (std::uint8_t i = 0; i < FRAME_RATE_COUNT; ++i) {
+  for (std::uint8_t i = 0; i < kFrameRateCount; ++i) {
     const auto rate = frame_rate_from_index(i);
     ASSERT_TRUE(rate) << int(i);
     EXPECT_EQ(frame_rate_from_name(frame_rate_name(*rate)), rate);

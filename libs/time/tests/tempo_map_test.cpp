@@ -185,8 +185,8 @@ TEST(TempoMap, EditedTicksStayInTheStoredRange) {
   TempoMapData map = default_tempo_map();
   ASSERT_TRUE(set_tempo_at(map, kMax, 100.0));
   ASSERT_TRUE(set_meter_at(map, kMax, 3, 4));
-  EXPECT_EQ(map.tempos.back().tick, MAX_MAP_TICK);
-  EXPECT_LE(map.meters.back().tick, MAX_MAP_TICK);
+  EXPECT_EQ(map.tempos.back().tick, kMaxMapTick);
+  EXPECT_LE(map.meters.back().tick, kMaxMapTick);
   TempoMapData reread = map;
   normalise_tempo_map(reread);
   EXPECT_EQ(reread, map);
@@ -263,7 +263,7 @@ TEST(TempoMap, Normalise) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   TempoMapData map;
   map.tempos = {{960, 100.0}, {-5, 90.0}, {1920, 0.0}, {1920, 2000.0}, {1920, nan},
-                {2880, 80.0}, {2880, 70.0}, {MAX_MAP_TICK + 1, 60.0}};
+                {2880, 80.0}, {2880, 70.0}, {kMaxMapTick + 1, 60.0}};
   map.meters = {{7680, 3, 4}, {3840, 5, 8}, {3840, 6, 8}, {-1, 2, 4}, {100, 65, 4}, {200, 3, 6}};
   normalise_tempo_map(map);
   EXPECT_EQ(map.tempos, (std::vector<TempoEvent>{{0, 100.0}, {960, 100.0}, {2880, 80.0}}));

@@ -38,7 +38,7 @@ TEST(Timecode, SamplesAndFramesAt2997) {
 }
 
 TEST(Timecode, FrameStartsRoundTripAtEveryRate) {
-  for (std::uint8_t i = 0; i < FRAME_RATE_COUNT; ++i) {
+  for (std::uint8_t i = 0; i < kFrameRateCount; ++i) {
     const FrameRate fr = *frame_rate_from_index(i);
     for (std::uint32_t rate : {8000u, 44100u, 48000u, 192000u}) {
       for (std::int64_t f : {std::int64_t{-100001}, std::int64_t{-1}, std::int64_t{0},

@@ -126,7 +126,7 @@ TEST(RecordRoundTrip, EveryRecordReadsBackToTheSameBytes) {
   expect_round_trip(Bus{4, "FX", {ChannelVariant::Ambisonics, 255}});
   expect_round_trip(OutputPath{"Out 1-2", 0, {ChannelVariant::Stereo}});
   for (const auto tf : {tt::TimeFormat::BarsBeats, tt::TimeFormat::Samples}) expect_round_trip(tf);
-  for (std::size_t i = 0; i < tt::FRAME_RATE_COUNT; ++i)
+  for (std::size_t i = 0; i < tt::kFrameRateCount; ++i)
     expect_round_trip(static_cast<tt::FrameRate>(i));
   const tt::GridValue grids[] = {tt::GridNote{tt::NoteValue::Eighth, true, false},
                                  tt::GridSeconds{0.25},

@@ -26,10 +26,10 @@ enum class FrameRate : std::uint8_t {
   Fps120,
 };
 
-inline constexpr std::size_t FRAME_RATE_COUNT = 15;
+inline constexpr std::size_t kFrameRateCount = 15;
 
 // The names of the variants in index order, as a document stores them.
-inline constexpr std::array<std::string_view, FRAME_RATE_COUNT> FRAME_RATE_NAMES = {
+inline constexpr std::array<std::string_view, kFrameRateCount> FRAME_RATE_NAMES = {
     "Fps23_976", "Fps24", "Fps25",  "Fps29_97", "Fps29_97Drop", "Fps30",     "Fps47_952", "Fps48",
     "Fps50",     "Fps59_94", "Fps59_94Drop", "Fps60", "Fps100", "Fps119_88", "Fps120",
 };
@@ -37,7 +37,7 @@ inline constexpr std::array<std::string_view, FRAME_RATE_COUNT> FRAME_RATE_NAMES
 std::string_view frame_rate_name(FrameRate rate);
 // Exact, case-sensitive match of a variant name.
 std::optional<FrameRate> frame_rate_from_name(std::string_view name);
-// The variant of an index below FRAME_RATE_COUNT.
+// The variant of an index below kFrameRateCount.
 std::optional<FrameRate> frame_rate_from_index(std::uint8_t index);
 
 // Frames per second = frame_rate_num / frame_rate_den.

@@ -9,10 +9,10 @@
 namespace tessaphon::time {
 
 // Musical positions count ticks from the session start: 960 per quarter note, 3840 per whole note.
-inline constexpr std::int64_t TICKS_PER_QUARTER = 960;
+inline constexpr std::int64_t kTicksPerQuarter = 960;
 
 // The farthest tick a stored map keeps; events beyond it are dropped when a document is read.
-inline constexpr std::int64_t MAX_MAP_TICK = std::int64_t{1} << 40;
+inline constexpr std::int64_t kMaxMapTick = std::int64_t{1} << 40;
 
 // One tempo change, in force from `tick` up to the next tempo event.
 struct TempoEvent {
