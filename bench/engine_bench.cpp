@@ -19,6 +19,7 @@
 #include "tessaphon/engine/core/availability.hpp"
 #include "tessaphon/engine/catalog/command_catalog.hpp"
 #include "tessaphon/engine/core/engine.hpp"
+#include "tessaphon/tssn/session_edit.hpp"
 
 namespace {
 
@@ -33,7 +34,8 @@ std::int64_t heap_in_use() {
 
 tssn::Session large_session(std::int64_t tracks, std::int64_t clips_per_track) {
   tssn::Session session = tssn::new_session();
-  for (std::int64_t t = 0; t < tracks; ++t) (void)session.add_track(tssn::TrackKind::Audio, {});
+  for (std::int64_t t = 0; t < tracks; ++t)
+    (void)tssn::add_track(session, tssn::TrackKind::Audio, {});
   for (auto& track : session.tracks) {
     auto& clips = track.playlists[0].clips;
     clips.reserve(static_cast<std::size_t>(clips_per_track));

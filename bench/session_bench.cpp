@@ -46,7 +46,7 @@ BENCHMARK(BM_LaneValueAt)->Arg(10000)->Unit(benchmark::kMillisecond);
 Session crowded_session(std::int64_t clips) {
   Session s = new_session();
   s.edit.grid_clips_markers = true;
-  for (int t = 0; t < 20; ++t) (void)s.add_track(TrackKind::Audio, {});
+  for (int t = 0; t < 20; ++t) (void)add_track(s, TrackKind::Audio, {});
   for (std::int64_t i = 0; i < clips; ++i) {
     Clip c;
     c.id = allocate_id(s).value();

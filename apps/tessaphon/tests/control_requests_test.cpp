@@ -14,6 +14,7 @@
 #include "tessaphon/engine/core/engine.hpp"
 #include "tessaphon/engine/inspect/inspect.hpp"
 #include "tessaphon/engine/catalog/menu_catalog.hpp"
+#include "tessaphon/tssn/session_edit.hpp"
 #include "ui_command_table.hpp"
 
 namespace {
@@ -183,7 +184,7 @@ TEST_F(ControlDispatch, InspectionIsFullOnlyForTheTextFull) {
   };
   // A track with an automation lane tells the two details apart.
   tssn::Session session;
-  const auto track = session.add_track(tssn::TrackKind::Audio, tssn::ChannelFormat{});
+  const auto track = tssn::add_track(session, tssn::TrackKind::Audio, tssn::ChannelFormat{});
   ASSERT_TRUE(track.has_value());
   tssn::AutomationLane lane;
   lane.points = {{0, 0.5f}, {100, 1.0f}};

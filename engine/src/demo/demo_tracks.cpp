@@ -7,6 +7,7 @@
 #include "tessaphon/engine/io/recorded_takes.hpp"
 #include "tessaphon/engine/edit/timeline_edit.hpp"
 #include "tessaphon/tssn/channel_format.hpp"
+#include "tessaphon/tssn/session_edit.hpp"
 
 namespace tessaphon::engine {
 
@@ -19,7 +20,7 @@ std::expected<std::uint64_t, std::string> add_demo_audio_track(
   audio.sample_rate = context.sample_rate;
   const auto source = conform_sample_rate(session, name, std::move(audio), "", {});
   if (!source) return std::unexpected(source.error());
-  const auto track_id = session.add_track(tssn::TrackKind::Audio, format, name);
+  const auto track_id = tssn::add_track(session, tssn::TrackKind::Audio, format, name);
   if (!track_id) return std::unexpected(track_id.error());
   tssn::Track* track =
       session.tracks.find_if([&](const tssn::Track& t) { return t.id == *track_id; });

@@ -13,6 +13,7 @@
 #include "tessaphon/engine/core/file_access.hpp"
 #include "tessaphon/engine/io/guarded_files.hpp"
 #include "tessaphon/engine/edit/timeline_edit.hpp"
+#include "tessaphon/tssn/session_edit.hpp"
 
 namespace tessaphon::engine {
 namespace {
@@ -124,8 +125,8 @@ std::expected<Json, CommandError> import_decoded_audio(Engine& engine, std::stri
   if (track) {
     target = *track;
   } else {
-    auto added =
-        session.add_track(tssn::TrackKind::Audio, format_for_channels(channels), import_stem(name));
+    auto added = tssn::add_track(session, tssn::TrackKind::Audio, format_for_channels(channels),
+                                 import_stem(name));
     if (!added) return std::unexpected(CommandError::message(added.error()));
     target = assign_default_input(session, *added);
   }

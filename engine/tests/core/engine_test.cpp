@@ -24,8 +24,8 @@ using ::testing::ElementsAre;
 std::expected<Json, CommandError> add_track(Engine& engine, const Json& params) {
   auto& session = engine.session_mut();
   const auto name = param_str(params, "name");
-  auto id = session.add_track(tssn::TrackKind::Audio, {},
-                              name ? std::optional<std::string>(*name) : std::nullopt);
+  auto id = tssn::add_track(session, tssn::TrackKind::Audio, {},
+                            name ? std::optional<std::string>(*name) : std::nullopt);
   if (!id) return std::unexpected(CommandError::message(id.error()));
   return Json(*id);
 }
@@ -130,7 +130,7 @@ TEST(CommandEntry, SequenceUndoneAndRedoneGivesTheExpectedSessionTextAtEveryStep
   // The expected sessions, built directly with the session model.
   tssn::Session expected = opened_session();
   const std::string start = text_of(expected);
-  ASSERT_TRUE(expected.add_track(tssn::TrackKind::Audio, {}, "Bass"));
+  ASSERT_TRUE(tssn::add_track(expected, tssn::TrackKind::Audio, {}, "Bass"));
   apply_default_inputs(expected);  // the marker is already there: nothing changes
   const std::string with_track = text_of(expected);
   expected.name = "Demo";
@@ -455,7 +455,7 @@ TEST(SessionAccess, CopiesOnlyWhileTheSessionIsShared) {
 
 TEST(SessionAccess, AnUndoStepOfAOneTrackEditSharesEveryOtherTrack) {
   auto session = opened_session();
-  for (int i = 0; i < 4; ++i) ASSERT_TRUE(session.add_track(tssn::TrackKind::Audio, {}));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(tssn::add_track(session, tssn::TrackKind::Audio, {}));
   session.tracks[0].playlists[0].clips.push_back(tssn::Clip{});
   Engine engine = engine_new(std::move(session));
   ASSERT_TRUE(execute_command_spec(engine, kVolume, Json{{"db", -6.0}}));

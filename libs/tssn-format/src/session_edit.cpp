@@ -35,12 +35,14 @@ std::string_view default_track_name(TrackKind kind) {
   return kDefaultNames[static_cast<std::size_t>(kind)];
 }
 
-std::expected<std::uint64_t, std::string> Session::add_track(TrackKind kind, ChannelFormat format,
-                                                             std::optional<std::string> wanted) {
-  const auto id = allocate_id(*this);
+std::expected<std::uint64_t, std::string> add_track(Session& session, TrackKind kind,
+                                                    ChannelFormat format,
+                                                    std::optional<std::string> wanted) {
+  const auto id = allocate_id(session);
   if (!id) return id;
   std::string track_name =
-      unique_track_name(*this, wanted ? std::string_view(*wanted) : default_track_name(kind));
+      unique_track_name(session, wanted ? std::string_view(*wanted) : default_track_name(kind));
+  auto& tracks = session.tracks;
   if (kind == TrackKind::Master) {
     Track track = new_track(*id, std::move(track_name), kind, format, kMasterGrey);
     track.mixer.input = OutputTarget::main();
@@ -48,7 +50,7 @@ std::expected<std::uint64_t, std::string> Session::add_track(TrackKind kind, Cha
     tracks.push_back(std::move(track));
     return id;
   }
-  const Rgb color = next_track_color(*this);
+  const Rgb color = next_track_color(session);
   const auto& read = std::as_const(tracks);
   const auto place = std::find_if(read.begin(), read.end(),
                                   [](const Track& t) { return t.kind == TrackKind::Master; });

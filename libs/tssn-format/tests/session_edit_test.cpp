@@ -58,9 +58,9 @@ TEST(SessionEdit, TrackNames) {
     EXPECT_EQ(unique_track_name(with_tracks(c.existing), c.desired), c.result) << c.desired;
 
   Session s = new_session();
-  for (int i = 0; i < 2; ++i) (void)s.add_track(TrackKind::Audio, {}).value();
-  for (int i = 0; i < 2; ++i) (void)s.add_track(TrackKind::Video, {}).value();
-  (void)s.add_track(TrackKind::Midi, {}, "Keys").value();
+  for (int i = 0; i < 2; ++i) (void)add_track(s, TrackKind::Audio, {}).value();
+  for (int i = 0; i < 2; ++i) (void)add_track(s, TrackKind::Video, {}).value();
+  (void)add_track(s, TrackKind::Midi, {}, "Keys").value();
   EXPECT_EQ(names(s), (std::vector<std::string>{"Audio 1", "Audio 2", "Video", "Video 1", "Keys"}));
   EXPECT_EQ(s.tracks[0].id, 1u);
   EXPECT_EQ(s.next_id, 6u);
@@ -68,10 +68,10 @@ TEST(SessionEdit, TrackNames) {
 
 TEST(SessionEdit, TracksGoInFrontOfMasterWithPaletteColours) {
   Session s = new_session();
-  const std::uint64_t audio = s.add_track(TrackKind::Audio, {ChannelVariant::Stereo}).value();
-  const std::uint64_t master = s.add_track(TrackKind::Master, {ChannelVariant::Stereo}).value();
-  (void)s.add_track(TrackKind::Aux, {ChannelVariant::Stereo}).value();
-  (void)s.add_track(TrackKind::Master, {ChannelVariant::Stereo}).value();
+  const std::uint64_t audio = add_track(s, TrackKind::Audio, {ChannelVariant::Stereo}).value();
+  const std::uint64_t master = add_track(s, TrackKind::Master, {ChannelVariant::Stereo}).value();
+  (void)add_track(s, TrackKind::Aux, {ChannelVariant::Stereo}).value();
+  (void)add_track(s, TrackKind::Master, {ChannelVariant::Stereo}).value();
   EXPECT_EQ(names(s), (std::vector<std::string>{"Audio 1", "Aux 1", "Master 1", "Master 2"}));
   EXPECT_EQ(s.tracks[0].id, audio);
   EXPECT_EQ(s.tracks[2].id, master);
@@ -86,8 +86,8 @@ TEST(SessionEdit, TracksGoInFrontOfMasterWithPaletteColours) {
   EXPECT_EQ(s.tracks[1].color, (Rgb{0x5E, 0xAA, 0xD6}));
 
   Session many = new_session();
-  for (int i = 0; i < 16; ++i) (void)many.add_track(TrackKind::Audio, {}).value();
-  (void)many.add_track(TrackKind::Master, {}).value();
+  for (int i = 0; i < 16; ++i) (void)add_track(many, TrackKind::Audio, {}).value();
+  (void)add_track(many, TrackKind::Master, {}).value();
   EXPECT_EQ(next_track_color(many), kFirstColour);  // the 17th wraps to the first colour
   EXPECT_EQ(many.tracks[15].color, (Rgb{0xBE, 0x78, 0x96}));
 }

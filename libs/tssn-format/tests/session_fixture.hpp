@@ -21,9 +21,9 @@ inline Session rich_session() {
   s.key_signatures = {{0, "C major"}, {96000, "A minor"}};
 
   const std::uint64_t audio =
-      s.add_track(TrackKind::Audio, {ChannelVariant::Stereo}, "Lead").value();
-  const std::uint64_t midi = s.add_track(TrackKind::Midi, {ChannelVariant::Mono}).value();
-  (void)s.add_track(TrackKind::Master, {ChannelVariant::Stereo}).value();
+      add_track(s, TrackKind::Audio, {ChannelVariant::Stereo}, "Lead").value();
+  const std::uint64_t midi = add_track(s, TrackKind::Midi, {ChannelVariant::Mono}).value();
+  (void)add_track(s, TrackKind::Master, {ChannelVariant::Stereo}).value();
   const std::uint64_t source = allocate_id(s).value();
   const std::uint64_t rule = allocate_id(s).value();
   s.sources.push_back(

@@ -1,3 +1,4 @@
+#include "tessaphon/tssn/session_edit.hpp"
 #include "tessaphon/tssn/session_reader.hpp"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ T with_id(std::uint64_t id) {
 
 // A new audio track of `s`.
 Track& audio_track(Session& s) {
-  const std::uint64_t id = s.add_track(TrackKind::Audio, {}).value();
+  const std::uint64_t id = add_track(s, TrackKind::Audio, {}).value();
   return *std::find_if(s.tracks.begin(), s.tracks.end(),
                        [&](const Track& t) { return t.id == id; });
 }

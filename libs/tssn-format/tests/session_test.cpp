@@ -6,6 +6,7 @@
 #include <string>
 
 #include "session_fixture.hpp"
+#include "tessaphon/tssn/session_edit.hpp"
 #include "tessaphon/tssn/session_reader.hpp"
 #include "tessaphon/tssn/text_limits.hpp"
 
@@ -223,7 +224,7 @@ TEST(Session, AllocateIdNeverHandsOutAnIdTwice) {
     EXPECT_EQ(refused.error(), "the session id space is exhausted");
     EXPECT_EQ(s.next_id, kTop);
   }
-  const auto track = s.add_track(TrackKind::Audio, {});
+  const auto track = add_track(s, TrackKind::Audio, {});
   ASSERT_FALSE(track);
   EXPECT_EQ(track.error(), "the session id space is exhausted");
   EXPECT_TRUE(s.tracks.empty());
@@ -231,7 +232,7 @@ TEST(Session, AllocateIdNeverHandsOutAnIdTwice) {
 
 TEST(Session, FindClipByIdSearchesActivePlaylistsOnly) {
   Session s = new_session();
-  const std::uint64_t id = s.add_track(TrackKind::Audio, {}).value();
+  const std::uint64_t id = add_track(s, TrackKind::Audio, {}).value();
   Track& t = s.tracks[0];
   Clip c;
   c.id = 40;

@@ -69,12 +69,6 @@ struct Session {
   SourceAudioTable source_audio;
   std::optional<std::string> file_path;
 
-  // Adds a track of `kind` named `name` (or the kind's default name), made unique, with its
-  // colour: a Master track at the very end, every other track in front of the first Master.
-  // Gives the new track's id, or the refusal of `allocate_id`.
-  std::expected<std::uint64_t, std::string> add_track(
-      TrackKind kind, ChannelFormat format, std::optional<std::string> name = std::nullopt);
-
   friend bool operator==(const Session&, const Session&) = default;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,13 @@ namespace tessaphon::tssn {
 // Adding and finding things in a session. Adding takes identifiers with `allocate_id`, and so
 // refuses only when the session's identifier space is exhausted; the finds give the session's
 // own records.
+
+// Adds a track of `kind` named `name` (or the kind's default name), made unique, with its
+// colour: a Master track at the very end, every other track in front of the first Master.
+// Gives the new track's id, or the refusal of `allocate_id`.
+std::expected<std::uint64_t, std::string> add_track(Session& session, TrackKind kind,
+                                                    ChannelFormat format,
+                                                    std::optional<std::string> name = std::nullopt);
 
 // The name a new track of `kind` gets when none is asked for: "Audio", "Aux", "Master", "MIDI",
 // "Inst", "VCA", "Folder", "Video".
