@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "tessaphon/base/audio_thread.hpp"
 #include "tessaphon/base/thread_name.hpp"
 #include "tessaphon/base/utf8.hpp"
 
@@ -226,7 +227,7 @@ bool Logger::enabled(Level level, std::string_view target) const {
 
 void Logger::log(const log::Record& record) {
   if (!enabled(record.level, record.target)) return;
-  if (log::is_audio_thread()) {
+  if (base::is_audio_thread()) {
     park(record);
     return;
   }

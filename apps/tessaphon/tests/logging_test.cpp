@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tessaphon/base/audio_thread.hpp"
 #include "tessaphon/base/thread_name.hpp"
 
 // Counts allocations made by a thread that asked for it, so the audio-thread path can prove that
@@ -260,7 +261,7 @@ TEST_F(LoggerTest, FileStopsAtTheSizeLimitWhileStandardErrorGoesOn) {
 TEST_F(LoggerTest, AudioThreadKeepsTheFirstRecordAndCountsTheRest) {
   Logger logger = make_logger();
   std::thread([&] {
-    tessaphon::log::set_audio_thread(true);
+    tessaphon::base::set_audio_thread(true);
     emit(logger, Level::Trace, "tessaphon_playback::callback", "filtered, not counted");
     emit(logger, Level::Warn, "tessaphon_playback::callback", "xrun {} at {}", 1, "cycle");
     emit(logger, Level::Warn, "tessaphon_playback::callback", "xrun {}", 2);
@@ -286,7 +287,7 @@ TEST_F(LoggerTest, AudioThreadCutsLongTextAtACharacterBoundary) {
   for (int i = 0; i < 300; ++i) message += "\xC3\xA9";           // 601 bytes; byte 480 splits an é
   const std::string target = std::string(95, 't') + "\xC3\xA9";  // 97 bytes
   std::thread([&] {
-    tessaphon::log::set_audio_thread(true);
+    tessaphon::base::set_audio_thread(true);
     emit(logger, Level::Info, target, "{}", message);
   }).join();
   drain_realtime_records(logger);
@@ -305,7 +306,7 @@ TEST_F(LoggerTest, ConcurrentDrainsAccountForEveryAudioRecord) {
   constexpr int kRecords = 20000;
   std::atomic<bool> done{false};
   std::thread audio([&] {
-    tessaphon::log::set_audio_thread(true);
+    tessaphon::base::set_audio_thread(true);
     for (int i = 0; i < kRecords; ++i) emit(logger, Level::Info, "tessaphon_playback", "r{}", i);
     done = true;
   });
@@ -337,7 +338,7 @@ TEST_F(LoggerTest, AudioThreadPathAllocatesNothing) {
   const std::string long_text(1000, 'z');
   std::size_t counted = 1;
   std::thread([&] {
-    tessaphon::log::set_audio_thread(true);
+    tessaphon::base::set_audio_thread(true);
     const std::size_t before = g_counted_allocations.load();
     t_count_allocations = true;
     const bool passes = logger.enabled(Level::Info, "tessaphon_playback::callback");

@@ -7,7 +7,6 @@ namespace tessaphon::log {
 namespace {
 std::atomic<Logger*> g_logger{nullptr};
 std::atomic<std::uint8_t> g_max_level{static_cast<std::uint8_t>(LevelFilter::Off)};
-thread_local bool t_audio_thread = false;
 }  // namespace
 
 std::string_view level_name(Level level) {
@@ -35,9 +34,6 @@ void set_max_level(LevelFilter filter) {
 LevelFilter max_level() {
   return static_cast<LevelFilter>(g_max_level.load(std::memory_order_relaxed));
 }
-
-void set_audio_thread(bool on) { t_audio_thread = on; }
-bool is_audio_thread() { return t_audio_thread; }
 
 void write(Level level, std::string_view target, fmt::string_view format, fmt::format_args args) {
   if (!passes(level, max_level())) return;

@@ -35,11 +35,4 @@ TEST(LogFacade, RoutesRecordsThroughTheOneInstalledLogger) {
             (std::vector<std::string>{"INFO tessaphon::config: value 3 of x", "ERROR tessaphon: bad"}));
 }
 
-TEST(LogFacade, AudioThreadMarkIsPerThread) {
-  EXPECT_FALSE(is_audio_thread());
-  set_audio_thread(true);
-  EXPECT_TRUE(is_audio_thread());
-  set_audio_thread(false);
-}
-
 }  // namespace

@@ -45,10 +45,6 @@ Logger* logger();
 void set_max_level(LevelFilter filter);
 LevelFilter max_level();
 
-// The audio-thread mark: set by the audio device callback on its own thread before it renders.
-void set_audio_thread(bool on);
-bool is_audio_thread();
-
 void write(Level level, std::string_view target, fmt::string_view format, fmt::format_args args);
 
 template <typename... Args>

@@ -1,0 +1,12 @@
+#include "tessaphon/base/audio_thread.hpp"
+
+namespace tessaphon::base {
+
+namespace {
+thread_local bool t_audio_thread = false;
+}  // namespace
+
+void set_audio_thread(bool on) { t_audio_thread = on; }
+bool is_audio_thread() { return t_audio_thread; }
+
+}  // namespace tessaphon::base
