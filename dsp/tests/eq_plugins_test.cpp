@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <numbers>
@@ -132,6 +134,64 @@ TEST(Eq7Band, CutSlopesAndGains) {
   quiet->set_param("input_gain", -24.0f);
   quiet->set_param("output_gain", -24.0f);
   EXPECT_NEAR(sine_gain_db(*quiet, 1000.0f), -48.0f, 0.01f);
+}
+
+// Every channel runs all nine sections in chain order, flat ones included: a NaN or infinite
+// sample meets a flat section first and reaches the shelf as 0, and a band switched off keeps
+// ringing out of its state. Checked bit for bit against plain sections on three channels (one
+// of them left out of some calls), with toggles switching between calls.
+TEST(Eq7Band, MatchesItsSectionChainBitForBit) {
+  constexpr std::size_t kChannels = 3;
+  auto p = prepared("eq_7band", kChannels);
+  const std::pair<const char*, float> bands[] = {{"low_shelf_gain", 4.0f}, {"mid_gain", -6.0f}, {"lpf_on", 1.0f}, {"lpf_freq", 5000.0f}};
+  for (const auto& [id, v] : bands) p->set_param(id, v);
+  p->reset();  // lands the glides
+  std::vector<float> values;
+  for (const auto& info : p->descriptor().params) values.push_back(*p->param(info.id));
+  std::vector<std::array<BiquadSection, 9>> chains(kChannels);
+  const auto design = [&] {
+    const auto sets = design_eq_sections(EqKind::SevenBand, values, 48000.0f);
+    for (auto& chain : chains)
+      for (std::size_t s = 0; s < 9; ++s) chain[s].coeffs = sets[s];
+  };
+  design();
+  const auto special = [](std::size_t c, std::size_t i) {
+    switch ((i * 7 + c * 3) % 97) {
+      case 0: return NAN;
+      case 1: return INFINITY;
+      case 2: return -0.0f;
+      default: return std::sin(0.05f * static_cast<float>(i * (c + 1)));
+    }
+  };
+  std::size_t at = 0;
+  struct Step {
+    std::size_t frames;
+    std::size_t buffers;
+    const char* toggle;  // switched after the call
+    float value;
+  };
+  for (const Step step : {Step{100, 3, "lpf_on", 0.0f}, Step{37, 2, "hpf_on", 1.0f}, Step{300, 3, "hpf_slope", 3.0f},
+                          Step{64, 1, nullptr, 0.0f}, Step{129, 3, nullptr, 0.0f}}) {
+    std::vector<std::vector<float>> audio(step.buffers, std::vector<float>(step.frames));
+    for (std::size_t c = 0; c < step.buffers; ++c)
+      for (std::size_t i = 0; i < step.frames; ++i) audio[c][i] = special(c, at + i);
+    auto expected = audio;
+    for (std::size_t c = 0; c < step.buffers; ++c)
+      for (float& x : expected[c])
+        for (auto& section : chains[c]) x = biquad_step_rt(section, x);
+    p->process(audio, step.frames);
+    for (std::size_t c = 0; c < step.buffers; ++c)
+      for (std::size_t i = 0; i < step.frames; ++i)
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(audio[c][i]), std::bit_cast<std::uint32_t>(expected[c][i]))
+            << "channel " << c << " frame " << at + i;
+    at += step.frames;
+    if (step.toggle) {
+      p->set_param(step.toggle, step.value);
+      values.clear();
+      for (const auto& info : p->descriptor().params) values.push_back(*p->param(info.id));
+      design();
+    }
+  }
 }
 
 TEST(Eq7Band, ShelfDesignThreshold) {

@@ -25,7 +25,8 @@ void EqPlugin::prepare(std::size_t, std::size_t channels, float rate) {
   const float c = time_constant_coeff(0.020f, rate_);
   for (auto& s : smoothers_) s.coeff = c;
   gain_.coeff = c;
-  channels_.assign(kept_channels(channels), Chain{});
+  channel_count_ = kept_channels(channels);
+  groups_.assign((channel_count_ + kLanes - 1) / kLanes, LaneGroup{});
   apply_params_rt();
   for (auto& s : smoothers_) snap(s);
   snap(gain_);

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "biquad_lanes.hpp"
 #include "stored_param_plugin.hpp"
 #include "tessaphon/dsp/plugins/biquad.hpp"
 #include "tessaphon/dsp/plugins/eq_response.hpp"
@@ -26,7 +27,12 @@ class EqPlugin final : public StoredParamPlugin {
   void redesign_rt();
 
  private:
-  using Chain = std::array<BiquadSection, kEqMaxSections>;
+  // The section states of up to four channels, one lane each; every channel runs the same
+  // coefficients (coeffs_).
+  struct LaneGroup {
+    std::array<Lanes, kEqMaxSections> s1{};
+    std::array<Lanes, kEqMaxSections> s2{};
+  };
   void params_changed(std::size_t index) override;
   void apply_params_rt();
 
@@ -36,7 +42,8 @@ class EqPlugin final : public StoredParamPlugin {
   std::size_t gain_index_count_ = 0;
   std::vector<ParamSmoother> smoothers_;
   std::vector<float> designed_;
-  std::vector<Chain> channels_;
+  std::vector<LaneGroup> groups_;
+  std::size_t channel_count_ = 0;
   std::array<BiquadCoeffs, kEqMaxSections> coeffs_{};
   ParamSmoother gain_{1.0f, 1.0f, 0.0f};
   float rate_ = 48000.0f;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <utility>
 
 #include "eq_plugin.hpp"
 
@@ -14,6 +15,30 @@ int rounded(float v) {
   return static_cast<int>(std::round(std::min(v, 1e6f)));
 }
 
+// `N` sections over a block of samples (one lane per channel), with the section states held in
+// locals for the block so that they stay in registers.
+template <std::size_t N>
+void run_sections(const LaneCoeffs* coeffs, Lanes* s1, Lanes* s2, Lanes* samples, std::size_t m) {
+  std::array<Lanes, N + 1> a{};
+  std::array<Lanes, N + 1> b{};
+  for (std::size_t k = 0; k < N; ++k) a[k] = s1[k], b[k] = s2[k];
+  for (std::size_t i = 0; i < m; ++i) {
+    Lanes x = samples[i];
+#pragma GCC unroll 16
+    for (std::size_t k = 0; k < N; ++k) x = biquad_lanes_step(coeffs[k], a[k], b[k], x);
+    samples[i] = x;
+  }
+  for (std::size_t k = 0; k < N; ++k) s1[k] = a[k], s2[k] = b[k];
+}
+
+using SectionRunner = void (*)(const LaneCoeffs*, Lanes*, Lanes*, Lanes*, std::size_t);
+
+template <std::size_t... N>
+constexpr std::array<SectionRunner, sizeof...(N)> runners(std::index_sequence<N...>) {
+  return {&run_sections<N>...};
+}
+
+constexpr auto kRunners = runners(std::make_index_sequence<kEqMaxSections + 1>{});
 
 }  // namespace
 
@@ -58,8 +83,6 @@ void design_eq_sections_rt(EqKind kind, std::span<const float> v, float rate, st
 void EqPlugin::redesign_rt() {
   for (std::size_t i = 0; i < smoothers_.size() && i < designed_.size(); ++i) designed_[i] = smoothers_[i].current;
   design_eq_sections_rt(kind_, designed_, rate_, std::span(coeffs_).first(section_count_));
-  for (auto& chain : channels_)
-    for (std::size_t s = 0; s < section_count_; ++s) chain[s].coeffs = coeffs_[s];
 }
 
 void EqPlugin::apply_params_rt() {
@@ -82,16 +105,16 @@ void EqPlugin::apply_params_rt() {
 void EqPlugin::params_changed(std::size_t) { apply_params_rt(); }
 
 void EqPlugin::reset() {
-  for (auto& chain : channels_)
-    for (auto& section : chain) section.s1 = section.s2 = 0.0f;
+  for (auto& group : groups_) group = LaneGroup{};
   for (auto& s : smoothers_) snap(s);
   snap(gain_);
   redesign_rt();
 }
 
 void EqPlugin::process(ChannelBuffers buffers, std::size_t frames) {
-  const ProcessSpan span = process_span_rt(buffers, channels_.size(), frames);
+  const ProcessSpan span = process_span_rt(buffers, channel_count_, frames);
   std::array<float, kControlBlock> gains;
+  std::array<Lanes, kControlBlock> block;
   for (std::size_t start = 0; start < span.frames; start += kControlBlock) {
     const std::size_t m = std::min(kControlBlock, span.frames - start);
     bool gliding = false;
@@ -108,50 +131,49 @@ void EqPlugin::process(ChannelBuffers buffers, std::size_t frames) {
       smoother_step_rt(gain_);
       gains[i] = gain_.current;
     }
-    // A flat section with empty state passes finite samples unchanged, so it is skipped; a real
-    // section already turns -0 into +0 and non-finite samples into 0, which a chain of only
-    // skipped sections does once itself.
-    std::array<std::array<BiquadSection*, kEqMaxSections>, 2> active{};
-    std::array<std::size_t, 2> count{};
-    for (std::size_t c = 0; c < span.channels;) {
-      // Two channels side by side when their chains match: each chain is one long dependency per
-      // sample, so a second one keeps the processor busy while the first waits.
-      const std::size_t together = c + 1 < span.channels ? 2 : 1;
-      for (std::size_t k = 0; k < together; ++k) {
-        count[k] = 0;
-        for (std::size_t s = 0; s < section_count_; ++s) {
-          BiquadSection& section = channels_[c + k][s];
-          if (section.coeffs == BiquadCoeffs{} && section.s1 == 0.0f && section.s2 == 0.0f) continue;
-          active[k][count[k]++] = &section;
-        }
+    for (std::size_t g = 0; g * kLanes < span.channels; ++g) {
+      LaneGroup& group = groups_[g];
+      const std::size_t first_channel = g * kLanes;
+      const std::size_t lanes = std::min(kLanes, span.channels - first_channel);
+      for (std::size_t i = 0; i < m; ++i) block[i] = Lanes{};
+      for (std::size_t l = 0; l < lanes; ++l) {
+        const float* in = buffers[first_channel + l].data() + start;
+        for (std::size_t i = 0; i < m; ++i) block[i][l] = in[i];
       }
-      if (together == 2 && count[0] == count[1] && count[0] > 0) {
-        float* a = buffers[c].data() + start;
-        float* b = buffers[c + 1].data() + start;
-        for (std::size_t i = 0; i < m; ++i) {
-          float x = a[i];
-          float y = b[i];
-          for (std::size_t s = 0; s < count[0]; ++s) {
-            x = biquad_step_rt(*active[0][s], x);
-            y = biquad_step_rt(*active[1][s], y);
-          }
-          a[i] = x * gains[i];
-          b[i] = y * gains[i];
-        }
-        c += 2;
-        continue;
+      // A flat section whose state is empty in every lane passes a finite sample unchanged
+      // (turning -0 into +0) and a non-finite one as 0, and a running section never puts out
+      // -0 or a non-finite value; so such sections are skipped, and when any of them comes before
+      // the first section that runs, the input gets that treatment once.
+      std::array<std::size_t, kEqMaxSections> used{};
+      std::array<LaneCoeffs, kEqMaxSections> coeffs;
+      std::array<Lanes, kEqMaxSections> s1;
+      std::array<Lanes, kEqMaxSections> s2;
+      std::size_t count = 0;
+      for (std::size_t s = 0; s < section_count_; ++s) {
+        const LaneMask state = reinterpret_cast<LaneMask>(group.s1[s]) | reinterpret_cast<LaneMask>(group.s2[s]);
+        const bool empty = (state[0] | state[1] | state[2] | state[3]) == 0;
+        if (empty && coeffs_[s] == BiquadCoeffs{}) continue;
+        used[count] = s;
+        coeffs[count] = lanes_of(coeffs_[s]);
+        s1[count] = group.s1[s];
+        s2[count] = group.s2[s];
+        ++count;
       }
-      float* samples = buffers[c].data() + start;
-      if (count[0] == 0) {
-        for (std::size_t i = 0; i < m; ++i) samples[i] = (is_finite(samples[i]) ? samples[i] + 0.0f : 0.0f) * gains[i];
-      } else {
-        for (std::size_t i = 0; i < m; ++i) {
-          float x = samples[i];
-          for (std::size_t s = 0; s < count[0]; ++s) x = biquad_step_rt(*active[0][s], x);
-          samples[i] = x * gains[i];
-        }
+      if (count == 0 || used[0] > 0)
+        for (std::size_t i = 0; i < m; ++i) block[i] = sanitize_lanes(block[i]);
+      kRunners[count](coeffs.data(), s1.data(), s2.data(), block.data(), m);
+      // Lanes past the processed channels keep their state.
+      LaneMask processed;
+      for (std::size_t l = 0; l < kLanes; ++l) processed[l] = l < lanes ? -1 : 0;
+      for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t s = used[k];
+        group.s1[s] = select_lanes(processed, s1[k], group.s1[s]);
+        group.s2[s] = select_lanes(processed, s2[k], group.s2[s]);
       }
-      c += 1;
+      for (std::size_t l = 0; l < lanes; ++l) {
+        float* out = buffers[first_channel + l].data() + start;
+        for (std::size_t i = 0; i < m; ++i) out[i] = block[i][l] * gains[i];
+      }
     }
   }
 }
