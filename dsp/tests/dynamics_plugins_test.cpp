@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
+#include "tessaphon/dsp/plugins/biquad.hpp"
+#include "tessaphon/dsp/plugins/param_store.hpp"
 #include "tessaphon/dsp/plugins/plugin_factory.hpp"
 
 namespace tessaphon::dsp {
@@ -93,6 +98,79 @@ TEST(Compressor, MakeupGlides) {
   p->process(audio, 9600);
   EXPECT_LT(audio[0][0], 0.0012f);
   EXPECT_NEAR(audio[0][9599], 0.1f, 1e-4f);
+}
+
+// The compressor's output, frame by frame, from its rules: detector (side-chain high-pass on),
+// soft-knee gain computer, attack/release, gliding makeup and mix, look-ahead delay. Two
+// channels with NaN, infinite and -0 samples, blocks of uneven length, and a makeup and mix
+// change between calls; compared bit for bit.
+TEST(Compressor, MatchesItsPerFrameRulesBitForBit) {
+  constexpr float kRate = 48000.0f;
+  constexpr std::size_t kDelay = 96;  // 2 ms
+  auto p = prepared("compressor",
+                    {{"threshold", -30.0f}, {"ratio", 4.0f}, {"attack", 5.0f}, {"release", 50.0f}, {"knee", 6.0f},
+                     {"sc_hpf_on", 1.0f}, {"sc_hpf_freq", 150.0f}, {"lookahead", 2.0f}, {"mix", 70.0f}, {"makeup", 3.0f}},
+                    kRate, 2);
+  ASSERT_EQ(p->latency(), kDelay);
+  const float attack = time_constant_coeff(5.0f * 0.001f, kRate);
+  const float release = time_constant_coeff(50.0f * 0.001f, kRate);
+  const float slope = 1.0f - 1.0f / 4.0f;
+  std::array<BiquadSection, 2> sidechain{};
+  for (auto& section : sidechain) section.coeffs = design_biquad(FilterKind::HighPass, 150.0f, 0.70710677f, 0.0f, kRate);
+  const float glide = time_constant_coeff(0.020000001f, kRate);
+  ParamSmoother makeup{db_to_gain(3.0f), db_to_gain(3.0f), glide};
+  ParamSmoother mix{0.7f, 0.7f, glide};
+  float reduction = 0.0f;
+  std::array<std::vector<float>, 2> history;
+  const auto sample = [](std::size_t c, std::size_t i) {
+    switch ((i * 5 + c * 11) % 211) {
+      case 0: return NAN;
+      case 1: return INFINITY;
+      case 2: return -0.0f;
+      default: return (0.2f + 0.6f * std::fabs(std::sin(0.0007f * static_cast<float>(i)))) * std::sin(0.03f * static_cast<float>(i * (c + 1)));
+    }
+  };
+  std::size_t at = 0;
+  for (const std::size_t frames : {1000, 63, 130, 2049}) {
+    Audio audio(2, std::vector<float>(frames));
+    for (std::size_t c = 0; c < 2; ++c)
+      for (std::size_t i = 0; i < frames; ++i) audio[c][i] = sample(c, at + i);
+    Audio expected = audio;
+    float meter = 0.0f;
+    for (std::size_t i = 0; i < frames; ++i) {
+      float u = 0.0f;
+      for (std::size_t c = 0; c < 2; ++c) {
+        const float m = std::fabs(biquad_step_rt(sidechain[c], audio[c][i]));
+        if (m > u && m <= 3.4028235e38f) u = m;
+      }
+      const float over = gain_to_db(u) - -30.0f;
+      float wanted = 0.0f;
+      if (6.0f >= 2.0f * std::fabs(over)) wanted = slope * (over + 3.0f) * (over + 3.0f) / 12.0f;
+      else if (over > 0.0f) wanted = slope * over;
+      reduction = (reduction - wanted) * (wanted > reduction ? attack : release) + wanted;
+      if (!std::isfinite(reduction)) reduction = 0.0f;
+      meter = std::max(meter, reduction);
+      smoother_step_rt(makeup);
+      smoother_step_rt(mix);
+      const float wet = db_to_gain(-reduction) * makeup.current * mix.current;
+      for (std::size_t c = 0; c < 2; ++c) {
+        history[c].push_back(audio[c][i]);
+        const float d = history[c].size() > kDelay ? history[c][history[c].size() - 1 - kDelay] : 0.0f;
+        expected[c][i] = d * wet + (1.0f - mix.current) * d;
+      }
+    }
+    p->process(audio, frames);
+    for (std::size_t c = 0; c < 2; ++c)
+      for (std::size_t i = 0; i < frames; ++i)
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(audio[c][i]), std::bit_cast<std::uint32_t>(expected[c][i]))
+            << "channel " << c << " frame " << at + i;
+    EXPECT_EQ(p->gain_reduction_db(), meter);
+    at += frames;
+    p->set_param("makeup", 9.0f * static_cast<float>(at % 3));
+    p->set_param("mix", static_cast<float>(at % 100));
+    makeup.target = db_to_gain(9.0f * static_cast<float>(at % 3));
+    mix.target = static_cast<float>(at % 100) / 100.0f;
+  }
 }
 
 TEST(ExpanderGate, RatioOneNeverCuts) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "dynamics_plugins.hpp"
@@ -39,6 +40,9 @@ void CompressorPlugin::reset() {
   snap(mix_);
 }
 
+// Frames go through in chunks, one stage at a time: the detector levels, their logarithms (the
+// calls do not wait on each other), the reduction (the only recursion), the gains, and then each
+// channel's delay and output in a tight loop.
 void CompressorPlugin::process(ChannelBuffers buffers, std::size_t frames) {
   const ProcessSpan span = process_span_rt(buffers, delay_lines_.size(), frames);
   const bool filtered = toggle_on(kScHpfOn);
@@ -47,37 +51,61 @@ void CompressorPlugin::process(ChannelBuffers buffers, std::size_t frames) {
   const float knee = value(kKnee);
   const float slope = 1.0f - 1.0f / ratio;
   meter_db_ = 0.0f;
-  for (std::size_t i = 0; i < span.frames; ++i) {
-    float u = 0.0f;
+  constexpr std::size_t kChunk = 64;
+  std::array<float, kChunk> level;
+  std::array<float, kChunk> wet;
+  std::array<float, kChunk> dry;
+  for (std::size_t start = 0; start < span.frames; start += kChunk) {
+    const std::size_t m = std::min(kChunk, span.frames - start);
+    std::fill_n(level.begin(), m, 0.0f);
     for (std::size_t c = 0; c < span.channels; ++c) {
-      const float x = buffers[c][i];
-      u = louder(u, filtered ? biquad_step_rt(sidechain_[c], x) : x);
+      const float* x = buffers[c].data() + start;
+      if (filtered) {
+        for (std::size_t i = 0; i < m; ++i) level[i] = louder(level[i], biquad_step_rt(sidechain_[c], x[i]));
+      } else {
+        for (std::size_t i = 0; i < m; ++i) level[i] = louder(level[i], x[i]);
+      }
     }
-    const float over = gain_to_db(u) - threshold;
-    float wanted = 0.0f;
-    if (knee > 0.001f && knee >= 2.0f * std::fabs(over)) {
-      const float into = over + knee / 2.0f;
-      wanted = slope * into * into / (2.0f * knee);
-    } else if (over > 0.0f) {
-      wanted = slope * over;
+    for (std::size_t i = 0; i < m; ++i) level[i] = level[i] == 0.0f ? -144.0f : gain_to_db(level[i]);
+    for (std::size_t i = 0; i < m; ++i) {
+      const float over = level[i] - threshold;
+      float wanted = 0.0f;
+      if (knee > 0.001f && knee >= 2.0f * std::fabs(over)) {
+        const float into = over + knee / 2.0f;
+        wanted = slope * into * into / (2.0f * knee);
+      } else if (over > 0.0f) {
+        wanted = slope * over;
+      }
+      const float coeff = wanted > reduction_db_ ? attack_coeff_ : release_coeff_;
+      reduction_db_ = (reduction_db_ - wanted) * coeff + wanted;
+      if (!is_finite(reduction_db_)) reduction_db_ = 0.0f;
+      meter_db_ = std::max(meter_db_, reduction_db_);
+      wet[i] = reduction_db_;
     }
-    const float coeff = wanted > reduction_db_ ? attack_coeff_ : release_coeff_;
-    reduction_db_ = (reduction_db_ - wanted) * coeff + wanted;
-    if (!is_finite(reduction_db_)) reduction_db_ = 0.0f;
-    meter_db_ = std::max(meter_db_, reduction_db_);
-    const float gain = db_to_gain(-reduction_db_);
-    smoother_step_rt(makeup_);
-    smoother_step_rt(mix_);
-    const float wet = gain * makeup_.current * mix_.current;
-    const float dry = 1.0f - mix_.current;
+    for (std::size_t i = 0; i < m; ++i) wet[i] = wet[i] == 0.0f ? 1.0f : db_to_gain(-wet[i]);
+    for (std::size_t i = 0; i < m; ++i) {
+      smoother_step_rt(makeup_);
+      smoother_step_rt(mix_);
+      wet[i] = wet[i] * makeup_.current * mix_.current;
+      dry[i] = 1.0f - mix_.current;
+    }
     for (std::size_t c = 0; c < span.channels; ++c) {
       DelayLine& line = delay_lines_[c];
-      const float x = buffers[c][i];
-      line.buffer[line.write_pos & line.mask] = x;
-      line.write_pos = (line.write_pos + 1) & line.mask;
-      const float delayed =
-          lookahead_samples_ == 0 ? x : line.buffer[(line.write_pos - 1 - lookahead_samples_) & line.mask];
-      buffers[c][i] = delayed * wet + dry * delayed;
+      float* x = buffers[c].data() + start;
+      if (lookahead_samples_ == 0) {
+        for (std::size_t i = 0; i < m; ++i) {
+          line.buffer[line.write_pos & line.mask] = x[i];
+          line.write_pos = (line.write_pos + 1) & line.mask;
+          x[i] = x[i] * wet[i] + dry[i] * x[i];
+        }
+        continue;
+      }
+      for (std::size_t i = 0; i < m; ++i) {
+        line.buffer[line.write_pos & line.mask] = x[i];
+        line.write_pos = (line.write_pos + 1) & line.mask;
+        const float delayed = line.buffer[(line.write_pos - 1 - lookahead_samples_) & line.mask];
+        x[i] = delayed * wet[i] + dry[i] * delayed;
+      }
     }
   }
 }
