@@ -12,7 +12,10 @@ constexpr std::array<std::string_view, 10> kNames = {"Eq",         "Dynamics", "
 
 }  // namespace
 
-std::string_view to_text(PluginCategory category) { return kNames[static_cast<std::size_t>(category)]; }
+std::string_view to_text(PluginCategory category) {
+  const auto index = static_cast<std::size_t>(category);
+  return index < kNames.size() ? kNames[index] : kNames.back();
+}
 
 std::optional<PluginCategory> plugin_category_from_text(std::string_view text) {
   for (std::size_t i = 0; i < kNames.size(); ++i) {

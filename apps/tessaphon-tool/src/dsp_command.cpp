@@ -43,8 +43,7 @@ int print_catalogue() {
                                                static_cast<engine::ParamUnit>(p.unit),
                                                p.logarithmic ? engine::ParamTaper::Log : engine::ParamTaper::Linear,
                                                p.choices});
-    const auto category = static_cast<engine::PluginCategory>(d.category);
-    std::printf("%s\n", engine::json_text(engine::plugin_row(d.id, d.name, category, d.is_instrument, params)).c_str());
+    std::printf("%s\n", engine::json_text(engine::plugin_row(d.id, d.name, d.category, d.is_instrument, params)).c_str());
   }
   return 0;
 }

@@ -1,25 +1,17 @@
 #pragma once
-// How a plug-in host classifies a plug-in, shared by the hosted plug-in descriptions.
-#include <cstdint>
+// The category of a hosted plug-in is the one every plug-in description carries, and its text
+// form is the one written for a plug-in class.
 #include <optional>
 #include <string_view>
 
+#include "tessaphon/dsp/plugins/plugin_descriptor.hpp"
+
 namespace tessaphon::vst3_host {
 
-enum class PluginCategory : std::uint8_t {
-  Eq,
-  Dynamics,
-  PitchShift,
-  Reverb,
-  Delay,
-  Modulation,
-  Harmonic,
-  Dither,
-  Instrument,
-  Other,
-};
+using dsp::PluginCategory;
 
-// "Eq", "Dynamics", "PitchShift", ... as the values are named.
+// "Eq", "Dynamics", "PitchShift", ... as the values are named; a value outside the list reads
+// "Other".
 std::string_view to_text(PluginCategory category);
 std::optional<PluginCategory> plugin_category_from_text(std::string_view text);
 
