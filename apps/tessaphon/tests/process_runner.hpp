@@ -23,6 +23,15 @@ struct RunResult {
   std::string err;
 };
 
+// The programs under test, found from this test program's own place in the build tree: a path
+// compiled in as an absolute one would differ between clones and defeat the compiler cache.
+inline std::string built_program(const char* relative_to_tests) {
+  const auto tests_dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  return (tests_dir / relative_to_tests).lexically_normal().string();
+}
+inline std::string tessaphon_executable() { return built_program(TESSAPHON_EXECUTABLE); }
+inline std::string tessaphon_nightly_executable() { return built_program(TESSAPHON_NIGHTLY_EXECUTABLE); }
+
 // A variable set to nullopt is removed from the child's environment.
 using EnvChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
@@ -58,7 +67,7 @@ class TempDir {
 class Spawned {
  public:
   Spawned(const std::vector<std::string>& args, const EnvChanges& env, bool keep_display,
-          const std::string& executable = TESSAPHON_EXECUTABLE)
+          const std::string& executable = tessaphon_executable())
       : out_path_(io_.path() / "out"), err_path_(io_.path() / "err") {
     pid_ = fork();
     if (pid_ != 0) return;
@@ -144,7 +153,7 @@ class Spawned {
 
 // Runs the executable to its end without a display (see `Spawned`).
 inline RunResult run_tessaphon(const std::vector<std::string>& args, const EnvChanges& env = {},
-                               const std::string& executable = TESSAPHON_EXECUTABLE) {
+                               const std::string& executable = tessaphon_executable()) {
   Spawned child(args, env, false, executable);
   RunResult r;
   r.status = child.wait();

@@ -12,6 +12,8 @@
 namespace fs = std::filesystem;
 using tessaphon::test::read_all;
 using tessaphon::test::run_tessaphon;
+using tessaphon::test::tessaphon_executable;
+using tessaphon::test::tessaphon_nightly_executable;
 using tessaphon::test::TempDir;
 
 namespace {
@@ -34,7 +36,7 @@ TEST(Startup, VersionAndHelpGoToStandardOutputWithStatusZero) {
 TEST(Startup, UsageNamesTheProgramWhateverTheExecutableIsCalled) {
   TempDir dir;
   const auto renamed = dir.path() / "daw-renamed";
-  fs::copy_file(TESSAPHON_EXECUTABLE, renamed);
+  fs::copy_file(tessaphon_executable(), renamed);
   const auto r = run_tessaphon({"--bogus"}, {}, renamed.string());
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("Usage: tessaphon"), std::string::npos) << r.err;
@@ -215,7 +217,7 @@ TEST(Startup, NightlyRunWithoutADisplayStillFinishesItsHealthRecord) {
                                          root.string(), "--"};
   const tessaphon::test::EnvChanges env = {{"HOME", (dir.path() / "home").string()}};
 
-  const auto first = run_tessaphon(args, env, TESSAPHON_NIGHTLY_EXECUTABLE);
+  const auto first = run_tessaphon(args, env, tessaphon_nightly_executable());
   EXPECT_EQ(first.status, 1) << first.err;
   EXPECT_NE(first.err.find("\nError: "), std::string::npos) << first.err;
   EXPECT_TRUE(fs::is_regular_file(root / "nightly-session.lock"));
@@ -225,7 +227,7 @@ TEST(Startup, NightlyRunWithoutADisplayStillFinishesItsHealthRecord) {
   // A state file left by a session that crashed: this run could not show the notice (no window),
   // so the finish keeps the file for the next start to report.
   std::ofstream(root / "nightly-session.json") << "{}";
-  const auto second = run_tessaphon(args, env, TESSAPHON_NIGHTLY_EXECUTABLE);
+  const auto second = run_tessaphon(args, env, tessaphon_nightly_executable());
   EXPECT_EQ(second.status, 1) << second.err;
   EXPECT_EQ(read_all(root / "nightly-session.json"),
             R"({"channel":"nightly-v1","commit":null,"schema_version":1,"version":"0.21.0"})");

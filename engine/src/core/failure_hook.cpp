@@ -13,7 +13,7 @@ namespace tessaphon::engine {
 
 namespace {
 
-constexpr std::string_view kTarget = "tessaphon_engine";
+constexpr std::string_view kPanicLogTarget = "tessaphon_engine";
 
 std::terminate_handler previous_handler = nullptr;
 
@@ -45,7 +45,7 @@ std::string current_failure_text() {
 
 void log_failure(std::string_view info) {
   if (!log::passes(log::Level::Error, log::max_level())) return;
-  log::error(kTarget, "panic: {}\n{}", info, backtrace_text());
+  log::error(kPanicLogTarget, "panic: {}\n{}", info, backtrace_text());
 }
 
 [[noreturn]] void on_terminate() {
