@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tessaphon/dsp/plugins/plugin_factory.hpp"
+#include "tone_measure.hpp"
 
 namespace tessaphon::dsp {
 namespace {
@@ -23,17 +24,6 @@ Audio sine(std::size_t frames, float freq, float amplitude = 0.5f) {
   Audio audio(1, std::vector<float>(frames));
   for (std::size_t i = 0; i < frames; ++i) audio[0][i] = amplitude * std::sin(2.0 * std::numbers::pi * freq * i / 48000.0);
   return audio;
-}
-
-// Amplitude of the component at `freq` over the second half of the signal.
-double component(const std::vector<float>& x, double freq) {
-  double re = 0.0, im = 0.0;
-  const std::size_t from = x.size() / 2;
-  for (std::size_t i = from; i < x.size(); ++i) {
-    re += x[i] * std::cos(2.0 * std::numbers::pi * freq * i / 48000.0);
-    im += x[i] * std::sin(2.0 * std::numbers::pi * freq * i / 48000.0);
-  }
-  return 2.0 * std::hypot(re, im) / static_cast<double>(x.size() - from);
 }
 
 TEST(Saturator, NormalisedSoftClipAndDryMix) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tessaphon/dsp/plugins/plugin_factory.hpp"
+#include "tone_measure.hpp"
 
 namespace tessaphon::dsp {
 namespace {
@@ -73,22 +74,13 @@ TEST(AutoPan, BeatClockRepeatsEveryBar) {
   EXPECT_GT(std::fabs(at(3.0, 0) - first), 0.1f);
 }
 
-double component(const std::vector<float>& x, double freq) {
-  double re = 0.0, im = 0.0;
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    re += x[i] * std::cos(2.0 * std::numbers::pi * freq * i / 48000.0);
-    im += x[i] * std::sin(2.0 * std::numbers::pi * freq * i / 48000.0);
-  }
-  return 2.0 * std::hypot(re, im) / static_cast<double>(x.size());
-}
-
 TEST(RingMod, RingModulationMovesATonesEnergyToSumAndDifference) {
   auto p = prepared("ring_mod", {{"frequency", 440.0f}}, 1);
   Audio audio(1, std::vector<float>(48000));
   for (std::size_t i = 0; i < audio[0].size(); ++i) audio[0][i] = std::sin(2.0f * std::numbers::pi_v<float> * 440.0f * i / 48000.0f);
   p->process(audio, 48000);
-  EXPECT_LT(component(audio[0], 440.0), 0.01);
-  EXPECT_NEAR(component(audio[0], 880.0), 0.5, 0.02);
+  EXPECT_LT(component(audio[0], 440.0, 0), 0.01);
+  EXPECT_NEAR(component(audio[0], 880.0, 0), 0.5, 0.02);
 }
 
 TEST(RingMod, ResonatorTails) {

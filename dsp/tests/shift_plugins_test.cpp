@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tessaphon/dsp/plugins/plugin_factory.hpp"
+#include "tone_measure.hpp"
 
 namespace tessaphon::dsp {
 namespace {
@@ -31,16 +32,6 @@ Audio sine(std::size_t frames, double freq, std::size_t channels = 1) {
   for (auto& channel : audio)
     for (std::size_t i = 0; i < frames; ++i) channel[i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * freq * i / 48000.0));
   return audio;
-}
-
-double component(const std::vector<float>& x, double freq) {
-  double re = 0.0, im = 0.0;
-  const std::size_t from = x.size() / 2;
-  for (std::size_t i = from; i < x.size(); ++i) {
-    re += x[i] * std::cos(2.0 * std::numbers::pi * freq * i / 48000.0);
-    im += x[i] * std::sin(2.0 * std::numbers::pi * freq * i / 48000.0);
-  }
-  return 2.0 * std::hypot(re, im) / static_cast<double>(x.size() - from);
 }
 
 TEST(PitchShifter, UnshiftedIsTheInputDelayedByItsLatency) {
