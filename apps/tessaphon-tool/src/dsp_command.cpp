@@ -36,15 +36,7 @@ std::optional<double> number(std::string_view text) {
 }
 
 int print_catalogue() {
-  for (const auto& d : dsp::builtin_descriptors()) {
-    std::vector<engine::ParamDescriptor> params;
-    for (const auto& p : d.params)
-      params.push_back(engine::ParamDescriptor{p.id, p.label, p.min, p.max, p.default_value,
-                                               static_cast<engine::ParamUnit>(p.unit),
-                                               p.logarithmic ? engine::ParamTaper::Log : engine::ParamTaper::Linear,
-                                               p.choices});
-    std::printf("%s\n", engine::json_text(engine::plugin_row(d.id, d.name, d.category, d.is_instrument, params)).c_str());
-  }
+  for (const auto& d : dsp::builtin_descriptors()) std::printf("%s\n", engine::json_text(engine::plugin_row(d)).c_str());
   return 0;
 }
 

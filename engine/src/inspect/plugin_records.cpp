@@ -1,46 +1,48 @@
 #include "tessaphon/engine/inspect/plugin_records.hpp"
 
-#include <algorithm>
-#include <cmath>
-
 #include <nlohmann/json.hpp>
+
+#include "tessaphon/vst3_host/plugin_category.hpp"
 
 namespace tessaphon::engine {
 
-std::string_view to_text(ParamUnit unit) {
+namespace {
+
+// The JSON forms name units briefly ("Db", "Hz"), where the enum spells them out.
+std::string_view param_unit_json_text(dsp::ParamUnit unit) {
   switch (unit) {
-    case ParamUnit::None: return "None";
-    case ParamUnit::Db: return "Db";
-    case ParamUnit::Hz: return "Hz";
-    case ParamUnit::Ms: return "Ms";
-    case ParamUnit::Percent: return "Percent";
-    case ParamUnit::Ratio: return "Ratio";
-    case ParamUnit::Semitones: return "Semitones";
-    case ParamUnit::Cents: return "Cents";
-    case ParamUnit::Seconds: return "Seconds";
-    case ParamUnit::Toggle: return "Toggle";
-    case ParamUnit::Choice: return "Choice";
+    case dsp::ParamUnit::Plain: return "None";
+    case dsp::ParamUnit::Decibels: return "Db";
+    case dsp::ParamUnit::Hertz: return "Hz";
+    case dsp::ParamUnit::Milliseconds: return "Ms";
+    case dsp::ParamUnit::Percent: return "Percent";
+    case dsp::ParamUnit::Ratio: return "Ratio";
+    case dsp::ParamUnit::Semitones: return "Semitones";
+    case dsp::ParamUnit::Cents: return "Cents";
+    case dsp::ParamUnit::Seconds: return "Seconds";
+    case dsp::ParamUnit::Toggle: return "Toggle";
+    case dsp::ParamUnit::Choice: return "Choice";
   }
   return "None";
 }
 
-std::string_view to_text(ParamTaper taper) { return taper == ParamTaper::Log ? "Log" : "Linear"; }
+}  // namespace
 
 Json plugin_category_name(PluginCategory category) { return std::string(vst3_host::to_text(category)); }
 
-Json param_unit_name(ParamUnit unit) { return std::string(to_text(unit)); }
+Json param_unit_name(dsp::ParamUnit unit) { return std::string(param_unit_json_text(unit)); }
 
-Json param_descriptor_to_json(const ParamDescriptor& param) {
+Json param_descriptor_to_json(const dsp::ParamInfo& param) {
   Json choices = Json::array();
   for (const auto choice : param.choices) choices.push_back(std::string(choice));
   Json object = Json::object();
   add_field(object, "id", param.id);
-  add_field(object, "name", param.name);
+  add_field(object, "name", param.label);
   add_field(object, "min", param.min);
   add_field(object, "max", param.max);
   add_field(object, "default", param.default_value);
   add_field(object, "unit", param_unit_name(param.unit));
-  add_field(object, "taper", Json(std::string(to_text(param.taper))));
+  add_field(object, "taper", std::string_view(param.logarithmic ? "Log" : "Linear"));
   add_field(object, "choices", std::move(choices));
   return object;
 }
@@ -60,15 +62,14 @@ std::expected<Json, std::string> clap_info_to_json(const ClapPluginInfo& info) {
   return object;
 }
 
-Json plugin_row(std::string_view id, std::string_view name, PluginCategory category, bool instrument,
-                std::span<const ParamDescriptor> params) {
+Json plugin_row(const dsp::PluginDescriptor& descriptor) {
   Json list = Json::array();
-  for (const auto& param : params) list.push_back(param_descriptor_to_json(param));
+  for (const auto& param : descriptor.params) list.push_back(param_descriptor_to_json(param));
   Json row = Json::object();
-  add_field(row, "category", plugin_category_name(category));
-  add_field(row, "id", id);
-  add_field(row, "instrument", instrument);
-  add_field(row, "name", name);
+  add_field(row, "category", plugin_category_name(descriptor.category));
+  add_field(row, "id", descriptor.id);
+  add_field(row, "instrument", descriptor.is_instrument);
+  add_field(row, "name", descriptor.name);
   add_field(row, "params", std::move(list));
   return row;
 }
@@ -80,20 +81,6 @@ tssn::Insert insert_with_factory_default(std::string_view plugin) {
   insert.bypass = false;
   insert.active = true;
   return insert;
-}
-
-const ParamDescriptor* param_by_id(std::span<const ParamDescriptor> params, std::string_view id) {
-  const auto found = std::find_if(params.begin(), params.end(), [&](const ParamDescriptor& p) { return p.id == id; });
-  return found == params.end() ? nullptr : &*found;
-}
-
-float clamp_param_value(const ParamDescriptor& param, float value) {
-  if (std::isnan(value)) return param.default_value;
-  float clamped = std::clamp(value, param.min, param.max);
-  if (param.unit == ParamUnit::Toggle || param.unit == ParamUnit::Choice) {
-    clamped = std::clamp(std::round(clamped), param.min, param.max);
-  }
-  return clamped;
 }
 
 }  // namespace tessaphon::engine

@@ -1,39 +1,20 @@
 #pragma once
 // What the engine tells its callers about plug-ins: the descriptors of hosted CLAP plug-ins and of
 // built-in plug-in parameters, their JSON forms, and the insert a newly chosen plug-in starts as.
-#include <cstdint>
+// Parameters are the plug-in library's own records; only their JSON form is written here.
 #include <expected>
 #include <filesystem>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tessaphon/dsp/plugins/plugin_descriptor.hpp"
 #include "tessaphon/engine/core/json_value.hpp"
 #include "tessaphon/tssn/mixer.hpp"
-#include "tessaphon/vst3_host/plugin_category.hpp"
 
 namespace tessaphon::engine {
 
-using vst3_host::PluginCategory;
-
-enum class ParamUnit : std::uint8_t { None, Db, Hz, Ms, Percent, Ratio, Semitones, Cents, Seconds, Toggle, Choice };
-enum class ParamTaper : std::uint8_t { Linear, Log };
-
-std::string_view to_text(ParamUnit unit);
-std::string_view to_text(ParamTaper taper);
-
-// One parameter of a built-in plug-in: static and read-only, owned by the plug-in's description.
-struct ParamDescriptor {
-  std::string_view id;  // the key of the insert's parameter map and of automation
-  std::string_view name;
-  float min = 0.0f;
-  float max = 1.0f;
-  float default_value = 0.0f;
-  ParamUnit unit = ParamUnit::None;
-  ParamTaper taper = ParamTaper::Linear;
-  std::span<const std::string_view> choices;  // labels of a Choice parameter, in order
-};
+using dsp::PluginCategory;
 
 // One scanned CLAP plug-in, fields in the order they are written.
 struct ClapPluginInfo {
@@ -50,30 +31,23 @@ struct ClapPluginInfo {
   friend bool operator==(const ClapPluginInfo&, const ClapPluginInfo&) = default;
 };
 
-// The names as JSON strings ("Eq", "Db" ...).
+// The names as JSON strings. Units are written by their short names: Plain is "None", Decibels
+// "Db", Hertz "Hz", Milliseconds "Ms"; the others as the values are named ("Semitones" ...).
 Json plugin_category_name(PluginCategory category);
-Json param_unit_name(ParamUnit unit);
+Json param_unit_name(dsp::ParamUnit unit);
 
-// One key per field, named as the field ("default" for the default value), floats widened to
-// 64 bits exactly and null when not finite.
-Json param_descriptor_to_json(const ParamDescriptor& param);
+// {choices, default, id, max, min, name, taper, unit}: the label is written as "name" and the
+// scale as "taper" ("Log" or "Linear"); floats widened to 64 bits exactly and null when not finite.
+Json param_descriptor_to_json(const dsp::ParamInfo& param);
 // Fails only on a path that is not valid UTF-8.
 std::expected<Json, std::string> clap_info_to_json(const ClapPluginInfo& info);
 
 // The row of one built-in plug-in in "engine.plugins": {category, id, instrument, name, params},
 // the parameters in the plug-in's order.
-Json plugin_row(std::string_view id, std::string_view name, PluginCategory category, bool instrument,
-                std::span<const ParamDescriptor> params);
+Json plugin_row(const dsp::PluginDescriptor& descriptor);
 
 // The insert of a newly chosen plug-in: "<factory default>" preset, active, not bypassed, no
 // parameter values, state or sample. Any identifier is accepted.
 tssn::Insert insert_with_factory_default(std::string_view plugin);
-
-// The first parameter whose id equals `id` byte for byte.
-const ParamDescriptor* param_by_id(std::span<const ParamDescriptor> params, std::string_view id);
-
-// A value for `param`: NaN gives the default, others are clamped into [min, max]; toggles and
-// choices are then rounded half away from zero and clamped again.
-float clamp_param_value(const ParamDescriptor& param, float value);
 
 }  // namespace tessaphon::engine
