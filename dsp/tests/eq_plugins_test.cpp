@@ -194,6 +194,46 @@ TEST(Eq7Band, MatchesItsSectionChainBitForBit) {
   }
 }
 
+// Calls shorter than the chain of running sections, odd and even numbers of running sections,
+// and one or two channels must all match the section chain exactly.
+TEST(Eq7Band, ShortCallsAndEverySectionCountMatchTheChainBitForBit) {
+  const std::pair<const char*, float> all_on[] = {{"hpf_on", 1.0f},         {"hpf_slope", 3.0f},     {"lpf_on", 1.0f},
+                                                  {"lpf_slope", 3.0f},      {"low_shelf_gain", 2.0f}, {"low_mid_gain", -3.0f},
+                                                  {"mid_gain", 5.0f},       {"high_mid_gain", -1.0f}, {"high_shelf_gain", 4.0f}};
+  const char* switched_off[] = {nullptr, "lpf_slope", "high_shelf_gain", "mid_gain", "hpf_on", "low_mid_gain", "lpf_on", "high_mid_gain"};
+  for (const std::size_t channels : {1u, 2u}) {
+    auto p = prepared("eq_7band", channels);
+    for (const auto& [id, v] : all_on) p->set_param(id, v);
+    for (const char* off : switched_off) {
+      if (off) p->set_param(off, 0.0f);
+      p->reset();  // lands the glides and empties the sections
+      std::vector<float> values;
+      for (const auto& info : p->descriptor().params) values.push_back(*p->param(info.id));
+      const auto sets = design_eq_sections(EqKind::SevenBand, values, 48000.0f);
+      std::vector<std::array<BiquadSection, 9>> chains(channels);
+      for (auto& chain : chains)
+        for (std::size_t s = 0; s < 9; ++s) chain[s].coeffs = sets[s];
+      std::size_t at = 0;
+      for (const std::size_t frames : {1u, 2u, 3u, 5u, 8u, 9u, 10u, 17u, 300u, 4u}) {
+        std::vector<std::vector<float>> audio(channels, std::vector<float>(frames));
+        for (std::size_t c = 0; c < channels; ++c)
+          for (std::size_t i = 0; i < frames; ++i)
+            audio[c][i] = (at + i) % 41 == 7 ? (c == 0 ? NAN : INFINITY) : std::sin(0.3f * static_cast<float>((at + i) * (c + 2)));
+        auto expected = audio;
+        for (std::size_t c = 0; c < channels; ++c)
+          for (float& x : expected[c])
+            for (auto& section : chains[c]) x = biquad_step_rt(section, x);
+        p->process(audio, frames);
+        for (std::size_t c = 0; c < channels; ++c)
+          for (std::size_t i = 0; i < frames; ++i)
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(audio[c][i]), std::bit_cast<std::uint32_t>(expected[c][i]))
+                << channels << " channels, switched off: " << (off ? off : "none") << ", frame " << at + i;
+        at += frames;
+      }
+    }
+  }
+}
+
 TEST(Eq7Band, ShelfDesignThreshold) {
   const float f[] = {20.0f};
   const std::pair<std::string_view, float> tiny[] = {{"low_shelf_gain", 0.0001f}};

@@ -31,6 +31,67 @@ void run_sections(const LaneCoeffs* coeffs, Lanes* s1, Lanes* s2, Lanes* samples
   for (std::size_t k = 0; k < N; ++k) s1[k] = a[k], s2[k] = b[k];
 }
 
+// The low two lanes and the high two lanes of `lo` and `hi` side by side.
+inline Lanes low_halves(Lanes lo, Lanes hi) { return __builtin_shufflevector(lo, hi, 0, 1, 4, 5); }
+
+// `N` sections (N >= 2) over a block of at most two channels (lanes 0 and 1). A chain of sections
+// on one sample is one long dependency, so the sections run as a wavefront instead: vector j holds
+// section 2j in its low lanes and section 2j+1 one sample behind in its high lanes, so each step
+// runs every section once on independent data and half the lanes no longer idle. Every lane still
+// sees the same operations in the same order as in run_sections. Steps where a section has no
+// sample yet (or none left) keep its state.
+template <std::size_t N>
+void run_section_pairs(const LaneCoeffs* coeffs, Lanes* s1, Lanes* s2, Lanes* samples, std::size_t m) {
+  constexpr std::size_t kVectors = (N + 1) / 2;
+  const auto upper = [&](const Lanes* v, std::size_t k) { return k < N ? v[k] : Lanes{}; };
+  std::array<LaneCoeffs, kVectors> c;
+  std::array<Lanes, kVectors> a;
+  std::array<Lanes, kVectors> b;
+  std::array<Lanes, kVectors> y{};
+  for (std::size_t j = 0; j < kVectors; ++j) {
+    const LaneCoeffs& lo = coeffs[2 * j];
+    const LaneCoeffs hi = 2 * j + 1 < N ? coeffs[2 * j + 1] : LaneCoeffs{};
+    c[j] = {low_halves(lo.b0, hi.b0), low_halves(lo.b1, hi.b1), low_halves(lo.b2, hi.b2), low_halves(lo.a1, hi.a1),
+            low_halves(lo.a2, hi.a2)};
+    a[j] = low_halves(s1[2 * j], upper(s1, 2 * j + 1));
+    b[j] = low_halves(s2[2 * j], upper(s2, 2 * j + 1));
+  }
+  const std::size_t steps = m + N - 1;
+  for (std::size_t t = 0; t < steps; ++t) {
+    std::array<Lanes, kVectors> x;
+    x[0] = low_halves(t < m ? samples[t] : Lanes{}, y[0]);
+#pragma GCC unroll 8
+    for (std::size_t j = 1; j < kVectors; ++j) x[j] = __builtin_shufflevector(y[j - 1], y[j], 2, 3, 4, 5);
+    if (t >= N - 1 && t < m) {
+#pragma GCC unroll 8
+      for (std::size_t j = 0; j < kVectors; ++j) y[j] = biquad_lanes_step(c[j], a[j], b[j], x[j]);
+    } else {
+      for (std::size_t j = 0; j < kVectors; ++j) {
+        const bool low_runs = t >= 2 * j && t - 2 * j < m;
+        const bool high_runs = t >= 2 * j + 1 && t - 2 * j - 1 < m;
+        const LaneMask runs{-low_runs, -low_runs, -high_runs, -high_runs};
+        const Lanes kept_a = a[j];
+        const Lanes kept_b = b[j];
+        y[j] = biquad_lanes_step(c[j], a[j], b[j], x[j]);
+        a[j] = select_lanes(runs, a[j], kept_a);
+        b[j] = select_lanes(runs, b[j], kept_b);
+      }
+    }
+    if (t >= N - 1) {
+      const Lanes last = y[kVectors - 1];
+      samples[t - (N - 1)] = N % 2 == 1 ? last : __builtin_shufflevector(last, last, 2, 3, 2, 3);
+    }
+  }
+  for (std::size_t j = 0; j < kVectors; ++j) {
+    s1[2 * j] = a[j];
+    s2[2 * j] = b[j];
+    if (2 * j + 1 < N) {
+      s1[2 * j + 1] = __builtin_shufflevector(a[j], a[j], 2, 3, 2, 3);
+      s2[2 * j + 1] = __builtin_shufflevector(b[j], b[j], 2, 3, 2, 3);
+    }
+  }
+}
+
 using SectionRunner = void (*)(const LaneCoeffs*, Lanes*, Lanes*, Lanes*, std::size_t);
 
 template <std::size_t... N>
@@ -38,7 +99,18 @@ constexpr std::array<SectionRunner, sizeof...(N)> runners(std::index_sequence<N.
   return {&run_sections<N>...};
 }
 
+// For up to two channels: the wavefront from two sections on, the plain chain below that.
+template <std::size_t... N>
+constexpr std::array<SectionRunner, sizeof...(N)> pair_runners(std::index_sequence<N...>) {
+  return {(N < 2 ? &run_sections<N> : &run_section_pairs<(N < 2 ? 2 : N)>)...};
+}
+
 constexpr auto kRunners = runners(std::make_index_sequence<kEqMaxSections + 1>{});
+constexpr auto kPairRunners = pair_runners(std::make_index_sequence<kEqMaxSections + 1>{});
+
+// Without a gliding parameter the sections keep their coefficients for the whole call, so they
+// run over longer blocks and the wavefront's start and end steps are paid less often.
+constexpr std::size_t kSteadyBlock = 256;
 
 }  // namespace
 
@@ -113,10 +185,13 @@ void EqPlugin::reset() {
 
 void EqPlugin::process(ChannelBuffers buffers, std::size_t frames) {
   const ProcessSpan span = process_span_rt(buffers, channel_count_, frames);
-  std::array<float, kControlBlock> gains;
-  std::array<Lanes, kControlBlock> block;
-  for (std::size_t start = 0; start < span.frames; start += kControlBlock) {
-    const std::size_t m = std::min(kControlBlock, span.frames - start);
+  std::array<float, kSteadyBlock> gains;
+  std::array<Lanes, kSteadyBlock> block;
+  bool steady = true;
+  for (const auto& s : smoothers_) steady = steady && s.current == s.target;
+  const std::size_t block_size = steady ? kSteadyBlock : kControlBlock;
+  for (std::size_t start = 0; start < span.frames; start += block_size) {
+    const std::size_t m = std::min(block_size, span.frames - start);
     bool gliding = false;
     for (auto& s : smoothers_) {
       if (s.current == s.target) continue;
@@ -161,7 +236,7 @@ void EqPlugin::process(ChannelBuffers buffers, std::size_t frames) {
       }
       if (count == 0 || used[0] > 0)
         for (std::size_t i = 0; i < m; ++i) block[i] = sanitize_lanes(block[i]);
-      kRunners[count](coeffs.data(), s1.data(), s2.data(), block.data(), m);
+      (lanes <= 2 ? kPairRunners : kRunners)[count](coeffs.data(), s1.data(), s2.data(), block.data(), m);
       // Lanes past the processed channels keep their state.
       LaneMask processed;
       for (std::size_t l = 0; l < kLanes; ++l) processed[l] = l < lanes ? -1 : 0;
