@@ -3,17 +3,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "dc_blocker.hpp"
 #include "stored_param_plugin.hpp"
 #include "tessaphon/dsp/plugins/biquad.hpp"
 
 namespace tessaphon::dsp {
-
-// A first-order DC blocker: y = R·y1 + (x - x1).
-struct DcBlocker {
-  float r = 0.0f;
-  float x1 = 0.0f;
-  float y1 = 0.0f;
-};
 
 // Pole of a DC blocker at `hz`, with `fallback` for a rate that gives no usable value.
 float dc_pole(float hz, float rate, float fallback);

@@ -6,17 +6,14 @@
 namespace tessaphon::dsp {
 namespace {
 
-float input_of(float x) { return is_finite(x) ? x : 0.0f; }
-
-float block_dc(DcBlocker& dc, float x) {
-  const float y = flush(dc.r * dc.y1 + (x - dc.x1));
-  dc.x1 = x;
-  dc.y1 = y;
-  return y;
+float input_of(float x) {
+  return is_finite(x) ? x : 0.0f;
 }
 
 // A part's gain: -120 dB is its off position.
-float part_gain(float db) { return std::isnan(db) || db <= -120.0f ? 0.0f : std::pow(10.0f, std::min(db, 200.0f) / 20.0f); }
+float part_gain(float db) {
+  return std::isnan(db) || db <= -120.0f ? 0.0f : std::pow(10.0f, std::min(db, 200.0f) / 20.0f);
+}
 
 struct Character {
   float q;
@@ -46,8 +43,23 @@ enum SaturatorParam : std::size_t { kDrive, kBias, kTone, kSatMix, kSatOutput };
 enum LofiParam : std::size_t { kBits, kSampleRate, kNoise, kLofiMix };
 enum RectifierParam : std::size_t { kMode, kRectMix, kRectOutput };
 enum SubParam : std::size_t {
-  kInput, kRange, kLowerGain, kUpperGain, kDirectGain, kLowerSolo, kUpperSolo, kDirectSolo,
-  kSubDrive, kCharacter, kHpFreq, kHpQ, kLpFreq, kLpQ, kSubMix, kWetSolo, kSubOutput
+  kInput,
+  kRange,
+  kLowerGain,
+  kUpperGain,
+  kDirectGain,
+  kLowerSolo,
+  kUpperSolo,
+  kDirectSolo,
+  kSubDrive,
+  kCharacter,
+  kHpFreq,
+  kHpQ,
+  kLpFreq,
+  kLpQ,
+  kSubMix,
+  kWetSolo,
+  kSubOutput
 };
 
 }  // namespace
@@ -57,7 +69,8 @@ void SaturatorPlugin::update_targets_rt() {
   set_target_if_finite(output_, db_to_gain(value(kSatOutput)));
   set_target_if_finite(bias_, value(kBias) / 100.0f * 0.5f);
   set_target_if_finite(mix_, value(kSatMix) / 100.0f);
-  tone_coeff_ = value(kTone) >= 19999.0f ? 0.0f : std::exp(-2.0f * 3.14159265f * value(kTone) / rate_);
+  tone_coeff_ =
+      value(kTone) >= 19999.0f ? 0.0f : std::exp(-2.0f * 3.14159265f * value(kTone) / rate_);
 }
 
 void SaturatorPlugin::reset() {
@@ -76,7 +89,7 @@ void SaturatorPlugin::process(ChannelBuffers buffers, std::size_t frames) {
       Channel& ch = channels_[c];
       const float x = input_of(buffers[c][i]);
       float s = (std::tanh(g * x + b) - t0) / norm;
-      if (b > 0.0f) s = block_dc(ch.dc, s);
+      if (b > 0.0f) s = block_dc_rt(ch.dc, s);
       if (tone_coeff_ > 0.0f) {
         ch.tone = flush((ch.tone - s) * tone_coeff_ + s);
         s = ch.tone;
@@ -141,14 +154,15 @@ void RectifierPlugin::process(ChannelBuffers buffers, std::size_t frames) {
     const float m = mix_.current, o = output_.current;
     for (std::size_t c = 0; c < span.channels; ++c) {
       const float x = input_of(buffers[c][i]);
-      const float y = block_dc(channels_[c], full ? std::fabs(x) : std::max(x, 0.0f));
+      const float y = block_dc_rt(channels_[c], full ? std::fabs(x) : std::max(x, 0.0f));
       buffers[c][i] = (y * m + x * (1.0f - m)) * o;
     }
   }
 }
 
 void SubharmonicPlugin::derive_rt() {
-  const bool lower_solo = toggle_on(kLowerSolo), upper_solo = toggle_on(kUpperSolo), direct_solo = toggle_on(kDirectSolo);
+  const bool lower_solo = toggle_on(kLowerSolo), upper_solo = toggle_on(kUpperSolo),
+             direct_solo = toggle_on(kDirectSolo);
   const bool any_solo = lower_solo || upper_solo || direct_solo;
   set_target_if_finite(lower_, !any_solo || lower_solo ? part_gain(value(kLowerGain)) : 0.0f);
   set_target_if_finite(upper_, !any_solo || upper_solo ? part_gain(value(kUpperGain)) : 0.0f);
@@ -158,19 +172,27 @@ void SubharmonicPlugin::derive_rt() {
   set_target_if_finite(output_, db_to_gain(value(kSubOutput)));
   const float mix = value(kSubMix) / 100.0f;
   set_target_if_finite(wet_, std::min(mix * 2.0f, 1.0f));
-  set_target_if_finite(dry_, any_solo || toggle_on(kWetSolo) ? 0.0f : std::min((1.0f - mix) * 2.0f, 1.0f));
+  set_target_if_finite(
+      dry_, any_solo || toggle_on(kWetSolo) ? 0.0f : std::min((1.0f - mix) * 2.0f, 1.0f));
   const float release = 0.05f * rate_;
   peak_coeff_ = is_finite(release) && release >= 0.001f ? std::exp(-1.0f / release) : 0.0f;
 
   const Range range = range_of(value(kRange));
   const float q = character_of(value(kCharacter)).q;
-  const BiquadCoeffs lower_band = design_biquad(FilterKind::BandPass, range.lower, 2.0f, 0.0f, rate_);
-  const BiquadCoeffs lower_sub = design_biquad(FilterKind::LowPass, 0.75f * range.lower, q, 0.0f, rate_);
-  const BiquadCoeffs upper_band = design_biquad(FilterKind::BandPass, range.upper, 2.0f, 0.0f, rate_);
-  const BiquadCoeffs upper_sub = design_biquad(FilterKind::LowPass, 0.75f * range.upper, q, 0.0f, rate_);
-  const BiquadCoeffs direct = design_biquad(FilterKind::LowPass, range.upper, 0.70710677f, 0.0f, rate_);
-  const BiquadCoeffs hp = design_biquad(FilterKind::HighPass, value(kHpFreq), value(kHpQ), 0.0f, rate_);
-  const BiquadCoeffs lp = design_biquad(FilterKind::LowPass, value(kLpFreq), value(kLpQ), 0.0f, rate_);
+  const BiquadCoeffs lower_band =
+      design_biquad(FilterKind::BandPass, range.lower, 2.0f, 0.0f, rate_);
+  const BiquadCoeffs lower_sub =
+      design_biquad(FilterKind::LowPass, 0.75f * range.lower, q, 0.0f, rate_);
+  const BiquadCoeffs upper_band =
+      design_biquad(FilterKind::BandPass, range.upper, 2.0f, 0.0f, rate_);
+  const BiquadCoeffs upper_sub =
+      design_biquad(FilterKind::LowPass, 0.75f * range.upper, q, 0.0f, rate_);
+  const BiquadCoeffs direct =
+      design_biquad(FilterKind::LowPass, range.upper, 0.70710677f, 0.0f, rate_);
+  const BiquadCoeffs hp =
+      design_biquad(FilterKind::HighPass, value(kHpFreq), value(kHpQ), 0.0f, rate_);
+  const BiquadCoeffs lp =
+      design_biquad(FilterKind::LowPass, value(kLpFreq), value(kLpQ), 0.0f, rate_);
   for (auto& c : channels_) {
     c.lower.band.coeffs = lower_band;
     c.lower.sub_filter.coeffs = lower_sub;
@@ -184,7 +206,8 @@ void SubharmonicPlugin::derive_rt() {
 
 void SubharmonicPlugin::reset() {
   for (auto& c : channels_) {
-    for (BiquadSection* s : {&c.lower.band, &c.lower.sub_filter, &c.upper.band, &c.upper.sub_filter, &c.direct, &c.hp, &c.lp})
+    for (BiquadSection* s : {&c.lower.band, &c.lower.sub_filter, &c.upper.band, &c.upper.sub_filter,
+                             &c.direct, &c.hp, &c.lp})
       s->s1 = s->s2 = 0.0f;
     for (Divider* d : {&c.lower, &c.upper}) {
       d->sign = 1.0f;
@@ -193,13 +216,15 @@ void SubharmonicPlugin::reset() {
     }
     c.dc.x1 = c.dc.y1 = 0.0f;
   }
-  for (ParamSmoother* s : {&input_, &lower_, &upper_, &direct_, &drive_, &dry_, &wet_, &output_}) snap(*s);
+  for (ParamSmoother* s : {&input_, &lower_, &upper_, &direct_, &drive_, &dry_, &wet_, &output_})
+    snap(*s);
 }
 
 std::size_t SubharmonicPlugin::tail() const {
   const float q = std::max({value(kHpQ), value(kLpQ), character_of(value(kCharacter)).q});
   const float f = std::min({value(kHpFreq), value(kLpFreq), 0.75f * range_of(value(kRange)).lower});
-  return whole_samples(double{std::max(q, 2.0f) * 6.9f / (3.14159265f * std::max(f, 1.0f)) * rate_});
+  return whole_samples(
+      double{std::max(q, 2.0f) * 6.9f / (3.14159265f * std::max(f, 1.0f)) * rate_});
 }
 
 // Switches the band signal's polarity once per period, after it has gone under -10 % and then
@@ -222,7 +247,8 @@ void SubharmonicPlugin::process(ChannelBuffers buffers, std::size_t frames) {
   const int shaper = character_of(value(kCharacter)).shaper;
   static const float kOffset = std::tanh(0.25f);
   for (std::size_t i = 0; i < span.frames; ++i) {
-    for (ParamSmoother* s : {&input_, &lower_, &upper_, &direct_, &drive_, &dry_, &wet_, &output_}) smoother_step_rt(*s);
+    for (ParamSmoother* s : {&input_, &lower_, &upper_, &direct_, &drive_, &dry_, &wet_, &output_})
+      smoother_step_rt(*s);
     for (std::size_t c = 0; c < span.channels; ++c) {
       Channel& ch = channels_[c];
       const float j = input_of(buffers[c][i]) * input_.current;
@@ -231,10 +257,18 @@ void SubharmonicPlugin::process(ChannelBuffers buffers, std::size_t frames) {
       const float u = divide_rt(ch.upper, j);
       float s = (u * upper_.current + l * lower_.current + d * direct_.current) * drive_.current;
       switch (shaper) {
-        case 1: s = s / std::sqrt(s * s + 1.0f); break;
-        case 2: s = block_dc(ch.dc, (std::tanh(s + 0.25f) - kOffset) / (1.0f + kOffset)); break;
-        case 3: s = std::min(std::max(s, -1.0f), 1.0f); break;
-        default: s = std::tanh(s); break;
+        case 1:
+          s = s / std::sqrt(s * s + 1.0f);
+          break;
+        case 2:
+          s = block_dc_rt(ch.dc, (std::tanh(s + 0.25f) - kOffset) / (1.0f + kOffset));
+          break;
+        case 3:
+          s = std::min(std::max(s, -1.0f), 1.0f);
+          break;
+        default:
+          s = std::tanh(s);
+          break;
       }
       const float w = biquad_step_rt(ch.lp, biquad_step_rt(ch.hp, s));
       buffers[c][i] = (w * wet_.current + j * dry_.current) * output_.current;

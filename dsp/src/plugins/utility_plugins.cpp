@@ -22,9 +22,12 @@ void GainPlugin::prepare(std::size_t, std::size_t channels, float rate) {
   snap(gain_);
 }
 
-void InvertPlugin::prepare(std::size_t, std::size_t channels, float) { channels_ = kept_channels(channels); }
+void InvertPlugin::prepare(std::size_t, std::size_t channels, float) {
+  channels_ = kept_channels(channels);
+}
 
-DcOffsetRemovalPlugin::DcOffsetRemovalPlugin() : StoredParamPlugin(descriptor_of(Builtin::DcOffsetRemoval)) {}
+DcOffsetRemovalPlugin::DcOffsetRemovalPlugin()
+    : StoredParamPlugin(descriptor_of(Builtin::DcOffsetRemoval)) {}
 
 float DcOffsetRemovalPlugin::pole() const {
   float cutoff = value(0);
@@ -35,14 +38,17 @@ float DcOffsetRemovalPlugin::pole() const {
 
 void DcOffsetRemovalPlugin::prepare(std::size_t, std::size_t channels, float rate) {
   rate_ = sanitize_rate(rate);
-  channels_.assign(kept_channels(channels), Blocker{pole(), 0.0f, 0.0f});
+  channels_.assign(kept_channels(channels), DcBlocker{pole(), 0.0f, 0.0f});
 }
 
 DitherPlugin::DitherPlugin() : StoredParamPlugin(descriptor_of(Builtin::Dither)) {}
 
-void DitherPlugin::prepare(std::size_t, std::size_t channels, float) { errors_.assign(kept_channels(channels), 0.0f); }
+void DitherPlugin::prepare(std::size_t, std::size_t channels, float) {
+  errors_.assign(kept_channels(channels), 0.0f);
+}
 
-SignalGeneratorPlugin::SignalGeneratorPlugin() : StoredParamPlugin(descriptor_of(Builtin::SignalGenerator)) {}
+SignalGeneratorPlugin::SignalGeneratorPlugin()
+    : StoredParamPlugin(descriptor_of(Builtin::SignalGenerator)) {}
 
 void SignalGeneratorPlugin::prepare(std::size_t, std::size_t channels, float rate) {
   rate_ = sanitize_rate(rate);

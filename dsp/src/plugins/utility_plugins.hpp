@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catalogue.hpp"
+#include "dc_blocker.hpp"
 #include "stored_param_plugin.hpp"
 
 namespace tessaphon::dsp {
@@ -48,15 +49,10 @@ class DcOffsetRemovalPlugin final : public StoredParamPlugin {
   void process(ChannelBuffers buffers, std::size_t frames) override;
 
  private:
-  struct Blocker {
-    float r = 0.0f;
-    float x1 = 0.0f;
-    float y1 = 0.0f;
-  };
   void params_changed(std::size_t index) override;
   float pole() const;
   float rate_ = 48000.0f;
-  std::vector<Blocker> channels_;
+  std::vector<DcBlocker> channels_;
 };
 
 class DitherPlugin final : public StoredParamPlugin {

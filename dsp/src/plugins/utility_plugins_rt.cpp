@@ -19,7 +19,9 @@ float blep(float t, float dt) {
   return 0.0f;
 }
 
-float wrapped(float t) { return t >= 1.0f ? t - 1.0f : t; }
+float wrapped(float t) {
+  return t >= 1.0f ? t - 1.0f : t;
+}
 
 }  // namespace
 
@@ -28,9 +30,13 @@ float GainPlugin::target() const {
   return trim_ && toggle_on(1) ? -level : level;
 }
 
-void GainPlugin::params_changed(std::size_t) { set_target_if_finite(gain_, target()); }
+void GainPlugin::params_changed(std::size_t) {
+  set_target_if_finite(gain_, target());
+}
 
-void GainPlugin::reset() { snap(gain_); }
+void GainPlugin::reset() {
+  snap(gain_);
+}
 
 void GainPlugin::process(ChannelBuffers buffers, std::size_t frames) {
   const ProcessSpan span = process_span_rt(buffers, channels_, frames);
@@ -49,7 +55,8 @@ void GainPlugin::process(ChannelBuffers buffers, std::size_t frames) {
 void InvertPlugin::process(ChannelBuffers buffers, std::size_t frames) {
   const ProcessSpan span = process_span_rt(buffers, channels_, frames);
   for (std::size_t c = 0; c < span.channels; ++c)
-    for (std::size_t i = 0; i < span.frames; ++i) buffers[c][i] = -buffers[c][i];  // flips the sign bit only
+    for (std::size_t i = 0; i < span.frames; ++i)
+      buffers[c][i] = -buffers[c][i];  // flips the sign bit only
 }
 
 void DcOffsetRemovalPlugin::params_changed(std::size_t) {
@@ -64,17 +71,10 @@ void DcOffsetRemovalPlugin::reset() {
 void DcOffsetRemovalPlugin::process(ChannelBuffers buffers, std::size_t frames) {
   const ProcessSpan span = process_span_rt(buffers, channels_.size(), frames);
   for (std::size_t c = 0; c < span.channels; ++c) {
-    Blocker& b = channels_[c];
+    DcBlocker& b = channels_[c];
     float* samples = buffers[c].data();
-    for (std::size_t i = 0; i < span.frames; ++i) {
-      const float x = is_finite(samples[i]) ? samples[i] : 0.0f;
-      // The difference first: (R·y1 + x) - x1 would round away a small y1 against a large
-      // constant x and stall the decay near 5e-5 instead of reaching silence.
-      const float y = flush(b.r * b.y1 + (x - b.x1));
-      b.x1 = x;
-      b.y1 = y;
-      samples[i] = y;
-    }
+    for (std::size_t i = 0; i < span.frames; ++i)
+      samples[i] = block_dc_rt(b, is_finite(samples[i]) ? samples[i] : 0.0f);
   }
 }
 
@@ -146,8 +146,12 @@ void SignalGeneratorPlugin::process(ChannelBuffers buffers, std::size_t frames) 
         v = 2.0f * phase_ - 1.0f;
         if (inc > 0.0f) v -= blep(phase_, inc);
         break;
-      case 3: v = 1.0f - 4.0f * std::fabs(wrapped(phase_ + 0.25f) - 0.5f); break;
-      case 4: v = uniform_from(next); break;
+      case 3:
+        v = 1.0f - 4.0f * std::fabs(wrapped(phase_ + 0.25f) - 0.5f);
+        break;
+      case 4:
+        v = uniform_from(next);
+        break;
       case 5: {
         const float w = uniform_from(next);
         b[0] = 0.99886f * b[0] + 0.0555179f * w;
@@ -156,11 +160,15 @@ void SignalGeneratorPlugin::process(ChannelBuffers buffers, std::size_t frames) 
         b[3] = 0.8665f * b[3] + 0.3104856f * w;
         b[4] = 0.55f * b[4] + 0.5329522f * w;
         b[5] = -0.7616f * b[5] - 0.016898f * w;
-        v = std::min(1.0f, std::max(-1.0f, (b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + 0.5362f * w) * 0.11f));
+        v = std::min(
+            1.0f, std::max(-1.0f,
+                           (b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + 0.5362f * w) * 0.11f));
         b[6] = 0.115926f * w;
         break;
       }
-      default: v = std::sin(2.0f * std::numbers::pi_v<float> * phase_); break;
+      default:
+        v = std::sin(2.0f * std::numbers::pi_v<float> * phase_);
+        break;
     }
     phase_ += inc;
     if (phase_ >= 1.0f) phase_ -= 1.0f;
