@@ -11,10 +11,6 @@ namespace tessaphon::engine {
 
 namespace {
 
-bool listed(std::span<const std::uint64_t> ids, std::uint64_t id) {
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
 }  // namespace
 
 std::vector<tssn::Clip> clips_overlapping_window(std::span<const tssn::Clip> clips, tssn::Range window) {
@@ -25,7 +21,7 @@ std::vector<tssn::Clip> clips_overlapping_window(std::span<const tssn::Clip> cli
 }
 
 std::vector<tssn::Clip> listed_movable_clips(std::span<const tssn::Clip> clips, std::span<const std::uint64_t> ids) {
-  return clip_copies_where(clips, [&](const tssn::Clip& c) { return listed(ids, c.id) && !c.time_locked && !c.edit_locked; });
+  return clip_copies_where(clips, [&](const tssn::Clip& c) { return std::ranges::count(ids, c.id) != 0 && !c.time_locked && !c.edit_locked; });
 }
 
 std::vector<tssn::Clip> clips_except(std::span<const tssn::Clip> clips, std::uint64_t id) {
@@ -91,10 +87,10 @@ std::vector<tssn::MemoryLocation> markers_in_range(std::span<const tssn::MemoryL
   return copies;
 }
 
-std::vector<tssn::Note> notes_at_indices(std::span<const tssn::Note> notes, std::span<const std::uint64_t> indices) {
-  std::vector<tssn::Note> copies;
+std::vector<midi::Note> notes_at_indices(std::span<const midi::Note> notes, std::span<const std::uint64_t> indices) {
+  std::vector<midi::Note> copies;
   for (std::size_t i = 0; i < notes.size(); ++i) {
-    if (listed(indices, i)) copies.push_back(notes[i]);
+    if (std::ranges::count(indices, i) != 0) copies.push_back(notes[i]);
   }
   return copies;
 }

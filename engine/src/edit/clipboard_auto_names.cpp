@@ -5,7 +5,7 @@
 #include <optional>
 #include <random>
 
-#include "core/keyed_hash.hpp"
+#include "tessaphon/base/sip_hash.hpp"
 
 namespace tessaphon::engine {
 
@@ -24,7 +24,9 @@ struct ThreadKeys {
 
 std::uint64_t draw() {
   thread_local const ThreadKeys keys;
-  return sip_hash_13(keys.k0, keys.k1, draw_counter.fetch_add(1, std::memory_order_relaxed));
+  base::SipHasher13 hasher(keys.k0, keys.k1);
+  hasher.write_u64(draw_counter.fetch_add(1, std::memory_order_relaxed));
+  return hasher.finish();
 }
 
 bool same_rule(const tssn::AutoName& a, const tssn::AutoName& b) {

@@ -8,10 +8,6 @@ namespace tessaphon::engine {
 
 namespace {
 
-bool listed(std::span<const std::uint64_t> ids, std::uint64_t id) {
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
 bool within(const tssn::Clip& clip, const tssn::Range& range) {
   return clip.start >= range.start && clip_end(clip) <= range.end;
 }
@@ -27,7 +23,7 @@ std::size_t remove_clips_in(std::vector<tssn::Clip>& clips, const IdSet& ids) {
 
 std::size_t remove_clips_listed(std::vector<tssn::Clip>& clips,
                                 std::span<const std::uint64_t> ids) {
-  return std::erase_if(clips, [&](const tssn::Clip& c) { return listed(ids, c.id); });
+  return std::erase_if(clips, [&](const tssn::Clip& c) { return std::ranges::count(ids, c.id) != 0; });
 }
 
 std::size_t remove_clips_of(std::vector<tssn::Clip>& clips, std::span<const tssn::Clip> others) {
@@ -68,10 +64,10 @@ std::size_t remove_clips_within_ranges(std::vector<tssn::Clip>& clips,
   });
 }
 
-std::size_t remove_notes_at(std::vector<tssn::Note>& notes,
+std::size_t remove_notes_at(std::vector<midi::Note>& notes,
                             std::span<const std::uint64_t> indices) {
   std::uint64_t position = 0;
-  return std::erase_if(notes, [&](const tssn::Note&) { return listed(indices, position++); });
+  return std::erase_if(notes, [&](const midi::Note&) { return std::ranges::count(indices, position++) != 0; });
 }
 
 std::size_t remove_trim_lanes(std::vector<tssn::AutomationLane>& lanes) {
@@ -84,7 +80,7 @@ std::size_t remove_trim_lanes(std::vector<tssn::AutomationLane>& lanes) {
 std::size_t remove_unselected_tracks(tssn::TrackList& tracks,
                                      std::span<const std::uint64_t> selected) {
   return tracks.erase_if([&](const tssn::Track& track) {
-    return !listed(selected, track.id) && track.kind != tssn::TrackKind::Master;
+    return std::ranges::count(selected, track.id) == 0 && track.kind != tssn::TrackKind::Master;
   });
 }
 

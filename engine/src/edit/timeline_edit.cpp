@@ -54,10 +54,10 @@ std::optional<std::pair<tssn::Clip, tssn::Clip>> split_clip(const tssn::Clip& cl
     const auto cut = base::saturating_sub(ticks(position), ticks(clip.start));
     auto& l = left.content.sequence;
     auto& r = right.content.sequence;
-    std::erase_if(l.notes, [&](const tssn::Note& n) { return n.start >= cut; });
-    std::erase_if(l.ctrls, [&](const tssn::CtrlEvent& e) { return e.tick >= cut; });
-    std::erase_if(r.notes, [&](const tssn::Note& n) { return n.start < cut; });
-    std::erase_if(r.ctrls, [&](const tssn::CtrlEvent& e) { return e.tick < cut; });
+    std::erase_if(l.notes, [&](const midi::Note& n) { return n.start >= cut; });
+    std::erase_if(l.ctrls, [&](const midi::CtrlEvent& e) { return e.tick >= cut; });
+    std::erase_if(r.notes, [&](const midi::Note& n) { return n.start < cut; });
+    std::erase_if(r.ctrls, [&](const midi::CtrlEvent& e) { return e.tick < cut; });
     for (auto& note : r.notes) note.start = base::saturating_sub(note.start, cut);
     for (auto& event : r.ctrls) event.tick = base::saturating_sub(event.tick, cut);
   }

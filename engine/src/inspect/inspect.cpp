@@ -41,9 +41,9 @@ Json surround_or_null(const std::optional<tssn::SurroundPan>& pan) {
   return pan ? to_json_value(*pan) : Json(nullptr);
 }
 
-Json notes_to_json(const tssn::Sequence& sequence) {
+Json notes_to_json(const midi::Sequence& sequence) {
   Json array = Json::array();
-  for (const tssn::Note& note : sequence.notes) array.push_back(to_json_value(note));
+  for (const midi::Note& note : sequence.notes) array.push_back(to_json_value(note));
   return array;
 }
 

@@ -133,7 +133,7 @@ Json to_json_value(const tssn::Bus& bus) {
   return object;
 }
 
-Json to_json_value(const tssn::Note& note) {
+Json to_json_value(const midi::Note& note) {
   Json object = Json::object();
   add_field(object, "pitch", note.pitch);
   add_field(object, "velocity", note.velocity);

@@ -25,10 +25,6 @@ constexpr BuiltinCategory kBuiltins[] = {
     {"subtractive_synth", 8}, {"drum_synth", 8},    {"sampler", 8},
 };
 
-bool listed(std::span<const std::uint64_t> ids, std::uint64_t id) {
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
 const tssn::Track* first_with_id(const tssn::Session& session, std::uint64_t id) {
   for (const auto& track : session.tracks) {
     if (track.id == id) return &track;
@@ -64,7 +60,7 @@ std::vector<const tssn::Track*> midi_tracks(const tssn::Session& session,
   std::vector<const tssn::Track*> tracks;
   for (const auto& track : session.tracks) {
     const bool midi = track.kind == tssn::TrackKind::Midi || track.kind == tssn::TrackKind::Instrument;
-    if (midi && (!requested || listed(*requested, track.id))) tracks.push_back(&track);
+    if (midi && (!requested || std::ranges::count(*requested, track.id) != 0)) tracks.push_back(&track);
   }
   return tracks;
 }
@@ -72,7 +68,7 @@ std::vector<const tssn::Track*> midi_tracks(const tssn::Session& session,
 std::vector<const tssn::Track*> selected_tracks_in_order(const tssn::Session& session) {
   std::vector<const tssn::Track*> tracks;
   for (const auto& track : session.tracks) {
-    if (listed(session.edit.selected_tracks, track.id)) tracks.push_back(&track);
+    if (std::ranges::count(session.edit.selected_tracks, track.id) != 0) tracks.push_back(&track);
   }
   return tracks;
 }
@@ -90,7 +86,7 @@ std::vector<std::pair<std::uint64_t, tssn::TrackHeight>> track_heights(const tss
                                                                        std::span<const std::uint64_t> ids) {
   std::vector<std::pair<std::uint64_t, tssn::TrackHeight>> heights;
   for (const auto& track : session.tracks) {
-    if (!track.hidden && listed(ids, track.id)) heights.emplace_back(track.id, track.height);
+    if (!track.hidden && std::ranges::count(ids, track.id) != 0) heights.emplace_back(track.id, track.height);
   }
   return heights;
 }

@@ -94,7 +94,7 @@ TEST(ListPruning, StripSilenceRanges) {
 }
 
 TEST(ListPruning, NotesLanesTracksAndLocations) {
-  std::vector<tssn::Note> notes(5);
+  std::vector<midi::Note> notes(5);
   for (std::size_t i = 0; i < notes.size(); ++i) notes[i].pitch = static_cast<std::uint8_t>(60 + i);
   const std::uint64_t indices[] = {0, 2, 9};
   EXPECT_EQ(remove_notes_at(notes, indices), 2u);

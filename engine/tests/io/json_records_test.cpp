@@ -93,9 +93,9 @@ TEST(JsonRecords, GroupFileReadsClipsWithTheirDefaults) {
   expected.content.source = 3;
   EXPECT_EQ(read->lanes[0], std::vector<tssn::Clip>{expected});  // every absent key at its default
   const auto& sequence = read->lanes[1][0].content.sequence;
-  EXPECT_EQ(sequence.notes.at(0), (tssn::Note{60, 100, 64, 0, 0, 480}));
+  EXPECT_EQ(sequence.notes.at(0), (midi::Note{60, 100, 64, 0, 0, 480}));
   EXPECT_TRUE(sequence.sysex.empty());
-  EXPECT_EQ(sequence.ctrls.at(0).kind, (tssn::CtrlKind{tssn::CtrlKind::Kind::Cc, 64}));
+  EXPECT_EQ(sequence.ctrls.at(0).kind, (midi::CtrlKind{midi::CtrlKind::Kind::Cc, 64}));
   EXPECT_EQ(sequence.ctrls.at(1).kind, sequence.ctrls.at(2).kind);
 }
 

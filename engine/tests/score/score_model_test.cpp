@@ -115,14 +115,14 @@ TEST(ScoreModel, MeasureGridFollowsTheMeterMap) {
 
 TEST(ScoreModel, StavesOfMidiAndInstrumentTracks) {
   auto session = tssn::new_session();
-  auto midi = testing::midi_clip(10, 0, 192000);  // two bars at 120 BPM
-  midi.content.sequence.notes = {tssn::Note{48, 100, 64, 0, 0, 960},
-                                 tssn::Note{50, 100, 64, 0, 3840, 10},   // a tenth of a sixteenth: one sixteenth
-                                 tssn::Note{70, 100, 64, 0, 10000, 10}};  // after the clip's end
+  auto midi_clip = testing::midi_clip(10, 0, 192000);  // two bars at 120 BPM
+  midi_clip.content.sequence.notes = {midi::Note{48, 100, 64, 0, 0, 960},
+                                 midi::Note{50, 100, 64, 0, 3840, 10},   // a tenth of a sixteenth: one sixteenth
+                                 midi::Note{70, 100, 64, 0, 10000, 10}};  // after the clip's end
   auto muted = testing::midi_clip(11, 0, 96000);
   muted.muted = true;
-  muted.content.sequence.notes = {tssn::Note{90, 100, 64, 0, 0, 960}};
-  session.tracks = {testing::track(1, {midi, muted}, tssn::TrackKind::Midi),
+  muted.content.sequence.notes = {midi::Note{90, 100, 64, 0, 0, 960}};
+  session.tracks = {testing::track(1, {midi_clip, muted}, tssn::TrackKind::Midi),
                     testing::track(2, {testing::audio_clip(12, 0, 1000)}, tssn::TrackKind::Audio),
                     testing::track(3, {muted}, tssn::TrackKind::Instrument)};
   const auto staves = build_score(session);
@@ -147,7 +147,7 @@ TEST(ScoreModel, ClefByMeanPitchAndNoteRounding) {
 
   auto session = tssn::new_session();
   auto clip = testing::midi_clip(1, 0, 48000);
-  clip.content.sequence.notes = {tssn::Note{60, 1, 0, 0, 120, 10}, tssn::Note{61, 1, 0, 0, 119, 10}};
+  clip.content.sequence.notes = {midi::Note{60, 1, 0, 0, 120, 10}, midi::Note{61, 1, 0, 0, 119, 10}};
   session.tracks = {testing::track(1, {clip}, tssn::TrackKind::Midi)};
   EXPECT_THAT(track_score_notes(session, session.tracks[0]),
               ElementsAre(ScoreNote{1, 2, 60}, ScoreNote{0, 1, 61}));

@@ -145,7 +145,7 @@ TEST(ClipCopies, RangesOfPointsMarkersNotesAndLanes) {
   EXPECT_EQ(markers[0].end, 500);
   EXPECT_EQ(markers[0].name, "Verse");
 
-  std::vector<tssn::Note> notes(4);
+  std::vector<midi::Note> notes(4);
   for (std::size_t i = 0; i < notes.size(); ++i) notes[i].pitch = static_cast<std::uint8_t>(60 + i);
   const std::uint64_t indices[] = {3, 1, 3, 9};
   const auto picked = notes_at_indices(notes, indices);

@@ -35,7 +35,7 @@ using Rule = JsonReader::FieldRule;
 struct Body {
   std::uint64_t source = 0;
   std::int64_t offset = 0;
-  Sequence sequence;
+  midi::Sequence sequence;
 };
 
 constexpr JsonReader::Field<Body> kMediaFields[] = {
@@ -136,11 +136,11 @@ void sanitize_clip(Clip& c) {
   std::stable_sort(c.gain_env.begin(), c.gain_env.end(),
                    [](const GainPoint& a, const GainPoint& b) { return a.position < b.position; });
   if (c.content.kind == ClipContent::Kind::Midi) {
-    for (Note& n : c.content.sequence.notes) {
+    for (midi::Note& n : c.content.sequence.notes) {
       n.start = clamp_position(n.start);
       n.length = clamp_length(n.length);
     }
-    for (CtrlEvent& e : c.content.sequence.ctrls) e.tick = clamp_position(e.tick);
+    for (midi::CtrlEvent& e : c.content.sequence.ctrls) e.tick = clamp_position(e.tick);
   } else {
     c.content.offset = clamp_position(c.content.offset);
   }

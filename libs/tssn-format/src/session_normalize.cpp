@@ -33,12 +33,12 @@ void clamp_range(Range& r) {
   r.end = clamp_position(r.end);
 }
 
-void normalize_sequence(Sequence& q) {
-  for (Note& n : q.notes) {
+void normalize_sequence(midi::Sequence& q) {
+  for (midi::Note& n : q.notes) {
     n.start = clamp_position(n.start);
     n.length = std::clamp<std::int64_t>(n.length, 1, kLimit);
   }
-  for (CtrlEvent& e : q.ctrls) e.tick = clamp_position(e.tick);
+  for (midi::CtrlEvent& e : q.ctrls) e.tick = clamp_position(e.tick);
 }
 
 // Points without a finite value go, the others come into their parameter's range and position

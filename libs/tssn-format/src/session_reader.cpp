@@ -68,7 +68,7 @@ constexpr JsonReader::Field<Session> kFields[] = {
     {"midi_originals", Rule::Default,
      [](JsonReader& r, Session& s) {
        return r.read_id_map(s.midi_originals,
-                            [](JsonReader& rr, Sequence& q) { return read_json(rr, q); });
+                            [](JsonReader& rr, midi::Sequence& q) { return read_json(rr, q); });
      }},
     {"room_tone", Rule::Default,
      [](JsonReader& r, Session& s) {

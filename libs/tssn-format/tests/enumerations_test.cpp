@@ -16,6 +16,7 @@
 
 using namespace tessaphon::tssn;
 namespace tt = tessaphon::time;
+namespace midi = tessaphon::midi;
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST(Enumerations, UnknownNamesListEveryVariantInOrder) {
        "`Linear`, `EqualPower`, `SCurve`, `Exponential`, `Logarithmic`"},
       {"SourceFormat", message_of<SourceFormat>,
        "`Wav`, `Aiff`, `Flac`, `Mp3`, `Ogg`, `Aac`, `Alac`, `Caf`, `Other`"},
-      {"CtrlKind", message_of<CtrlKind>,
+      {"CtrlKind", message_of<midi::CtrlKind>,
        "`Cc`, `PitchBend`, `ChannelPressure`, `PolyPressure`, `Program`"},
       {"LocationKind", message_of<LocationKind>, "`Marker`, `Selection`, `None`"},
       {"BitDepth", message_of<BitDepth>, "`Int16`, `Int24`, `Float32`"},

@@ -8,6 +8,7 @@
 
 using namespace tessaphon::tssn;
 namespace tt = tessaphon::time;
+namespace midi = tessaphon::midi;
 
 namespace {
 
@@ -158,19 +159,19 @@ TEST(RecordRefusal, MixerRoutingAndFormats) {
 TEST(RecordRefusal, SequencesLocationsSourcesAndLanes) {
   struct Case { std::string result; std::string actual; };
   const Case cases[] = {
-      {"missing field `ctrls` at line 1 column 13", outcome<Sequence>(R"({"notes": []})")},
-      {"missing field `notes` at line 1 column 2", outcome<Sequence>("{}")},
-      {"invalid length 1, expected struct Sequence with 3 elements at line 1 column 4", outcome<Sequence>("[[]]")},
-      {"ok", outcome<Sequence>("[[], []]")},
-      {"invalid type: unit variant, expected newtype variant at line 1 column 4", outcome<CtrlKind>(R"("Cc")")},
-      {"invalid type: integer `3`, expected unit at line 1 column 13", outcome<CtrlKind>(R"({"Program": 3})")},
-      {"expected value at line 1 column 8", outcome<CtrlKind>(R"({"Cc": 7, "Program": null})")},
-      {"invalid value: integer `256`, expected u8 at line 1 column 16", outcome<Note>(R"({"velocity": 256})")},
-      {"invalid type: floating point `1.5`, expected u8 at line 1 column 16", outcome<Note>(R"({"velocity": 1.5})")},
-      {"duplicate field `pitch` at line 1 column 20", outcome<Note>(R"({"pitch": 1, "pitch": 2})")},
+      {"missing field `ctrls` at line 1 column 13", outcome<midi::Sequence>(R"({"notes": []})")},
+      {"missing field `notes` at line 1 column 2", outcome<midi::Sequence>("{}")},
+      {"invalid length 1, expected struct Sequence with 3 elements at line 1 column 4", outcome<midi::Sequence>("[[]]")},
+      {"ok", outcome<midi::Sequence>("[[], []]")},
+      {"invalid type: unit variant, expected newtype variant at line 1 column 4", outcome<midi::CtrlKind>(R"("Cc")")},
+      {"invalid type: integer `3`, expected unit at line 1 column 13", outcome<midi::CtrlKind>(R"({"Program": 3})")},
+      {"expected value at line 1 column 8", outcome<midi::CtrlKind>(R"({"Cc": 7, "Program": null})")},
+      {"invalid value: integer `256`, expected u8 at line 1 column 16", outcome<midi::Note>(R"({"velocity": 256})")},
+      {"invalid type: floating point `1.5`, expected u8 at line 1 column 16", outcome<midi::Note>(R"({"velocity": 1.5})")},
+      {"duplicate field `pitch` at line 1 column 20", outcome<midi::Note>(R"({"pitch": 1, "pitch": 2})")},
       {"invalid value: integer `2147483648`, expected i32 at line 1 column 64",
-       outcome<CtrlEvent>(R"({"tick": 0, "channel": 0, "kind": "Program", "value": 2147483648})")},
-      {"invalid value: integer `300`, expected u8 at line 1 column 42", outcome<SysExEvent>(R"({"tick": 0, "status": 240, "data": [1, 300]})")},
+       outcome<midi::CtrlEvent>(R"({"tick": 0, "channel": 0, "kind": "Program", "value": 2147483648})")},
+      {"invalid value: integer `300`, expected u8 at line 1 column 42", outcome<midi::SysExEvent>(R"({"tick": 0, "status": 240, "data": [1, 300]})")},
       {"missing field `number` at line 1 column 9", outcome<MemoryLocation>(R"({"id": 1})")},
       {"unknown variant `marker`, expected one of `Marker`, `Selection`, `None` at line 1 column 17", outcome<MemoryLocation>(R"({"kind": "marker"})")},
       {"invalid length 5, expected struct MemoryLocation with 10 elements at line 1 column 24", outcome<MemoryLocation>(R"([1, 2, "n", "Marker", 0])")},

@@ -12,6 +12,7 @@
 
 using namespace tessaphon::tssn;
 namespace tt = tessaphon::time;
+namespace midi = tessaphon::midi;
 
 namespace {
 
@@ -33,10 +34,10 @@ Clip midi_clip() {
   c.length = 96000;
   c.content.kind = ClipContent::Kind::Midi;
   c.content.sequence.notes = {{60, 100, 64, 0, 0, 960}, {64, 127, 0, 15, -10, 1}};
-  c.content.sequence.ctrls = {{0, 1, {CtrlKind::Kind::Cc, 7}, 100},
-                              {5, 0, {CtrlKind::Kind::PitchBend, 0}, -8192},
-                              {6, 0, {CtrlKind::Kind::PolyPressure, 60}, 3},
-                              {7, 0, {CtrlKind::Kind::Program, 0}, 12}};
+  c.content.sequence.ctrls = {{0, 1, {midi::CtrlKind::Kind::Cc, 7}, 100},
+                              {5, 0, {midi::CtrlKind::Kind::PitchBend, 0}, -8192},
+                              {6, 0, {midi::CtrlKind::Kind::PolyPressure, 60}, 3},
+                              {7, 0, {midi::CtrlKind::Kind::Program, 0}, 12}};
   c.content.sequence.sysex = {{3, 0xF0, {0x7E, 0x01, 0xF7}}, {4, 0xF7, {}}};
   c.gain_db = -3.5f;
   c.gain_env = {{0, -6.0f}, {48000, 0.5f}};
@@ -194,7 +195,7 @@ TEST(RecordRoundTrip, WritesTheFixedLayoutOfEachRecord) {
   EXPECT_EQ(to_json_text(plain),
             "{\n  \"plugin\": \"p\",\n  \"params\": {\n    \"a\": 2.0,\n    \"z\": 1.0\n  },\n"
             "  \"bypass\": false,\n  \"active\": true,\n  \"preset\": \"\"\n}");
-  Sequence seq;
+  midi::Sequence seq;
   seq.notes = {{60, 1, 2, 3, 4, 5}};
   EXPECT_EQ(to_json_text(seq).find("sysex"), std::string::npos);
   EXPECT_NE(to_json_text(seq).find("\"ctrls\": []"), std::string::npos);

@@ -62,7 +62,7 @@ inline Session rich_session() {
   notes.length = 96000;
   notes.content.kind = ClipContent::Kind::Midi;
   notes.content.sequence.notes = {{60, 100, 64, 0, 0, 960}};
-  notes.content.sequence.ctrls = {{0, 1, {CtrlKind::Kind::Cc, 7}, 100}};
+  notes.content.sequence.ctrls = {{0, 1, {midi::CtrlKind::Kind::Cc, 7}, 100}};
   m.playlists[0].clips = {notes};
   s.midi_originals[notes.id].notes = {{62, 90, 0, 0, 0, 480}};
 

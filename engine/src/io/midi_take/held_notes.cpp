@@ -8,9 +8,9 @@ namespace tessaphon::engine {
 
 namespace {
 
-tssn::Note make_note(std::uint8_t pitch, std::uint8_t channel, std::uint8_t velocity,
+midi::Note make_note(std::uint8_t pitch, std::uint8_t channel, std::uint8_t velocity,
                      std::uint8_t release, std::int64_t start, std::int64_t length) {
-  tssn::Note note;
+  midi::Note note;
   note.pitch = pitch;
   note.velocity = velocity;
   note.release_velocity = release;
@@ -23,7 +23,7 @@ tssn::Note make_note(std::uint8_t pitch, std::uint8_t channel, std::uint8_t velo
 }  // namespace
 
 void close_held_note(const HeldNote& held, std::uint8_t pitch, std::uint8_t channel, const NoteEnd& end,
-                     const TakeLoop& loop, std::vector<tssn::Note>& notes) {
+                     const TakeLoop& loop, std::vector<midi::Note>& notes) {
   const bool wrapped = loop.loop_recording &&
                        (end.pass > held.pass || (end.stamp < held.stamp && loop.backwards_stamp_wraps));
   if (!wrapped) {

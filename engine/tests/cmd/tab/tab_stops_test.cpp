@@ -65,8 +65,8 @@ TEST(TabStops, ClipEdgesAndSyncPoints) {
 TEST(TabStops, NoteEdgesCountOnlyWithTabToTransient) {
   auto session = two_clips();
   auto clip = testing::midi_clip(12, 0, 48000);
-  clip.content.sequence.notes = {tssn::Note{60, 100, 64, 0, 960, 480},    // 24000 .. 36000 at 120 BPM
-                                 tssn::Note{62, 100, 64, 0, 3000, 960}};  // starts at the clip's end
+  clip.content.sequence.notes = {midi::Note{60, 100, 64, 0, 960, 480},    // 24000 .. 36000 at 120 BPM
+                                 midi::Note{62, 100, 64, 0, 3000, 960}};  // starts at the clip's end
   session.tracks[0].playlists[0].clips[0] = clip;
   EXPECT_EQ(find_tab_stop(session, false, 0), 48000);
   session.edit.tab_to_transient = true;

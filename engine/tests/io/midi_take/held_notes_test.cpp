@@ -19,7 +19,7 @@ struct Span {
 };
 
 std::vector<Span> close(const HeldNote& held, const NoteEnd& end, const TakeLoop& loop) {
-  std::vector<tssn::Note> notes;
+  std::vector<midi::Note> notes;
   close_held_note(held, 60, 2, end, loop, notes);
   std::vector<Span> spans;
   for (const auto& n : notes) {

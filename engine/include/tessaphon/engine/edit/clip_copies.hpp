@@ -45,7 +45,7 @@ std::vector<tssn::AutomationPoint> points_in_range_relative(std::span<const tssn
 // The markers (kind Marker) starting in the range, their start and end made relative to its start.
 std::vector<tssn::MemoryLocation> markers_in_range(std::span<const tssn::MemoryLocation> locations, tssn::Range range);
 // The notes whose position is among the indices, in note order, each once.
-std::vector<tssn::Note> notes_at_indices(std::span<const tssn::Note> notes, std::span<const std::uint64_t> indices);
+std::vector<midi::Note> notes_at_indices(std::span<const midi::Note> notes, std::span<const std::uint64_t> indices);
 // The parameters of the enabled lanes a glide or trim adjusts: never mutes; with `pan_only` pans
 // alone.
 std::vector<tssn::AutoParam> lanes_to_adjust(std::span<const tssn::AutomationLane> lanes, bool pan_only);

@@ -96,7 +96,7 @@ std::size_t remove_clips_within_ranges(std::vector<tssn::Clip>& clips,
                                        std::span<const tssn::Range> ranges, bool sorted_by_end);
 
 // The notes at the given positions (0-based, counting every note).
-std::size_t remove_notes_at(std::vector<tssn::Note>& notes, std::span<const std::uint64_t> indices);
+std::size_t remove_notes_at(std::vector<midi::Note>& notes, std::span<const std::uint64_t> indices);
 
 // The lanes of the trim parameter: the plug-in form with slot 255 and parameter id "trim".
 std::size_t remove_trim_lanes(std::vector<tssn::AutomationLane>& lanes);

@@ -32,7 +32,7 @@ Json to_json_value(const tssn::SendSlot& send);
 Json to_json_value(const tssn::Mixer& mixer);
 Json to_json_value(const tssn::OutputPath& path);
 Json to_json_value(const tssn::Bus& bus);
-Json to_json_value(const tssn::Note& note);
+Json to_json_value(const midi::Note& note);
 Json to_json_value(const time::TempoEvent& event);
 Json to_json_value(const tssn::ZoomState& zoom);
 Json to_json_value(const tssn::ZoomToggle& toggle);

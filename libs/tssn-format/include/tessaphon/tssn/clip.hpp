@@ -33,7 +33,7 @@ struct ClipContent {
   Kind kind = Kind::Audio;
   std::uint64_t source = 0;  // Audio, Video
   std::int64_t offset = 0;   // Audio: source samples; Video: timeline samples
-  Sequence sequence;         // Midi
+  midi::Sequence sequence;         // Midi
   friend bool operator==(const ClipContent& a, const ClipContent& b) {
     if (a.kind != b.kind) return false;
     if (a.kind == Kind::Midi) return a.sequence == b.sequence;

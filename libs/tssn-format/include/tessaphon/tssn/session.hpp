@@ -62,7 +62,7 @@ struct Session {
   std::uint64_t next_id = 1;
   std::string comments;
   // Stored performances of MIDI clips, by clip id.
-  std::map<std::uint64_t, Sequence> midi_originals;
+  std::map<std::uint64_t, midi::Sequence> midi_originals;
   std::optional<RoomTone> room_tone;  // left out of the document when there is none
 
   // Never written or read.

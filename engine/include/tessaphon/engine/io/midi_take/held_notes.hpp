@@ -39,7 +39,7 @@ struct NoteEnd {
 // Appends one note, or two when the note wrapped across the loop's end (the first part released
 // with velocity 64). Lengths are at least 1; nothing can fail.
 void close_held_note(const HeldNote& held, std::uint8_t pitch, std::uint8_t channel, const NoteEnd& end,
-                     const TakeLoop& loop, std::vector<tssn::Note>& notes);
+                     const TakeLoop& loop, std::vector<midi::Note>& notes);
 
 // The key of a held note: the input device's index, the MIDI channel and the pitch.
 struct HeldKey {
