@@ -14,6 +14,14 @@ set(TESSAPHON_BATCHED_TARGETS
 # tessaphon_batched_sources(<out-var> <target> <source>...)
 # Sets <out-var> to the batch files of the C++ sources; other files pass through.
 function(tessaphon_batched_sources out_var target)
+  if(target IN_LIST TESSAPHON_BATCHED_TARGETS)
+    # The folders whose internal names the name check compares, one folder a target.
+    list(GET ARGN 0 first)
+    get_filename_component(first ${first} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    get_filename_component(folder ${first} DIRECTORY)
+    string(REGEX REPLACE "/(src|tests)/.*$" "/\\1" folder "${folder}")
+    set_property(GLOBAL APPEND PROPERTY TESSAPHON_BATCHED_FOLDERS ${folder})
+  endif()
   if(TESSAPHON_BATCH_SIZE LESS_EQUAL 1 OR NOT target IN_LIST TESSAPHON_BATCHED_TARGETS)
     set(${out_var} ${ARGN} PARENT_SCOPE)
     return()

@@ -22,6 +22,19 @@ inline tssn::Clip audio_clip(std::uint64_t id, std::int64_t start, std::int64_t 
   return clip;
 }
 
+// The ids of clips, in order.
+inline std::vector<std::uint64_t> clip_ids(const std::vector<tssn::Clip>& clips) {
+  std::vector<std::uint64_t> ids;
+  for (const auto& c : clips) ids.push_back(c.id);
+  return ids;
+}
+
+inline std::vector<std::uint64_t> clip_ids(const std::vector<const tssn::Clip*>& clips) {
+  std::vector<std::uint64_t> ids;
+  for (const auto* c : clips) ids.push_back(c->id);
+  return ids;
+}
+
 inline tssn::Clip midi_clip(std::uint64_t id, std::int64_t start, std::int64_t length) {
   auto clip = audio_clip(id, start, length, 0);
   clip.content.kind = tssn::ClipContent::Kind::Midi;

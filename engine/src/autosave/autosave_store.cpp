@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string failure(const fs::path& path, const host::IoError& error) {
+std::string store_failure(const fs::path& path, const host::IoError& error) {
   return fmt::format("{}: {}", path.native(), error.message);
 }
 
@@ -106,18 +106,18 @@ std::expected<void, host::IoError> create_folders(const fs::path& folder, unsign
 }
 
 std::expected<AutosaveStore, std::string> create_autosave_store(const fs::path& root, std::string_view session_name) {
-  if (auto made = create_folders(root, 0700); !made) return std::unexpected(failure(root, made.error()));
+  if (auto made = create_folders(root, 0700); !made) return std::unexpected(store_failure(root, made.error()));
   const std::string base = fmt::format("{} {}-{}", sanitize_file_stem(session_name), milliseconds_since_epoch(),
                                        static_cast<long>(::getpid()));
   fs::path folder;
   for (std::uint64_t counter = 1;; ++counter) {
     folder = root / (counter == 1 ? base : fmt::format("{}-{}", base, counter));
     if (::mkdir(folder.c_str(), 0700) == 0) break;
-    if (errno != EEXIST) return std::unexpected(failure(folder, last_os_error()));
+    if (errno != EEXIST) return std::unexpected(store_failure(folder, last_os_error()));
   }
   const fs::path lock_path = folder / kStoreLockFile;
   base::FileHandle lock(::open(lock_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (!lock) return std::unexpected(failure(folder, last_os_error()));
+  if (!lock) return std::unexpected(store_failure(folder, last_os_error()));
   if (::flock(lock.fd(), LOCK_EX | LOCK_NB) != 0) {
     const bool busy = errno == EWOULDBLOCK;
     return std::unexpected(fmt::format("{}: {}", folder.native(),
@@ -199,7 +199,7 @@ std::expected<void, std::string> replace_file(const fs::path& target, std::strin
   if (written && ::rename(temporary.c_str(), target.c_str()) != 0) written = std::unexpected(last_os_error());
   if (!written) {
     ::unlink(temporary.c_str());
-    return std::unexpected(failure(target, written.error()));
+    return std::unexpected(store_failure(target, written.error()));
   }
   return {};
 }

@@ -4,11 +4,11 @@ namespace tessaphon::engine {
 
 namespace {
 
-constexpr std::string_view kSeparator = " > ";
+constexpr std::string_view kHeadlessKeySeparator = " > ";
 
 bool key_matches(std::string_view key, std::string_view row) {
   if (key == row) return true;
-  return key.size() > 2 && key.ends_with(kSeparator) && row.starts_with(key);
+  return key.size() > 2 && key.ends_with(kHeadlessKeySeparator) && row.starts_with(key);
 }
 
 }  // namespace

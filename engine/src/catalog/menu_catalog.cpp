@@ -10,7 +10,7 @@ namespace tessaphon::engine {
 
 namespace {
 
-constexpr std::string_view kSeparator = " > ";
+constexpr std::string_view kMenuPathSeparator = " > ";
 
 // Rows bound to a command that their texts do not name; several rows share one command, whose
 // arguments the caller derives from the row. Searched before anything else.
@@ -133,10 +133,10 @@ std::optional<std::string> find_pair(std::string_view row, std::span<const MenuP
 std::vector<std::string_view> split_row(std::string_view row) {
   std::vector<std::string_view> parts;
   for (;;) {
-    const auto at = row.find(kSeparator);
+    const auto at = row.find(kMenuPathSeparator);
     if (at == std::string_view::npos) break;
     parts.push_back(row.substr(0, at));
-    row.remove_prefix(at + kSeparator.size());
+    row.remove_prefix(at + kMenuPathSeparator.size());
   }
   parts.push_back(row);
   return parts;

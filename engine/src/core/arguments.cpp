@@ -74,12 +74,6 @@ std::optional<std::int64_t> parse_counter_text(const tssn::Session& session, std
   return std::nullopt;
 }
 
-const tssn::Track* find_track(const tssn::Session& session, std::uint64_t id) {
-  const auto at = std::find_if(session.tracks.begin(), session.tracks.end(),
-                               [id](const tssn::Track& track) { return track.id == id; });
-  return at == session.tracks.end() ? nullptr : &*at;
-}
-
 const tssn::Track* find_named(const tssn::Session& session, std::string_view name) {
   // The search only reads; it is declared on a writable session because it hands out writable
   // tracks to editors.
@@ -170,7 +164,7 @@ std::expected<std::optional<std::uint64_t>, CommandError> resolve_track_arg(
   if (value == nullptr) return std::nullopt;
   const tssn::Session& session = engine.session();
   if (const auto id = json_id(*value)) {
-    if (find_track(session, *id) == nullptr)
+    if (tssn::find_track(session.tracks, *id) == nullptr)
       return std::unexpected(refusal(command, fmt::format("no track with id {}", *id)));
     return *id;
   }
@@ -192,7 +186,7 @@ std::expected<std::vector<std::uint64_t>, CommandError> tracks_from_params(
     for (const Json& element : *list) {
       const tssn::Track* track = nullptr;
       if (const auto id = json_id(element)) {
-        track = find_track(session, *id);
+        track = tssn::find_track(session.tracks, *id);
       } else if (element.is_string()) {
         track = find_named(session, element.get_ref<const std::string&>());
       }

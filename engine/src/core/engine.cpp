@@ -19,7 +19,7 @@ namespace tessaphon::engine {
 
 namespace {
 
-constexpr std::string_view kTarget = "tessaphon_engine";
+constexpr std::string_view kEngineLogTarget = "tessaphon_engine";
 
 // Commands that would end or replace the session a recording writes into.
 constexpr std::array<std::string_view, 5> kRecordingGuarded = {
@@ -242,7 +242,7 @@ void remember_selection(Engine& engine, const tssn::Session& previous) {
 }
 
 void add_notice(Engine& engine, std::string text) {
-  log::info(kTarget, "{}", text);
+  log::info(kEngineLogTarget, "{}", text);
   if (engine.notices.size() >= kNoticeLimit) engine.notices.pop_front();
   engine.notices.push_back(std::move(text));
 }

@@ -29,10 +29,9 @@ thread_local ThreadScope tls_scope;
 SharedFileGrant process_grant;
 std::atomic<int> process_grant_state{0};  // 0 unset, 1 being set, 2 set
 
-std::string system_text(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 std::string cannot_resolve(std::string_view path, int error) {
-  return fmt::format("automation path rejected: cannot resolve {}: {}", path, system_text(error));
+  return fmt::format("automation path rejected: cannot resolve {}: {}", path, errno_text(error));
 }
 
 bool is_dangling_link(const std::filesystem::path& path) {
@@ -210,7 +209,9 @@ std::expected<base::FileHandle, std::string> open_checked_file(std::string_view 
   auto file = open_granted_file(path, access, flags, mode);
   if (file) return std::move(*file);
   if (!file.error().refusal.empty()) return std::unexpected(std::move(file.error().refusal));
-  return std::unexpected(fmt::format("{}: {}", path, system_text(file.error().error)));
+  return std::unexpected(fmt::format("{}: {}", path, errno_text(file.error().error)));
 }
+
+std::string errno_text(int error) { return std::generic_category().message(error); }
 
 }  // namespace tessaphon::engine

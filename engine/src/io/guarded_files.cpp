@@ -20,10 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The reason as the file-access opening words it, so one operation speaks one way.
-std::string system_text(int error) { return std::error_code(error, std::generic_category()).message(); }
-
 CommandError failure(const fs::path& path, int error) {
-  return CommandError::failed(fmt::format("{}: {}", path.native(), system_text(error)));
+  return CommandError::failed(fmt::format("{}: {}", path.native(), errno_text(error)));
 }
 
 const fs::path& or_current(const fs::path& path) {

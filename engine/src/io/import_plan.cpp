@@ -80,7 +80,7 @@ constexpr JsonReader::Record<Plan> kPlan{"struct Plan", "struct Plan with 8 elem
 
 // The value goes through its one text form, so the reader sees exactly what a client sent.
 template <class T, class Read>
-std::expected<T, std::string> read_value(const Json& value, Read&& read) {
+std::expected<T, std::string> read_plan_value(const Json& value, Read&& read) {
   const std::string text = json_text(value);
   JsonReader reader(text);
   T out{};
@@ -91,17 +91,17 @@ std::expected<T, std::string> read_value(const Json& value, Read&& read) {
 }  // namespace
 
 std::expected<Plan, std::string> plan_from_json(const Json& value) {
-  return read_value<Plan>(value, [](JsonReader& r, Plan& v) { return r.read_record(kPlan, v); });
+  return read_plan_value<Plan>(value, [](JsonReader& r, Plan& v) { return r.read_record(kPlan, v); });
 }
 std::expected<TimecodeRate, std::string> timecode_rate_from_json(const Json& value) {
-  return read_value<TimecodeRate>(value, read_rate);
+  return read_plan_value<TimecodeRate>(value, read_rate);
 }
-std::expected<Media, std::string> media_from_json(const Json& value) { return read_value<Media>(value, read_media); }
+std::expected<Media, std::string> media_from_json(const Json& value) { return read_plan_value<Media>(value, read_media); }
 std::expected<ImportTrack, std::string> import_track_from_json(const Json& value) {
-  return read_value<ImportTrack>(value, read_track);
+  return read_plan_value<ImportTrack>(value, read_track);
 }
 std::expected<ImportClip, std::string> import_clip_from_json(const Json& value) {
-  return read_value<ImportClip>(value, read_clip);
+  return read_plan_value<ImportClip>(value, read_clip);
 }
 
 std::string aaf_record_label(std::optional<std::string_view> name, std::string_view mob_id) {

@@ -1,5 +1,7 @@
 #include "tessaphon/engine/io/recorded_takes.hpp"
 
+#include "tessaphon/tssn/session_edit.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,7 +82,7 @@ struct TakeFile {
   tssn::Range range;  // its place in the track's continuous recording
 };
 
-struct Segment {
+struct TakeSegment {
   std::int64_t a = 0, b = 0;  // [a, b) of the continuous recording
   std::int64_t pass_offset = 0;
   std::int64_t position = 0;  // where on the timeline it goes
@@ -124,9 +126,9 @@ std::optional<std::pair<std::int64_t, std::int64_t>> punched(std::int64_t start,
   return std::nullopt;
 }
 
-std::vector<Segment> plan_segments(std::int64_t total, std::int64_t pass,
+std::vector<TakeSegment> plan_segments(std::int64_t total, std::int64_t pass,
                                    const RecordingSpan& span) {
-  std::vector<Segment> segments;
+  std::vector<TakeSegment> segments;
   if (total < 1) return segments;
   const auto first = std::min(total, pass);
   if (!span.punch) {
@@ -158,10 +160,6 @@ std::string take_name(const fs::path& path) {
   const auto stem = path.has_filename() ? file_stem_of(path) : std::string();
   if (stem.empty() || !base::is_valid_utf8(stem)) return "Take";
   return stem;
-}
-
-tssn::Track* find_track(tssn::Session& session, std::uint64_t id) {
-  return session.tracks.find_if([id](const tssn::Track& track) { return track.id == id; });
 }
 
 }  // namespace
@@ -271,11 +269,11 @@ std::int64_t join_end_to_end(std::vector<TakeFile>& files) {
 // Adds every file that a segment uses as a source, decoding it now when it was only probed, and
 // trims its range to the audio it really holds.
 std::vector<KeptSource> add_used_sources(tssn::Session& session, std::vector<TakeFile>& files,
-                                         std::span<const Segment> segments,
+                                         std::span<const TakeSegment> segments,
                                          const Resampler& resample, TakeCommit& result) {
   std::vector<KeptSource> sources;
   for (auto& file : files) {
-    const bool used = std::any_of(segments.begin(), segments.end(), [&](const Segment& s) {
+    const bool used = std::any_of(segments.begin(), segments.end(), [&](const TakeSegment& s) {
       return std::max(s.a, file.range.start) < std::min(s.b, file.range.end);
     });
     if (!used) continue;
@@ -306,14 +304,14 @@ std::vector<KeptSource> add_used_sources(tssn::Session& session, std::vector<Tak
 
 // Every later pass starts a new playlist of the track ("Audio 1.02", ...) and becomes current.
 void open_pass_playlist(tssn::Session& session, std::uint64_t track_id) {
-  auto* track = find_track(session, track_id);
+  auto* track = tssn::find_track(session.tracks, track_id);
   track->playlists.push_back(
       {fmt::format("{}.{:02}", track->name, track->playlists.size() + 1), {}});
   track->active_playlist = track->playlists.size() - 1;
 }
 
 // One clip for each part of a source that falls inside the segment, placed where the segment goes.
-void place_segment_clips(tssn::Session& session, std::uint64_t track_id, const Segment& segment,
+void place_segment_clips(tssn::Session& session, std::uint64_t track_id, const TakeSegment& segment,
                          std::span<const KeptSource> sources, TakeCommit& result) {
   for (const auto& source : sources) {
     const auto lo = std::max(source.range.start, segment.a);
@@ -348,7 +346,7 @@ TakeCommit commit_recorded_takes(tssn::Session& session, const RecordingSpan& sp
     std::vector<TakeFile> files =
         read_track_takes(paths, session.sample_rate, streaming, resample, result.notices);
     ++result.revisions;
-    if (find_track(session, track_id) == nullptr) continue;
+    if (tssn::find_track(std::as_const(session.tracks), track_id) == nullptr) continue;
 
     const std::int64_t total = join_end_to_end(files);
     const auto pass = std::max<std::int64_t>(1, span.loop ? span.loop_length : total);

@@ -31,10 +31,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kLogTarget = "tessaphon_engine::autosave";
+constexpr std::string_view kRecoveryLogTarget = "tessaphon_engine::autosave";
 constexpr std::string_view kNotATake = "not a take Tessaphon recorded";
 
-std::string system_text(int error) { return host::os_error_text(error); }
+std::string os_text(int error) { return host::os_error_text(error); }
 
 std::optional<fs::path> resolved_path(const fs::path& path) {
   std::error_code error;
@@ -111,10 +111,10 @@ std::expected<TakeCheck, std::string> repair_take_header(const fs::path& path, s
   base::FileHandle file(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!file) {
     if (errno == ELOOP || errno == EISDIR) return std::unexpected(std::string("not a regular file"));
-    return std::unexpected(system_text(errno));
+    return std::unexpected(os_text(errno));
   }
   struct stat st {};
-  if (::fstat(file.fd(), &st) != 0) return std::unexpected(system_text(errno));
+  if (::fstat(file.fd(), &st) != 0) return std::unexpected(os_text(errno));
   if (!S_ISREG(st.st_mode)) return std::unexpected(std::string("not a regular file"));
 
   const auto parent = path.has_parent_path() ? resolved_path(path.parent_path()) : std::nullopt;
@@ -147,7 +147,7 @@ std::expected<TakeCheck, std::string> repair_take_header(const fs::path& path, s
   const auto recorded = audio::build_wav_header(args, data_size / block);
   if (!recorded || *recorded != header) return std::unexpected(std::string(kNotATake));
 
-  if (::fstat(file.fd(), &st) != 0) return std::unexpected(system_text(errno));
+  if (::fstat(file.fd(), &st) != 0) return std::unexpected(os_text(errno));
   const auto size = static_cast<std::uint64_t>(st.st_size);
   const std::uint64_t audio_bytes = size > header.size() ? size - header.size() : 0;
   // The remainder of a frame cut short stays in the file and is not counted.
@@ -156,12 +156,12 @@ std::expected<TakeCheck, std::string> repair_take_header(const fs::path& path, s
   for (std::size_t done = 0; done < repaired->size();) {
     const ssize_t n = ::pwrite(file.fd(), repaired->data() + done, repaired->size() - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::unexpected(system_text(errno));
+    if (n < 0) return std::unexpected(os_text(errno));
     if (n == 0) return std::unexpected(std::string("failed to write whole buffer"));
     done += static_cast<std::size_t>(n);
   }
   while (::fsync(file.fd()) != 0) {
-    if (errno != EINTR) return std::unexpected(system_text(errno));
+    if (errno != EINTR) return std::unexpected(os_text(errno));
   }
   return audio_bytes < block ? TakeCheck::Empty : TakeCheck::Recovered;
 }
@@ -202,7 +202,7 @@ std::expected<std::vector<std::string>, std::string> recover_recordings(Engine& 
         if (const auto resolved = resolved_path(candidate); resolved && is_one_of(*resolved, session_files)) continue;
         const auto checked = repair_take_header(candidate, take.channels, recording->rate, folders);
         if (!checked) {
-          log::warn(kLogTarget, "recovery skipped the take {}: {}", candidate.native(), checked.error());
+          log::warn(kRecoveryLogTarget, "recovery skipped the take {}: {}", candidate.native(), checked.error());
           notes.push_back(fmt::format("{}: {}", candidate.native(), checked.error()));
           break;
         }

@@ -23,13 +23,11 @@
 namespace tessaphon::engine {
 namespace {
 
-constexpr std::string_view kTarget = "tessaphon_engine::io";
+constexpr std::string_view kBackupLogTarget = "tessaphon_engine::io";
 constexpr std::uint32_t kKept = 10;
 
-std::string errno_text(int error) { return std::generic_category().message(error); }
-
 void warn_no_backup(const std::filesystem::path& file, std::string_view reason) {
-  log::warn(kTarget, "no backup of {}: {}", base::to_utf8_lossy(file.native()), reason);
+  log::warn(kBackupLogTarget, "no backup of {}: {}", base::to_utf8_lossy(file.native()), reason);
 }
 
 std::expected<void, std::string> copy_bytes(int from, int to) {

@@ -12,7 +12,7 @@
 namespace tessaphon::engine {
 namespace {
 
-const tssn::Playlist* active_playlist(const tssn::Track& track) {
+const tssn::Playlist* shown_playlist(const tssn::Track& track) {
   return track.active_playlist < track.playlists.size() ? &track.playlists[track.active_playlist]
                                                          : nullptr;
 }
@@ -51,7 +51,7 @@ std::string export_session_text(const tssn::Session& session) {
   for (const tssn::Track& track : session.tracks) {
     if (track.kind != tssn::TrackKind::Audio) continue;
     ++audio_tracks;
-    if (const auto* playlist = active_playlist(track)) audio_clips += playlist->clips.size();
+    if (const auto* playlist = shown_playlist(track)) audio_clips += playlist->clips.size();
   }
 
   Report out(session);
@@ -79,7 +79,7 @@ std::string export_session_text(const tssn::Session& session) {
     out.line({"COMMENTS:", track.comments});
     out.line({"STATE:", state});
     out.line({"CHANNEL", "EVENT", "CLIP NAME", "START TIME", "END TIME", "DURATION", "STATE"});
-    if (const auto* playlist = active_playlist(track)) {
+    if (const auto* playlist = shown_playlist(track)) {
       std::uint64_t event = 0;
       for (const tssn::Clip& clip : playlist->clips) {
         out.line({"1", std::to_string(++event), clip.name, out.counter(clip.start),

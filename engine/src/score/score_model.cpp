@@ -20,7 +20,7 @@ constexpr std::size_t kEventsKept = kMaxMeasureEvents + 1;
 using Pitches = std::vector<std::uint8_t>;
 
 // A stretch during which one set of pitches sounds.
-struct Segment {
+struct NoteSegment {
   std::int64_t start = 0;
   std::int64_t end = 0;
   Pitches pitches;
@@ -89,7 +89,7 @@ struct Boundary {
   std::vector<std::size_t> ends;
 };
 
-std::vector<Segment> sweep(std::span<const ScoreNote> notes, std::int64_t score_end) {
+std::vector<NoteSegment> sweep(std::span<const ScoreNote> notes, std::int64_t score_end) {
   std::map<std::int64_t, Boundary> boundaries;
   for (std::size_t i = 0; i < notes.size(); ++i) {
     const ScoreNote& note = notes[i];
@@ -101,7 +101,7 @@ std::vector<Segment> sweep(std::span<const ScoreNote> notes, std::int64_t score_
   std::array<std::uint32_t, 128> count{};
   std::size_t distinct = 0;
   std::vector<bool> admitted(notes.size(), false);
-  std::vector<Segment> segments;
+  std::vector<NoteSegment> segments;
   const auto struck_at = [&](const Boundary& boundary) {
     std::array<bool, 128> struck{};
     for (const std::size_t i : boundary.starts) struck[notes[i].pitch] = true;
@@ -135,7 +135,7 @@ std::vector<Segment> sweep(std::span<const ScoreNote> notes, std::int64_t score_
       if (admitted[i]) ++ending[notes[i].pitch];
     }
     const auto struck_next = struck_at(next->second);
-    Segment segment{position, next->first, {}, std::move(held_in), {}};
+    NoteSegment segment{position, next->first, {}, std::move(held_in), {}};
     for (std::size_t p = 0; p < 128; ++p) {
       if (count[p] == 0) continue;
       segment.pitches.push_back(static_cast<std::uint8_t>(p));

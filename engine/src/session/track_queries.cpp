@@ -1,5 +1,7 @@
 #include "tessaphon/engine/session/track_queries.hpp"
 
+#include "tessaphon/tssn/session_edit.hpp"
+
 #include <algorithm>
 
 #include "tessaphon/engine/session/active_clips.hpp"
@@ -7,13 +9,6 @@
 namespace tessaphon::engine {
 
 namespace {
-
-const tssn::Track* find_track(const tssn::TrackList& tracks, std::uint64_t id) {
-  for (const auto& track : tracks) {
-    if (track.id == id) return &track;
-  }
-  return nullptr;
-}
 
 bool nested_in(const tssn::TrackList& tracks, const tssn::Track& track, std::uint64_t folder) {
   const auto ancestors = folder_ancestors(tracks, track);
@@ -67,7 +62,7 @@ std::vector<std::uint64_t> folder_ancestors(const tssn::TrackList& tracks,
   std::optional<std::uint64_t> next = track.folder;
   while (next && ancestors.size() < kFolderDepth) {
     ancestors.push_back(*next);
-    const auto* folder = find_track(tracks, *next);
+    const auto* folder = tssn::find_track(tracks, *next);
     if (folder == nullptr) break;
     next = folder->folder;
   }
@@ -86,7 +81,7 @@ std::vector<std::uint64_t> top_level_tracks(std::span<const std::uint64_t> ids,
                                             const tssn::TrackList& tracks) {
   std::vector<std::uint64_t> top;
   for (const auto id : ids) {
-    const auto* track = find_track(tracks, id);
+    const auto* track = tssn::find_track(tracks, id);
     const bool nested =
         track != nullptr && std::any_of(ids.begin(), ids.end(), [&](std::uint64_t other) {
           return other != id && nested_in(tracks, *track, other);

@@ -281,7 +281,7 @@ tssn::Track track_with_clip(std::uint64_t id, std::uint64_t clip_id, std::int64_
   return track;
 }
 
-Engine engine_with(tssn::TrackList tracks, std::vector<std::uint64_t> selected_clips) {
+Engine engine_of_tracks(tssn::TrackList tracks, std::vector<std::uint64_t> selected_clips) {
   auto session = tssn::new_session();
   session.tracks = std::move(tracks);
   session.edit.selected_clips = std::move(selected_clips);
@@ -289,8 +289,8 @@ Engine engine_with(tssn::TrackList tracks, std::vector<std::uint64_t> selected_c
 }
 
 TEST(AvailabilityChecks, GiveTheirReasons) {
-  const Engine empty = engine_with({}, {});
-  const Engine selected = engine_with({track_with_clip(1, 10, 0)}, {10});
+  const Engine empty = engine_of_tracks({}, {});
+  const Engine selected = engine_of_tracks({track_with_clip(1, 10, 0)}, {10});
 
   struct Case {
     const char* id;

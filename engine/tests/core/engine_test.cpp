@@ -110,7 +110,7 @@ const CommandSpec kZoomRefuse = [] {
   return s;
 }();
 
-std::string text_of(const tssn::Session& session) {
+std::string session_text_of(const tssn::Session& session) {
   return write_session_text(session).value();
 }
 
@@ -129,24 +129,24 @@ TEST(CommandEntry, SequenceUndoneAndRedoneGivesTheExpectedSessionTextAtEveryStep
 
   // The expected sessions, built directly with the session model.
   tssn::Session expected = opened_session();
-  const std::string start = text_of(expected);
+  const std::string start = session_text_of(expected);
   ASSERT_TRUE(tssn::add_track(expected, tssn::TrackKind::Audio, {}, "Bass"));
   apply_default_inputs(expected);  // the marker is already there: nothing changes
-  const std::string with_track = text_of(expected);
+  const std::string with_track = session_text_of(expected);
   expected.name = "Demo";
-  const std::string renamed = text_of(expected);
+  const std::string renamed = session_text_of(expected);
   expected.edit.playhead = 4800;
   expected.edit.selection = {4800, 4800};
-  const std::string located = text_of(expected);
+  const std::string located = session_text_of(expected);
 
-  EXPECT_EQ(text_of(engine.session()), start);
+  EXPECT_EQ(session_text_of(engine.session()), start);
   ASSERT_TRUE(execute_command_spec(engine, kAddTrack, {{"name", "Bass"}}));
-  EXPECT_EQ(text_of(engine.session()), with_track);
+  EXPECT_EQ(session_text_of(engine.session()), with_track);
   ASSERT_TRUE(execute_command_spec(engine, kRename, {{"name", "Demo"}}));
-  EXPECT_EQ(text_of(engine.session()), renamed);
+  EXPECT_EQ(session_text_of(engine.session()), renamed);
   // A journaled command that is not undoable changes the session but leaves no step.
   ASSERT_TRUE(execute_command(engine, "transport.locate", {{"at", 4800}}));
-  EXPECT_EQ(text_of(engine.session()), located);
+  EXPECT_EQ(session_text_of(engine.session()), located);
   ASSERT_EQ(engine.undo_stack.size(), 2u);
   EXPECT_EQ(engine.undo_stack.back().title, "Rename Session");
 
@@ -167,7 +167,7 @@ TEST(CommandEntry, SequenceUndoneAndRedoneGivesTheExpectedSessionTextAtEveryStep
     auto answer = execute_command(engine, step.command, Json::object());
     ASSERT_TRUE(answer) << step.command << ": " << error_text(answer);
     EXPECT_EQ((*answer)[step.answer_key], true);
-    EXPECT_EQ(text_of(engine.session()), step.text) << step.command;
+    EXPECT_EQ(session_text_of(engine.session()), step.text) << step.command;
     EXPECT_EQ(engine.revision(), before + 1);
   }
 

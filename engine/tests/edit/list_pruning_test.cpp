@@ -14,12 +14,6 @@ using testing::audio_clip;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::vector<std::uint64_t> ids_of(const std::vector<tssn::Clip>& clips) {
-  std::vector<std::uint64_t> ids;
-  for (const auto& c : clips) ids.push_back(c.id);
-  return ids;
-}
-
 TEST(ListPruning, ClipsByIdSetsAndLists) {
   const std::vector<tssn::Clip> five = {audio_clip(1, 0, 10), audio_clip(2, 10, 10),
                                         audio_clip(3, 20, 10), audio_clip(4, 30, 10),
@@ -28,16 +22,16 @@ TEST(ListPruning, ClipsByIdSetsAndLists) {
   EXPECT_EQ(remove_clips_in(clips, {}), 0u);
   EXPECT_EQ(clips, five);
   EXPECT_EQ(remove_clips_in(clips, {2, 4, 9}), 2u);
-  EXPECT_THAT(ids_of(clips), ElementsAre(1, 3, 5));
+  EXPECT_THAT(testing::clip_ids(clips), ElementsAre(1, 3, 5));
 
   clips = five;
   const std::uint64_t listed[] = {5, 1};
   EXPECT_EQ(remove_clips_listed(clips, listed), 2u);
-  EXPECT_THAT(ids_of(clips), ElementsAre(2, 3, 4));
+  EXPECT_THAT(testing::clip_ids(clips), ElementsAre(2, 3, 4));
   EXPECT_EQ(remove_clips_of(clips, std::vector<tssn::Clip>{audio_clip(3, 999, 1)}), 1u);
-  EXPECT_THAT(ids_of(clips), ElementsAre(2, 4));
+  EXPECT_THAT(testing::clip_ids(clips), ElementsAre(2, 4));
   EXPECT_EQ(keep_only_clip(clips, 4), 1u);
-  EXPECT_THAT(ids_of(clips), ElementsAre(4));
+  EXPECT_THAT(testing::clip_ids(clips), ElementsAre(4));
 }
 
 TEST(ListPruning, MovingLeavesLockedClipsInPlace) {
@@ -47,7 +41,7 @@ TEST(ListPruning, MovingLeavesLockedClipsInPlace) {
   clips[2].time_locked = true;
   std::vector<std::pair<tssn::Clip, std::uint64_t>> moving;
   EXPECT_EQ(take_movable_clips(clips, {1, 2, 3, 4}, std::uint64_t{77}, moving), 2u);
-  EXPECT_THAT(ids_of(clips), ElementsAre(2, 3));
+  EXPECT_THAT(testing::clip_ids(clips), ElementsAre(2, 3));
   ASSERT_EQ(moving.size(), 2u);
   EXPECT_EQ(moving[0].first.id, 1u);
   EXPECT_EQ(moving[1].first.id, 4u);
@@ -63,14 +57,14 @@ TEST(ListPruning, MakingRoomTakesWholeClipsRelativeToTheRange) {
   clips[3].time_locked = true;
   std::vector<tssn::Clip> taken;
   EXPECT_EQ(take_clips_within(clips, 100, 200, true, taken), 1u);
-  EXPECT_THAT(ids_of(taken), ElementsAre(1));
+  EXPECT_THAT(testing::clip_ids(taken), ElementsAre(1));
   EXPECT_EQ(taken[0].start, 0);
-  EXPECT_THAT(ids_of(clips), ElementsAre(2, 3, 4, 5));
+  EXPECT_THAT(testing::clip_ids(clips), ElementsAre(2, 3, 4, 5));
 
   clips = start;
   taken.clear();
   EXPECT_EQ(take_clips_within(clips, 100, 200, false, taken), 2u);
-  EXPECT_THAT(ids_of(taken), ElementsAre(1, 4));
+  EXPECT_THAT(testing::clip_ids(taken), ElementsAre(1, 4));
   EXPECT_EQ(taken[1].start, 20);
   // An end that would overflow counts as the largest position.
   taken.clear();
@@ -84,12 +78,12 @@ TEST(ListPruning, StripSilenceRanges) {
                                          audio_clip(3, 260, 100), audio_clip(4, 200, 100)};
   auto clips = start;
   EXPECT_EQ(remove_clips_within_ranges(clips, ranges, false), 3u);
-  EXPECT_THAT(ids_of(clips), ElementsAre(2));
+  EXPECT_THAT(testing::clip_ids(clips), ElementsAre(2));
   // Sorted by end, only the first range ending at or after the clip's end is tested: clip 4
   // (200..300) meets (200, 300); clip 3 (260..360) meets only (250, 400).
   clips = start;
   EXPECT_EQ(remove_clips_within_ranges(clips, ranges, true), 3u);
-  EXPECT_THAT(ids_of(clips), ElementsAre(2));
+  EXPECT_THAT(testing::clip_ids(clips), ElementsAre(2));
   EXPECT_EQ(remove_clips_within_ranges(clips, {}, true), 0u);
 }
 

@@ -17,18 +17,6 @@ using ::testing::IsEmpty;
 using testing::midi_clip;
 using testing::track;
 
-std::vector<std::uint64_t> ids_of(const std::vector<const tssn::Clip*>& clips) {
-  std::vector<std::uint64_t> ids;
-  for (const auto* c : clips) ids.push_back(c->id);
-  return ids;
-}
-
-std::vector<std::uint64_t> ids_of(const std::vector<tssn::Clip>& clips) {
-  std::vector<std::uint64_t> ids;
-  for (const auto& c : clips) ids.push_back(c.id);
-  return ids;
-}
-
 TEST(ClipQueries, TimelineIdsAndSources) {
   auto video = audio_clip(4, 0, 10, 7);
   video.content.kind = tssn::ClipContent::Kind::Video;
@@ -61,14 +49,14 @@ TEST(ClipQueries, StripSilenceFilters) {
   const std::vector<tssn::Clip> clips = {audio_clip(1, 100, 100), audio_clip(2, 99, 51),
                                          audio_clip(3, 150, 150), muted,
                                          audio_clip(5, 200, 100), midi_clip(6, 120, 10)};
-  EXPECT_THAT(ids_of(audio_clips_within(clips, {100, 200})), ElementsAre(1));
+  EXPECT_THAT(testing::clip_ids(audio_clips_within(clips, {100, 200})), ElementsAre(1));
   EXPECT_THAT(audio_spans_within(clips, {100, 200}),
               ElementsAre(std::pair<std::int64_t, std::int64_t>{100, 200},
                           std::pair<std::int64_t, std::int64_t>{100, 150},
                           std::pair<std::int64_t, std::int64_t>{150, 200}));
-  EXPECT_THAT(ids_of(clips_remaining_after_strip(clips, {}, std::nullopt)),
+  EXPECT_THAT(testing::clip_ids(clips_remaining_after_strip(clips, {}, std::nullopt)),
               ElementsAre(1, 2, 3, 4, 5, 6));
-  EXPECT_THAT(ids_of(clips_remaining_after_strip(clips, {3}, tssn::Range{100, 200})),
+  EXPECT_THAT(testing::clip_ids(clips_remaining_after_strip(clips, {3}, tssn::Range{100, 200})),
               ElementsAre(2, 4, 5, 6));
 }
 
@@ -81,17 +69,17 @@ TEST(ClipCopies, PickedFromAPlaylist) {
   enveloped.gain_env = {{0, -3.0f}};
   const std::vector<tssn::Clip> clips = {
       audio_clip(1, 0, 10), audio_clip(2, 20, 0), locked, gained, enveloped, midi_clip(6, 100, 10)};
-  EXPECT_THAT(ids_of(clips_overlapping_window(clips, {5, 45})), ElementsAre(1, 3));
-  EXPECT_THAT(ids_of(clips_overlapping_window(clips, {5, 5})), IsEmpty());
-  EXPECT_THAT(ids_of(clips_overlapping_window(clips, {20, 21})),
+  EXPECT_THAT(testing::clip_ids(clips_overlapping_window(clips, {5, 45})), ElementsAre(1, 3));
+  EXPECT_THAT(testing::clip_ids(clips_overlapping_window(clips, {5, 5})), IsEmpty());
+  EXPECT_THAT(testing::clip_ids(clips_overlapping_window(clips, {20, 21})),
               IsEmpty());  // zero length is never taken
   const std::uint64_t listed[] = {3, 1};
-  EXPECT_THAT(ids_of(listed_movable_clips(clips, listed)), ElementsAre(1));
+  EXPECT_THAT(testing::clip_ids(listed_movable_clips(clips, listed)), ElementsAre(1));
   const std::uint64_t only_locked[] = {3};
-  EXPECT_THAT(ids_of(listed_movable_clips(clips, only_locked)), IsEmpty());
-  EXPECT_THAT(ids_of(clips_except(clips, 3)), ElementsAre(1, 2, 4, 5, 6));
-  EXPECT_THAT(ids_of(midi_clip_copies(clips)), ElementsAre(6));
-  EXPECT_THAT(ids_of(audio_clips_with_gain(clips)), ElementsAre(4, 5));
+  EXPECT_THAT(testing::clip_ids(listed_movable_clips(clips, only_locked)), IsEmpty());
+  EXPECT_THAT(testing::clip_ids(clips_except(clips, 3)), ElementsAre(1, 2, 4, 5, 6));
+  EXPECT_THAT(testing::clip_ids(midi_clip_copies(clips)), ElementsAre(6));
+  EXPECT_THAT(testing::clip_ids(audio_clips_with_gain(clips)), ElementsAre(4, 5));
 }
 
 TEST(ClipCopies, RepeatToFillCutsTheLastCopy) {

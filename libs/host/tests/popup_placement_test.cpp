@@ -21,7 +21,7 @@ PopupRequest menu_below(PopupRect anchor) {
   return r;
 }
 
-std::string show(const PopupPlacement& p) {
+std::string placement_text(const PopupPlacement& p) {
   std::ostringstream os;
   os << "(" << p.rect.x0 << ", " << p.rect.y0 << ", " << p.rect.x1 << ", " << p.rect.y1
      << ") side " << int(p.side);
@@ -119,6 +119,6 @@ TEST(PopupPlacement, PlacesBesideTheAnchorInsideTheBounds) {
   for (const auto& c : cases) {
     PopupRequest request = menu_below({100, 100, 200, 120});
     c.change(request);
-    EXPECT_EQ(show(place_popup(request)), show(c.expected)) << c.what;
+    EXPECT_EQ(placement_text(place_popup(request)), placement_text(c.expected)) << c.what;
   }
 }

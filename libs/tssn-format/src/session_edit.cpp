@@ -119,6 +119,14 @@ std::expected<std::uint64_t, std::string> add_memory_location(Session& session, 
   return id;
 }
 
+const Track* find_track(const TrackList& tracks, std::uint64_t id) {
+  return tracks.find_if([id](const Track& t) { return t.id == id; });
+}
+
+Track* find_track(TrackList& tracks, std::uint64_t id) {
+  return tracks.find_if([id](const Track& t) { return t.id == id; });
+}
+
 Track* find_track_by_name(Session& session, std::string_view name) {
   if (Track* exact = session.tracks.find_if([&](const Track& t) { return t.name == name; }))
     return exact;

@@ -52,7 +52,7 @@ TransientMemo& memo() {
   return instance;
 }
 
-bool is_audio(const tssn::Clip& clip) { return clip.content.kind == tssn::ClipContent::Kind::Audio; }
+bool holds_audio(const tssn::Clip& clip) { return clip.content.kind == tssn::ClipContent::Kind::Audio; }
 
 MemoEntry memo_key(const tssn::Session& session, const tssn::Track& track, std::int64_t start,
                    std::int64_t end) {
@@ -60,7 +60,7 @@ MemoEntry memo_key(const tssn::Session& session, const tssn::Track& track, std::
   for (const auto& clip : active_clips(track)) {
     if (!(clip.start < end && clip_end(clip) > start)) continue;
     key.clips.push_back(clip);
-    if (is_audio(clip)) {
+    if (holds_audio(clip)) {
       const auto at = session.source_audio.find(clip.content.source);
       key.sources.push_back(at == session.source_audio.end() ? nullptr : at->second);
     }
@@ -147,7 +147,7 @@ std::optional<std::int64_t> nearest_transient(const tssn::Session& session,
   const std::int64_t margin = base::round_to_i64(0.25 * rate);
   for (const tssn::Track* track : tracks) {
     for (const auto& clip : active_clips(*track)) {
-      if (!is_audio(clip)) continue;
+      if (!holds_audio(clip)) continue;
       const std::int64_t cs = clip.start;
       const std::int64_t ce = clip_end(clip);
       std::int64_t lo = 0, hi = 0;

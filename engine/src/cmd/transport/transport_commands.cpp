@@ -99,7 +99,7 @@ Result locate_command(Engine& engine, const Json& params) {
 
 Result status(Engine& engine, const Json&) { return transport_state_json(engine.transport); }
 
-constexpr CommandSpec row(std::optional<std::string_view> shortcut, std::string_view id,
+constexpr CommandSpec transport_row(std::optional<std::string_view> shortcut, std::string_view id,
                           std::string_view title, MenuPath menu, std::string_view params,
                           CommandHandler run) {
   return command_row(shortcut, id, title, menu, params, always_available, CommandFlags::Journaled,
@@ -107,19 +107,19 @@ constexpr CommandSpec row(std::optional<std::string_view> shortcut, std::string_
 }
 
 constexpr CommandSpec kTransportRows[] = {
-    row("Space", "transport.play", "Play", {}, "{from?: position}", play),
-    row("Space", "transport.stop", "Stop", {}, "{}", stop),
-    row("Space", "transport.toggle", "Play/Stop", {}, "{}", toggle),
-    row("Cmd+Space", "transport.record", "Record", {}, "{}", record),
-    row(std::nullopt, "transport.pause", "Pause", {}, "{}", pause),
-    row("Shift+Space", "transport.half_speed", "Half-Speed Playback", {}, "{}", half_speed),
-    row("Alt+[", "transport.play_selection", "Play Edit", {"Edit", "Selection"}, "{}", play_selection),
-    row("Home", "transport.rtz", "Return to Zero", {}, "{}", return_to_zero),
-    row("End", "transport.go_to_end", "Go to End", {}, "{}", go_to_end),
-    row(std::nullopt, "transport.rewind", "Rewind", {}, "{seconds?: 1}", rewind),
-    row(std::nullopt, "transport.fast_forward", "Fast Forward", {}, "{seconds?: 1}", fast_forward),
-    row(std::nullopt, "transport.locate", "Locate", {}, "{at: position}", locate_command),
-    row(std::nullopt, "transport.status", "Transport Status", {}, "{}", status),
+    transport_row("Space", "transport.play", "Play", {}, "{from?: position}", play),
+    transport_row("Space", "transport.stop", "Stop", {}, "{}", stop),
+    transport_row("Space", "transport.toggle", "Play/Stop", {}, "{}", toggle),
+    transport_row("Cmd+Space", "transport.record", "Record", {}, "{}", record),
+    transport_row(std::nullopt, "transport.pause", "Pause", {}, "{}", pause),
+    transport_row("Shift+Space", "transport.half_speed", "Half-Speed Playback", {}, "{}", half_speed),
+    transport_row("Alt+[", "transport.play_selection", "Play Edit", {"Edit", "Selection"}, "{}", play_selection),
+    transport_row("Home", "transport.rtz", "Return to Zero", {}, "{}", return_to_zero),
+    transport_row("End", "transport.go_to_end", "Go to End", {}, "{}", go_to_end),
+    transport_row(std::nullopt, "transport.rewind", "Rewind", {}, "{seconds?: 1}", rewind),
+    transport_row(std::nullopt, "transport.fast_forward", "Fast Forward", {}, "{seconds?: 1}", fast_forward),
+    transport_row(std::nullopt, "transport.locate", "Locate", {}, "{at: position}", locate_command),
+    transport_row(std::nullopt, "transport.status", "Transport Status", {}, "{}", status),
 };
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 
 using vst3_host::Vst3PluginInfo;
 
-Vst3PluginInfo plugin(std::string name, std::filesystem::path path) {
+Vst3PluginInfo plugin_info(std::string name, std::filesystem::path path) {
   Vst3PluginInfo info;
   info.id = "vst3:00FF" + name;
   info.class_id = "00FF" + name;
@@ -46,7 +46,7 @@ class Vst3Listing : public ::testing::Test {
 
 TEST_F(Vst3Listing, ListsWhatTheHostKnowsAndRescansOnlyOnTrue) {
   EXPECT_EQ(list(Json::object()), Json::array());
-  installed.push_back(plugin("Echo", "/usr/lib/vst3/Echo.vst3"));
+  installed.push_back(plugin_info("Echo", "/usr/lib/vst3/Echo.vst3"));
   EXPECT_EQ(list({{"rescan", "yes"}}), Json::array());
   EXPECT_EQ(list({{"rescan", 1}}), Json::array());
   EXPECT_EQ(scans, 1);
@@ -65,7 +65,7 @@ TEST_F(Vst3Listing, ListsWhatTheHostKnowsAndRescansOnlyOnTrue) {
 }
 
 TEST_F(Vst3Listing, AnUnwritablePathIsAnInternalError) {
-  installed.push_back(plugin("Bad", std::filesystem::path(std::string("/usr/lib/vst3/\xff.vst3"))));
+  installed.push_back(plugin_info("Bad", std::filesystem::path(std::string("/usr/lib/vst3/\xff.vst3"))));
   auto listed = list({{"rescan", true}});
   ASSERT_FALSE(listed);
   EXPECT_EQ(to_text(listed.error()),

@@ -107,4 +107,7 @@ std::expected<base::FileHandle, OpenFailure> open_granted_file(std::string_view 
 std::expected<base::FileHandle, std::string> open_checked_file(std::string_view path, FileAccess access,
                                                                int flags, mode_t mode = 0644);
 
+// The system's sentence for an errno value, such as "No such file or directory".
+std::string errno_text(int error);
+
 }  // namespace tessaphon::engine

@@ -43,6 +43,10 @@ std::expected<std::uint64_t, std::string> add_memory_location(Session& session, 
                                                               LocationKind kind, std::int64_t start,
                                                               std::int64_t end);
 
+// The track `id`, or none. The mutable form makes that track the list's own copy.
+const Track* find_track(const TrackList& tracks, std::uint64_t id);
+Track* find_track(TrackList& tracks, std::uint64_t id);
+
 // The first track named exactly `name`, else the first whose name matches with ASCII letters in
 // any case.
 Track* find_track_by_name(Session& session, std::string_view name);
