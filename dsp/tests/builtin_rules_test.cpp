@@ -147,6 +147,7 @@ TEST(BuiltinRules, TheSharedDefaults) {
     EXPECT_EQ(p->editor_handle(), nullptr);
     EXPECT_EQ(p->state_handle(), nullptr);
     auto sample = std::make_shared<const SampleSource>(std::vector<std::vector<float>>{{0.5f}}, 48000.0f);
+    if (id == "sampler") continue;  // the one built-in that takes a sample
     EXPECT_FALSE(p->load_sample(sample)) << id;
     EXPECT_EQ(sample.use_count(), 1) << id << ": keeps no reference";
   }

@@ -100,8 +100,15 @@ TEST(BuiltinCatalogue, LooksIdsUpExactly) {
   EXPECT_EQ(plugin_param_by_id(*builtin_descriptor("compressor"), "thresh"), nullptr);
 }
 
-TEST(BuiltinCatalogue, FactoryAnswersNothingForInstrumentsYet) {
-  for (const char* id : {"subtractive_synth", "drum_synth", "sampler"}) EXPECT_EQ(create_builtin_plugin(id), nullptr) << id;
+TEST(BuiltinCatalogue, FactoryMakesEveryBuiltinIncludingTheInstruments) {
+  for (const auto& d : builtin_descriptors()) {
+    const auto p = create_builtin_plugin(d.id);
+    ASSERT_NE(p, nullptr) << d.id;
+    EXPECT_EQ(p->descriptor().id, d.id);
+    EXPECT_EQ(p->descriptor().params.size(), d.params.size()) << d.id;
+  }
+  for (const char* id : {"subtractive_synth", "drum_synth", "sampler"})
+    EXPECT_TRUE(create_builtin_plugin(id)->descriptor().is_instrument) << id;
 }
 
 const ParamInfo& param_of(const char* plugin, const char* param) {

@@ -13,6 +13,9 @@
 #include "dynamics_plugins.hpp"
 #include "eq_plugin.hpp"
 #include "utility_plugins.hpp"
+#include "drum_synth.hpp"
+#include "sampler.hpp"
+#include "subtractive_synth.hpp"
 
 namespace tessaphon::dsp {
 
@@ -48,8 +51,11 @@ PluginBox create_builtin_plugin(std::string_view id) {
     case Builtin::DcOffsetRemoval: return std::make_unique<DcOffsetRemovalPlugin>();
     case Builtin::Dither: return std::make_unique<DitherPlugin>();
     case Builtin::SignalGenerator: return std::make_unique<SignalGeneratorPlugin>();
-    default: return nullptr;  // not available yet
+    case Builtin::SubtractiveSynth: return std::make_unique<SubtractiveSynthPlugin>();
+    case Builtin::DrumSynth: return std::make_unique<DrumSynthPlugin>();
+    case Builtin::Sampler: return std::make_unique<SamplerPlugin>();
   }
+  return nullptr;
 }
 
 }  // namespace tessaphon::dsp
