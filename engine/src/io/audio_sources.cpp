@@ -97,9 +97,7 @@ std::expected<std::uint64_t, std::string> conform_sample_rate(tssn::Session& ses
                                                               std::optional<std::string> path,
                                                               tssn::SourceFormat format) {
   if (audio.sample_rate != 0 && audio.sample_rate != session.sample_rate) {
-    for (auto& channel : audio.channels) {
-      channel = dsp::resample_windowed_sinc(channel, audio.sample_rate, session.sample_rate);
-    }
+    audio.channels = dsp::resample_windowed_sinc(audio.channels, audio.sample_rate, session.sample_rate);
     audio.sample_rate = session.sample_rate;
   }
   return add_audio_source(session, name, tssn::build_source_audio(std::move(audio)), std::move(path), format);
@@ -120,7 +118,7 @@ std::expected<audio::DecodedAudio, ConformRefusal> conform_audio_for_import(audi
     return std::unexpected(ConformRefusal{ConformRefusal::Kind::TooLarge, rate, target_rate});
   }
   if (rate != target_rate) {
-    for (auto& channel : audio.channels) channel = dsp::resample_windowed_sinc(channel, rate, target_rate);
+    audio.channels = dsp::resample_windowed_sinc(audio.channels, rate, target_rate);
     audio.sample_rate = target_rate;
   }
   return audio;
