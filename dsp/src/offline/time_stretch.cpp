@@ -1,0 +1,156 @@
+#include "tessaphon/dsp/offline/time_stretch.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "tessaphon/dsp/plugins/conversions.hpp"
+#include "tessaphon/dsp/resample.hpp"
+
+namespace tessaphon::dsp {
+namespace {
+
+using Channels = std::vector<std::vector<float>>;
+
+std::size_t longest(std::span<const std::vector<float>> channels) {
+  std::size_t n = 0;
+  for (const auto& c : channels) n = std::max(n, c.size());
+  return n;
+}
+
+std::size_t capped_round(double value) {
+  const double r = std::round(value);
+  if (!(r > 0.0)) return 0;
+  return r >= static_cast<double>(kMaxOfflineLength) ? kMaxOfflineLength : static_cast<std::size_t>(r);
+}
+
+// How alike the mono signal is at `candidate` and at `templ` over every second sample of half a
+// window, with the candidate's energy taken out.
+double similarity(const std::vector<float>& mono, std::int64_t templ, std::int64_t candidate, std::int64_t half) {
+  const auto n = static_cast<std::int64_t>(mono.size());
+  auto at = [&](std::int64_t i) { return i >= 0 && i < n ? static_cast<double>(mono[static_cast<std::size_t>(i)]) : 0.0; };
+  double cross = 0.0, energy = 0.0;
+  for (std::int64_t m = 0; m < half; m += 2) {
+    const double s = at(candidate + m);
+    cross += at(templ + m) * s;
+    energy += s * s;
+  }
+  return cross / std::sqrt(1e-9 + energy);
+}
+
+}  // namespace
+
+Channels copy_to_length(std::span<const std::vector<float>> channels, std::size_t length) {
+  Channels out;
+  out.reserve(channels.size());
+  for (const auto& c : channels) {
+    out.emplace_back(length, 0.0f);
+    std::copy_n(c.begin(), std::min(length, c.size()), out.back().begin());
+  }
+  return out;
+}
+
+Channels time_stretch(std::span<const std::vector<float>> channels, double ratio, float rate) {
+  ratio = std::isfinite(ratio) ? std::clamp(ratio, 0.1, 10.0) : 1.0;
+  const std::size_t len = longest(channels);
+  const std::size_t out_len = capped_round(static_cast<double>(len) * ratio);
+  if (std::abs(ratio - 1.0) < 1e-9) return copy_to_length(channels, out_len);
+
+  const float r = sanitize_rate(rate);
+  const auto tol = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(0.01 * r)), 8, 2048);
+  std::size_t n = static_cast<std::size_t>(std::floor(0.04 * r));
+  n = std::clamp<std::size_t>(n - n % 2, 64, 8192);
+  const std::size_t h = n / 2;
+  std::vector<float> window(n);
+  for (std::size_t i = 0; i < n; ++i)
+    window[i] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n)));
+
+  std::vector<float> mono(len, 0.0f);
+  if (!channels.empty()) {
+    for (const auto& c : channels)
+      for (std::size_t i = 0; i < c.size(); ++i) mono[i] += c[i];
+    const float scale = 1.0f / static_cast<float>(channels.size());
+    for (float& x : mono) x *= scale;
+  }
+
+  Channels out(channels.size(), std::vector<float>(out_len + n, 0.0f));
+  std::vector<float> weight(out_len + n, 0.0f);
+  std::int64_t previous = 0;
+  const auto half = static_cast<std::int64_t>(h);
+  for (std::size_t k = 0, p = 0; p < out_len; ++k, p = k * h) {
+    std::int64_t start = 0;
+    if (k > 0) {
+      const auto w = static_cast<std::int64_t>(std::round(static_cast<double>(p) / ratio));
+      const std::int64_t lo = std::max<std::int64_t>(w - tol, 0), hi = w + tol;
+      const std::int64_t templ = previous + half;
+      std::int64_t best = w < 0 ? 0 : w;
+      if (lo <= hi) {
+        double best_score = -INFINITY;
+        bool found = false;
+        for (std::int64_t s = lo; s <= hi; s += 4) {
+          const double score = similarity(mono, templ, s, half);
+          if (!found || score > best_score) {
+            best = s;
+            best_score = score;
+            found = true;
+          }
+        }
+        const std::int64_t coarse = best;
+        for (std::int64_t s = std::max(lo, coarse - 3); s <= std::min(hi, coarse + 3); ++s) {
+          const double score = similarity(mono, templ, s, half);
+          if (score > best_score) {
+            best = s;
+            best_score = score;
+          }
+        }
+      }
+      start = best;
+    }
+    for (std::size_t c = 0; c < channels.size(); ++c) {
+      const auto& x = channels[c];
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t from = static_cast<std::size_t>(start) + i;
+        if (from < x.size()) out[c][p + i] += x[from] * window[i];
+      }
+    }
+    for (std::size_t i = 0; i < n; ++i) weight[p + i] += window[i];
+    previous = start;
+  }
+  for (auto& c : out) {
+    for (std::size_t i = 0; i < out_len; ++i)
+      if (weight[i] > 0.001f) c[i] /= weight[i];
+    c.resize(out_len);
+  }
+  return out;
+}
+
+Channels pitch_shift(std::span<const std::vector<float>> channels, float semitones, float rate) {
+  const float st = std::isfinite(semitones) ? std::clamp(semitones, -48.0f, 48.0f) : 0.0f;
+  if (std::abs(st) < 1e-4f) return Channels(channels.begin(), channels.end());
+  const double d = std::exp2(static_cast<double>(st) / 12.0);
+  Channels stretched;
+  if (d >= 0.1 && d <= 10.0) {
+    stretched = time_stretch(channels, d, rate);
+  } else {
+    const Channels once = time_stretch(channels, std::sqrt(d), rate);
+    stretched = time_stretch(once, std::sqrt(d), rate);
+  }
+  const std::size_t s = longest(channels);
+  const std::size_t e = longest(stretched);
+  Channels out;
+  if (s == 0 || e == 0) {
+    for (const auto& c : channels) out.emplace_back(c.size(), 0.0f);
+    return out;
+  }
+  const double ratio = static_cast<double>(s) / static_cast<double>(e);
+  if (std::isnormal(ratio)) {
+    const SincTable table = make_sinc_table(resample_cutoff(ratio));
+    for (const auto& c : stretched) out.push_back(resample_direct(c, s, table, ratio));
+  } else {
+    out = copy_to_length(stretched, s);
+  }
+  for (std::size_t c = 0; c < out.size() && c < channels.size(); ++c) out[c].resize(channels[c].size());
+  return out;
+}
+
+}  // namespace tessaphon::dsp
