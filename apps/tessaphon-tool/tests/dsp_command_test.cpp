@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -185,6 +186,186 @@ TEST(ToolDsp, RefusesUnknownNamesWithOneSentence) {
     EXPECT_EQ(run.err, c.sentence + "\n");
     EXPECT_EQ(run.out, "") << c.sentence;
   }
+}
+
+
+// A 32-bit float WAV of the channels at `rate`.
+void write_float_wav(const fs::path& path, const std::vector<std::vector<float>>& channels, std::uint32_t rate) {
+  tessaphon::audio::WavHeaderArgs header;
+  header.channels = channels.size();
+  header.sample_rate = rate;
+  header.bits_per_sample = 32;
+  header.is_float = true;
+  const std::size_t frames = channels.empty() ? 0 : channels[0].size();
+  auto bytes = tessaphon::audio::build_wav_header(header, frames);
+  ASSERT_TRUE(bytes.has_value());
+  for (std::size_t i = 0; i < frames; ++i)
+    for (const auto& channel : channels) {
+      std::uint32_t bits;
+      std::memcpy(&bits, &channel[i], 4);
+      for (int b = 0; b < 4; ++b) bytes->push_back(static_cast<std::uint8_t>(bits >> (8 * b)));
+    }
+  write_file(path, *bytes);
+}
+
+tessaphon::audio::DecodedAudio read_wav(const fs::path& path) {
+  const std::string written = read_text(path);
+  const std::vector<std::uint8_t> bytes(written.begin(), written.end());
+  auto decoded = tessaphon::audio::decode_audio_file(bytes, std::string_view("wav"));
+  EXPECT_TRUE(decoded.has_value()) << path;
+  return decoded ? *decoded : tessaphon::audio::DecodedAudio{};
+}
+
+std::vector<float> sine(std::size_t frames, double amp, double freq = 1000.0, double rate = 48000.0) {
+  std::vector<float> x(frames);
+  for (std::size_t i = 0; i < frames; ++i) x[i] = static_cast<float>(amp * std::sin(2.0 * M_PI * freq * i / rate));
+  return x;
+}
+
+nlohmann::json run_json(const std::vector<std::string>& args) {
+  const ToolRun run = run_tool(args);
+  EXPECT_EQ(run.status, 0) << args[1] << ": " << run.err;
+  EXPECT_EQ(run.err, "") << args[1];
+  return run.status == 0 ? nlohmann::json::parse(run.out) : nlohmann::json{};
+}
+
+TEST(ToolDsp, RenderPlaysNotesAtTheirFrames) {
+  TempDir dir;
+  const auto out = (dir.path() / "drums.wav").string();
+  const auto json = run_json({"dsp", "render", "drum_synth", "--seconds", "0.5", "--channels", "3", "--rate", "44100",
+                              "--note", "1000:36:127", "level=0", out});
+  EXPECT_EQ(json.at("frames"), 22050);
+  EXPECT_EQ(json.at("channels"), 3);
+  const auto audio = read_wav(out);
+  EXPECT_EQ(audio.sample_rate, 44100u);
+  ASSERT_EQ(audio.channels.size(), 3u);
+  ASSERT_EQ(audio.channels[0].size(), 22050u);
+  for (std::size_t i = 0; i < 1000; ++i) ASSERT_EQ(audio.channels[0][i], 0.0f) << i;
+  EXPECT_NE(audio.channels[0][1000], 0.0f) << "the hit starts on its frame";
+  EXPECT_EQ(audio.channels[2], audio.channels[0]);
+
+  // The sampler takes a sample file at its own rate: a constant sample comes out at its level.
+  write_float_wav(dir.path() / "dc.wav", {std::vector<float>(8000, 0.5f)}, 24000);
+  const auto sampled = run_json({"dsp", "render", "sampler", "--sample", (dir.path() / "dc.wav").string(), "--seconds",
+                                 "0.1", "--note", "0:60:127", "attack=0.1", "velocity=0", (dir.path() / "s.wav").string()});
+  EXPECT_EQ(sampled.at("sample_loaded"), true);
+  EXPECT_NEAR(sampled.at("peak").get<double>(), 0.5, 1e-6);
+}
+
+TEST(ToolDsp, OfflineAndNormalizeKeepTheClipLength) {
+  TempDir dir;
+  const auto in = (dir.path() / "in.wav").string();
+  write_float_wav(in, {sine(5000, 0.25), sine(5000, 0.5, 500.0)}, 48000);
+  const auto offline = run_json({"dsp", "offline", "maximizer", "threshold=-12", in, (dir.path() / "o.wav").string()});
+  EXPECT_EQ(offline.at("frames"), 5000);
+  EXPECT_GT(offline.at("latency").get<int>(), 0);
+  run_json({"dsp", "offline", "gain", "gain=-6.0206", in, (dir.path() / "g.wav").string()});
+  const auto g = read_wav(dir.path() / "g.wav");
+  ASSERT_EQ(g.channels.size(), 2u);
+  EXPECT_NEAR(g.channels[1][100], sine(5000, 0.25, 500.0)[100], 1e-4f);
+
+  const auto normal = run_json({"dsp", "normalize", "--target-db", "-6.0206", in, (dir.path() / "n.wav").string()});
+  EXPECT_NEAR(normal.at("peak_before").get<double>(), 0.5, 1e-3);
+  EXPECT_NEAR(normal.at("peak_after").get<double>(), 0.5, 1e-3);
+  const auto n = read_wav(dir.path() / "n.wav");
+  EXPECT_NEAR(n.channels[0][12], sine(5000, 0.25)[12], 1e-4f) << "one gain for both channels";
+}
+
+TEST(ToolDsp, LoudnessReportsLevelsAndPeaks) {
+  TempDir dir;
+  const auto in = (dir.path() / "in.wav").string();
+  write_float_wav(in, {sine(96000, 1.0), std::vector<float>(96000, 0.0f)}, 48000);
+  const auto json = run_json({"dsp", "loudness", in});
+  EXPECT_NEAR(json.at("integrated").get<double>(), -3.01, 0.1);
+  EXPECT_NEAR(json.at("max_momentary").get<double>(), -3.01, 0.1);
+  EXPECT_NEAR(json.at("peak").get<double>(), 1.0, 1e-4);
+  EXPECT_GE(json.at("true_peak").get<double>(), json.at("peak").get<double>());
+}
+
+TEST(ToolDsp, TimeBaseChangesWriteTheirLengths) {
+  TempDir dir;
+  const auto in = (dir.path() / "in.wav").string();
+  write_float_wav(in, {sine(4800, 0.5, 440.0), sine(4800, 0.5, 440.0)}, 48000);
+  struct Case {
+    std::vector<std::string> words;
+    int frames;
+    int rate;
+  };
+  const Case cases[] = {
+      {{"resample", "--rate", "44100"}, 4410, 44100},
+      {{"resample", "--rate", "48000"}, 4800, 48000},
+      {{"stretch", "--ratio", "2"}, 9600, 48000},
+      {{"pitch", "--semitones", "7"}, 4800, 48000},
+      {{"speed-ramp", "--change", "0", "--selection", "1"}, 7200, 48000},
+      {{"speed-ramp", "--change", "1", "--selection", "0", "--fades", "0"}, 4800, 48000},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"dsp"};
+    args.insert(args.end(), c.words.begin(), c.words.end());
+    args.push_back(in);
+    args.push_back((dir.path() / "out.wav").string());
+    const auto json = run_json(args);
+    EXPECT_EQ(json.at("frames"), c.frames) << c.words[0];
+    EXPECT_EQ(json.at("rate"), c.rate) << c.words[0];
+    const auto out = read_wav(dir.path() / "out.wav");
+    EXPECT_EQ(out.sample_rate, static_cast<std::uint32_t>(c.rate));
+    ASSERT_EQ(out.channels.size(), 2u);
+    EXPECT_EQ(out.channels[0].size(), static_cast<std::size_t>(c.frames)) << c.words[0];
+  }
+}
+
+TEST(ToolDsp, TransientsAndStripSilenceFindTheirPlaces) {
+  TempDir dir;
+  const auto in = (dir.path() / "clicks.wav").string();
+  std::vector<float> x(96000, 0.0f);
+  x[24000] = 1.0f;
+  x[72000] = 1.0f;
+  write_float_wav(in, {x}, 48000);
+  EXPECT_EQ(run_json({"dsp", "transients", in}).at("positions"), nlohmann::json({23977, 71977}));
+  EXPECT_EQ(run_json({"dsp", "transients", "--sensitivity", "0", in}).at("positions").size(), 2u);
+  const auto silence = run_json({"dsp", "strip-silence", "--threshold-db", "-20", "--min-length", "100", "--pad-before",
+                                 "5", "--pad-after", "10", in});
+  EXPECT_EQ(silence.at("regions"), nlohmann::json({{23995, 24011}, {71995, 72011}}));
+}
+
+TEST(ToolDsp, OfflineSubcommandsRefuseBadInputInOneSentence) {
+  TempDir dir;
+  const auto missing = (dir.path() / "missing.wav").string();
+  const auto junk = (dir.path() / "junk.wav").string();
+  write_file(junk, {'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o'});
+  const auto out = (dir.path() / "out.wav").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string sentence;
+  };
+  const Case cases[] = {
+      {{"loudness", missing}, "Could not open \"" + missing + "\" for reading."},
+      {{"transients", missing}, "Could not open \"" + missing + "\" for reading."},
+      {{"resample", "--rate", "44100", missing, out}, "Could not open \"" + missing + "\" for reading."},
+      {{"offline", "gain", missing, out}, "Could not open \"" + missing + "\" for reading."},
+      {{"render", "sampler", "--sample", missing, out}, "Could not open \"" + missing + "\" for reading."},
+      {{"normalize", "--target-db", "0", junk, out}, ""},
+      {{"normalize", junk, out}, "The option \"--target-db\" is required."},
+      {{"stretch", "--ratio", "x", junk, out}, "The option \"--ratio\" needs a number."},
+      {{"pitch", "--octaves", "1", junk, out}, "Unknown option \"--octaves\"."},
+      {{"resample", "--rate", "0", junk, out}, "The option \"--rate\" needs a whole rate from 1 to 1536000 Hz."},
+      {{"render", "drum_synth", "--channels", "65", out}, "The option \"--channels\" needs a whole number from 1 to 64."},
+      {{"render", "drum_synth", "--seconds", "nan", out}, "The option \"--seconds\" needs a length from 0 to 3600 seconds."},
+      {{"offline", "no_such", junk, out}, "Unknown built-in plug-in \"no_such\"."},
+      {{"strip-silence", "--threshold-db", "-40", junk}, "The option \"--min-length\" is required."},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"dsp"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ToolRun run = run_tool(args);
+    EXPECT_EQ(run.status, 1) << c.args[0];
+    EXPECT_EQ(run.out, "") << c.args[0];
+    ASSERT_FALSE(run.err.empty()) << c.args[0];
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    if (!c.sentence.empty()) EXPECT_EQ(run.err, c.sentence + "\n");
+    else EXPECT_TRUE(run.err.starts_with("Could not read \"" + junk + "\": ")) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(out)) << "nothing is written after a refusal";
 }
 
 }  // namespace
