@@ -30,7 +30,9 @@ float peak(const std::vector<float>& x, std::size_t from, std::size_t to) {
   return p;
 }
 
-float c_of(double seconds) { return static_cast<float>(std::exp(-6.9077554 / (seconds * 48000.0))); }
+float c_of(double seconds) {
+  return static_cast<float>(std::exp(-6.9077554 / (seconds * 48000.0)));
+}
 
 TEST(DrumSynth, NotesPickTheirSoundAndOthersAreIgnored) {
   struct Case {
@@ -38,14 +40,17 @@ TEST(DrumSynth, NotesPickTheirSoundAndOthersAreIgnored) {
     std::int32_t kind;
     float freq_end;
   };
-  const Case cases[] = {{36, 0, 48}, {40, 1, 185}, {39, 2, 0}, {44, 3, 0}, {46, 4, 0}, {45, 5, 110},
-                        {50, 5, 196}, {57, 6, 0}, {59, 7, 0}, {34, -1, 0}, {60, -1, 0}};
+  const Case cases[] = {{36, 0, 48}, {40, 1, 185}, {39, 2, 0},   {44, 3, 0},
+                        {46, 4, 0},  {45, 5, 110}, {50, 5, 196}, {57, 6, 0},
+                        {59, 7, 0},  {34, -1, 0},  {60, -1, 0}};
   for (const Case c : cases) {
     auto d = prepared();
     d.note_on(0, c.note, 100);
     run(d, 2, 1);
     EXPECT_EQ(d.voices()[0].kind, c.kind) << static_cast<int>(c.note);
-    if (c.kind >= 0) EXPECT_FLOAT_EQ(d.voices()[0].freq_end, c.freq_end) << static_cast<int>(c.note);
+    if (c.kind >= 0) {
+      EXPECT_FLOAT_EQ(d.voices()[0].freq_end, c.freq_end) << static_cast<int>(c.note);
+    }
   }
 }
 
@@ -140,7 +145,8 @@ TEST(DrumSynth, PlayingAndQueuingAllocateNothing) {
   std::size_t allocations = 0;
   {
     testing::AudioThreadScope scope;
-    for (int i = 0; i < 600; ++i) d.note_on(static_cast<std::size_t>(i), static_cast<std::uint8_t>(35 + i % 25), 100);
+    for (int i = 0; i < 600; ++i)
+      d.note_on(static_cast<std::size_t>(i), static_cast<std::uint8_t>(35 + i % 25), 100);
     d.all_notes_off();
     for (int i = 0; i < 3; ++i) d.process(out, 512);
     allocations = scope.allocations();

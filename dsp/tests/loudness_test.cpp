@@ -13,20 +13,24 @@ namespace {
 
 using Channels = std::vector<std::vector<float>>;
 
-std::vector<float> sine(std::size_t frames, double amp = 1.0, double freq = 1000.0, double rate = 48000.0) {
+std::vector<float> sine(std::size_t frames, double amp = 1.0, double freq = 1000.0,
+                        double rate = 48000.0) {
   std::vector<float> x(frames);
-  for (std::size_t i = 0; i < frames; ++i) x[i] = static_cast<float>(amp * std::sin(2.0 * std::numbers::pi * freq * i / rate));
+  for (std::size_t i = 0; i < frames; ++i)
+    x[i] = static_cast<float>(amp * std::sin(2.0 * std::numbers::pi * freq * i / rate));
   return x;
 }
 
-LoudnessMeter measured(const Channels& audio, float rate = 48000.0f, std::span<const SpeakerRole> roles = {}) {
+LoudnessMeter measured(const Channels& audio, float rate = 48000.0f,
+                       std::span<const SpeakerRole> roles = {}) {
   auto m = new_loudness_meter(audio.size(), rate, roles);
   // Fed in uneven blocks, as a bounce would.
   const std::size_t frames = audio.empty() ? 0 : audio[0].size();
   Channels block(audio.size());
   for (std::size_t start = 0; start < frames; start += 777) {
     const std::size_t n = std::min<std::size_t>(777, frames - start);
-    for (std::size_t c = 0; c < audio.size(); ++c) block[c].assign(audio[c].begin() + start, audio[c].begin() + start + n);
+    for (std::size_t c = 0; c < audio.size(); ++c)
+      block[c].assign(audio[c].begin() + start, audio[c].begin() + start + n);
     loudness_meter_process(m, block, n);
   }
   return m;
@@ -49,7 +53,8 @@ TEST(Loudness, FullScaleSinesReadTheirReferenceLevels) {
     const auto m = measured(c.audio);
     EXPECT_NEAR(integrated_loudness(m), c.lufs, 0.1f) << c.what;
   }
-  EXPECT_NEAR(measured({sine(three_s, 1.0, 1000.0, 44100.0)}, 44100.0f).max_momentary, -3.01f, 0.1f);
+  EXPECT_NEAR(measured({sine(three_s, 1.0, 1000.0, 44100.0)}, 44100.0f).max_momentary, -3.01f,
+              0.1f);
 }
 
 TEST(Loudness, TheRelativeGateLeavesQuietPassagesOut) {
@@ -58,7 +63,8 @@ TEST(Loudness, TheRelativeGateLeavesQuietPassagesOut) {
   loud.insert(loud.end(), quiet.begin(), quiet.end());
   // Ungated the mean would read about -11.5 LUFS. Gated, the 17 loud blocks and the 3 that straddle
   // the change remain: mean energy (17 + 0.75 + 0.5 + 0.25) / 20 of the loud level.
-  EXPECT_NEAR(integrated_loudness(measured({loud})), -3.01f + 10.0f * std::log10(18.5f / 20.0f), 0.03f);
+  EXPECT_NEAR(integrated_loudness(measured({loud})), -3.01f + 10.0f * std::log10(18.5f / 20.0f),
+              0.03f);
 }
 
 TEST(Loudness, UnderFourHundredMillisecondsHasNoLoudnessButAPeak) {
@@ -91,8 +97,14 @@ TEST(Loudness, SpeakerRolesWeighTheChannelsOfAnyFormat) {
   using R = SpeakerRole;
   const R five_one[] = {R::Left, R::Right, R::Centre, R::Lfe, R::LeftSurround, R::RightSurround};
   const R six_zero[] = {R::Left, R::Right, R::Centre, R::LeftSurround, R::RightSurround, R::Other};
-  const R seven_one[] = {R::Left, R::Right, R::Centre, R::Lfe, R::LeftSideSurround, R::RightSideSurround,
-                         R::LeftSurround, R::RightSurround};
+  const R seven_one[] = {R::Left,
+                         R::Right,
+                         R::Centre,
+                         R::Lfe,
+                         R::LeftSideSurround,
+                         R::RightSideSurround,
+                         R::LeftSurround,
+                         R::RightSurround};
   const float surround = 10.0f * std::log10(1.41f);
   struct Case {
     const char* what;
@@ -119,8 +131,10 @@ TEST(Loudness, SpeakerRolesWeighTheChannelsOfAnyFormat) {
     Channels audio(c.channels, std::vector<float>(96000));
     audio[c.loud] = sine(96000, 0.5);
     const auto m = measured(audio, 48000.0f, c.roles);
-    if (c.silent) EXPECT_EQ(integrated_loudness(m), -144.0f) << c.what;
-    else EXPECT_NEAR(integrated_loudness(m), front + c.offset, 0.02f) << c.what;
+    if (c.silent)
+      EXPECT_EQ(integrated_loudness(m), -144.0f) << c.what;
+    else
+      EXPECT_NEAR(integrated_loudness(m), front + c.offset, 0.02f) << c.what;
     EXPECT_NEAR(m.true_peak, 0.5f, 0.01f) << c.what << ": every channel counts for the peak";
   }
 }

@@ -13,7 +13,8 @@ namespace {
 
 using Channels = std::vector<std::vector<float>>;
 
-const PluginDescriptor kProbeDescriptor{"probe", "Probe", "Probe", {}, PluginCategory::Other, false, false};
+const PluginDescriptor kProbeDescriptor{"probe", "Probe", "Probe", {}, PluginCategory::Other,
+                                        false,   false};
 
 // Delays by `latency` samples, doubles, turns inputs of exactly 7 into NaN, and records the block
 // sizes it is given.
@@ -71,7 +72,8 @@ TEST(RenderThroughPlugin, LatencyIsRemovedAndTheLengthKept) {
   for (const auto& channel : out) ASSERT_EQ(channel.size(), 1500u);
   for (std::size_t i = 0; i < 1500; ++i) {
     ASSERT_FLOAT_EQ(out[0][i], 2.0f * in[0][i]) << i;
-    ASSERT_FLOAT_EQ(out[1][i], i < 700 ? 2.0f * in[1][i] : 0.0f) << "fed zeros past its end, at " << i;
+    ASSERT_FLOAT_EQ(out[1][i], i < 700 ? 2.0f * in[1][i] : 0.0f)
+        << "fed zeros past its end, at " << i;
   }
 }
 
@@ -107,7 +109,8 @@ TEST(Normalize, OneGainForAllChannels) {
     float gain;
   };
   const Case cases[] = {
-      {-0.1f, 0.98855f / 0.5f}, {NAN, 2.0f}, {40.0f, 15.8489f / 0.5f}, {-200.0f, 0.0f}, {-6.0206f, 1.0f},
+      {-0.1f, 0.98855f / 0.5f}, {NAN, 2.0f},      {40.0f, 15.8489f / 0.5f},
+      {-200.0f, 0.0f},          {-6.0206f, 1.0f},
   };
   for (const Case c : cases) {
     Channels audio = {{0.5f, -0.25f}, {0.1f, NAN}};
@@ -119,7 +122,8 @@ TEST(Normalize, OneGainForAllChannels) {
   Channels silence = {{0.0f, 0.0f}, {}};
   normalize_channels(silence, 0.0f);
   EXPECT_EQ(silence, (Channels{{0.0f, 0.0f}, {}}));
-  Channels tiny = {{std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min()}};
+  Channels tiny = {
+      {std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min()}};
   normalize_channels(tiny, 0.0f);
   EXPECT_FLOAT_EQ(tiny[0][0], 1.0f) << "a gain too large for a float still normalises";
   EXPECT_FLOAT_EQ(tiny[0][1], -1.0f);

@@ -10,7 +10,8 @@ namespace {
 
 std::vector<float> tone(double freq, double rate, std::size_t frames, double amp = 0.5) {
   std::vector<float> x(frames);
-  for (std::size_t i = 0; i < frames; ++i) x[i] = static_cast<float>(amp * std::sin(2 * std::numbers::pi * freq * i / rate));
+  for (std::size_t i = 0; i < frames; ++i)
+    x[i] = static_cast<float>(amp * std::sin(2 * std::numbers::pi * freq * i / rate));
   return x;
 }
 
@@ -21,16 +22,17 @@ TEST(Resample, LengthsFollowTheRateRatio) {
     std::uint64_t expected;
   };
   const Case cases[] = {
-      {44100, 44100, 48000, 48000}, {48000, 48000, 44100, 44100}, {3, 8000, 1024000, 384},
-      {1, 44100, 48000, 1},          {0, 44100, 48000, 0},         {10, 0, 48000, 10},
-      {1001, 48000, 24000, 501},     {3000000, 1000, 192000, kMaxOfflineLength},
+      {44100, 44100, 48000, 48000}, {48000, 48000, 44100, 44100},
+      {3, 8000, 1024000, 384},      {1, 44100, 48000, 1},
+      {0, 44100, 48000, 0},         {10, 0, 48000, 10},
+      {1001, 48000, 24000, 501},    {3000000, 1000, 192000, kMaxOfflineLength},
   };
   for (const auto& c : cases) EXPECT_EQ(resampled_length(c.frames, c.from, c.to), c.expected);
 }
 
 TEST(Resample, EqualOrZeroRatesCopyEveryChannel) {
   const Channels in = {{1.0f, NAN, -2.0f}, {0.5f}};
-  for (const auto [from, to] : {std::pair{44100u, 44100u}, {0u, 48000u}, {48000u, 0u}}) {
+  for (const auto& [from, to] : {std::pair{44100u, 44100u}, {0u, 48000u}, {48000u, 0u}}) {
     const auto out = resample_windowed_sinc(in, from, to);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[1], in[1]);
@@ -55,8 +57,10 @@ TEST(Resample, ABankServesSmallFractionsAndTheDirectPathTheRest) {
   ASSERT_TRUE(bank.has_value());
   EXPECT_EQ(bank->up, 160u);
   EXPECT_EQ(bank->taps, 68u);
-  EXPECT_TRUE(plan_polyphase(44100, 47999, table).has_value()) << "the factor 7 leaves up = 6857, which fits";
-  EXPECT_FALSE(plan_polyphase(44100, 96001, table).has_value()) << "coprime rates would need 96001 phases";
+  EXPECT_TRUE(plan_polyphase(44100, 47999, table).has_value())
+      << "the factor 7 leaves up = 6857, which fits";
+  EXPECT_FALSE(plan_polyphase(44100, 96001, table).has_value())
+      << "coprime rates would need 96001 phases";
 }
 
 TEST(Resample, BankAndDirectPathAgree) {
@@ -76,14 +80,17 @@ TEST(Resample, ConstantsStayConstantOnBothPaths) {
   struct Case {
     std::uint32_t from, to;
   };
-  const Case cases[] = {{44100, 48000}, {48000, 44100}, {44100, 47999}, {44100, 96001}, {48000, 24000}, {22050, 96000}};
+  const Case cases[] = {{44100, 48000}, {48000, 44100}, {44100, 47999},
+                        {44100, 96001}, {48000, 24000}, {22050, 96000}};
   for (const Case c : cases) {
     const std::vector<float> dc(4000, 0.75f);
     const auto out = resample_windowed_sinc(Channels{dc}, c.from, c.to);
     const std::size_t n = out[0].size();
     ASSERT_EQ(n, resampled_length(4000, c.from, c.to));
-    for (std::size_t i = n / 8; i < n - n / 8; ++i) ASSERT_NEAR(out[0][i], 0.75f, 1e-4) << c.from << "->" << c.to << " at " << i;
-    EXPECT_LT(out[0][0], 0.99f * 0.75f) << "the edge is attenuated: samples beyond the ends count as zero";
+    for (std::size_t i = n / 8; i < n - n / 8; ++i)
+      ASSERT_NEAR(out[0][i], 0.75f, 1e-4) << c.from << "->" << c.to << " at " << i;
+    EXPECT_LT(out[0][0], 0.99f * 0.75f)
+        << "the edge is attenuated: samples beyond the ends count as zero";
   }
 }
 
@@ -100,7 +107,8 @@ TEST(Resample, DownsamplingRemovesWhatTheLowerRateCannotHold) {
   const auto in = tone(20000.0, 48000.0, 9600);
   const auto out = resample_windowed_sinc(Channels{in}, 48000, 24000);
   float peak = 0.0f;
-  for (std::size_t i = 500; i < out[0].size() - 500; ++i) peak = std::max(peak, std::abs(out[0][i]));
+  for (std::size_t i = 500; i < out[0].size() - 500; ++i)
+    peak = std::max(peak, std::abs(out[0][i]));
   EXPECT_LT(peak, 0.005f);
 }
 

@@ -14,14 +14,17 @@ namespace {
 
 using Audio = std::vector<std::vector<float>>;
 
-std::shared_ptr<const SampleSource> constant_sample(std::size_t channels, std::size_t frames, float rate = 48000.0f) {
+std::shared_ptr<const SampleSource> constant_sample(std::size_t channels, std::size_t frames,
+                                                    float rate = 48000.0f) {
   Audio data(channels);
-  for (std::size_t c = 0; c < channels; ++c) data[c].assign(frames, 0.25f * static_cast<float>(c + 1));
+  for (std::size_t c = 0; c < channels; ++c)
+    data[c].assign(frames, 0.25f * static_cast<float>(c + 1));
   return std::make_shared<const SampleSource>(std::move(data), rate);
 }
 
 // A sampler at 48 kHz on `outputs` channels whose notes reach full level within five frames.
-std::unique_ptr<SamplerPlugin> instant_sampler(std::size_t outputs, std::shared_ptr<const SampleSource> sample) {
+std::unique_ptr<SamplerPlugin> instant_sampler(std::size_t outputs,
+                                               std::shared_ptr<const SampleSource> sample) {
   auto s = std::make_unique<SamplerPlugin>();
   s->prepare(512, outputs, 48000.0f);
   s->set_param("attack", 0.1f);
@@ -30,7 +33,9 @@ std::unique_ptr<SamplerPlugin> instant_sampler(std::size_t outputs, std::shared_
   return s;
 }
 
-Audio block(std::size_t channels, std::size_t frames) { return Audio(channels, std::vector<float>(frames, 0.9f)); }
+Audio block(std::size_t channels, std::size_t frames) {
+  return Audio(channels, std::vector<float>(frames, 0.9f));
+}
 
 std::size_t first_sounding(const std::vector<float>& x) {
   for (std::size_t i = 0; i < x.size(); ++i)
@@ -75,8 +80,8 @@ TEST(Sampler, PitchFollowsKeyTrackingTransposeAndRates) {
   const Case cases[] = {
       {44100, 72, 1, 0, 0, 2.0 * 44100.0 / 48000.0},
       {48000, 48, 1, 0, 0, 0.5},
-      {48000, 84, 0, 0, 0, 1.0},       // without key tracking every note plays at the root
-      {48000, 84, 0, 12, 0, 2.0},      // shifted only by transpose
+      {48000, 84, 0, 0, 0, 1.0},   // without key tracking every note plays at the root
+      {48000, 84, 0, 12, 0, 2.0},  // shifted only by transpose
       {48000, 60, 1, 0, 100, std::exp2(1.0 / 12.0)},
       {1536000, 127, 1, 48, 0, 256.0},  // capped
   };
@@ -102,13 +107,15 @@ TEST(Sampler, ZonesAcceptReversedLimits) {
     std::uint8_t note, velocity;
     bool plays;
   };
-  const Case cases[] = {{10, 60, false}, {20, 60, true}, {100, 60, true}, {101, 60, false}, {50, 29, false}, {50, 91, false}};
+  const Case cases[] = {{10, 60, false},  {20, 60, true},  {100, 60, true},
+                        {101, 60, false}, {50, 29, false}, {50, 91, false}};
   for (const Case c : cases) {
     s->reset();
     s->note_on(0, c.note, c.velocity);
     auto out = block(1, 4);
     s->process(out, 4);
-    EXPECT_EQ(out[0][3] != 0.0f, c.plays) << static_cast<int>(c.note) << "/" << static_cast<int>(c.velocity);
+    EXPECT_EQ(out[0][3] != 0.0f, c.plays)
+        << static_cast<int>(c.note) << "/" << static_cast<int>(c.velocity);
   }
 }
 
@@ -200,7 +207,8 @@ TEST(Sampler, WithoutAUsableLoopTheVoiceEndsAtTheSampleEnd) {
     s->note_on(0, 60, 100);
     auto out = block(1, 120);
     s->process(out, 120);
-    EXPECT_FALSE(s->voices()[0].looping) << c.loop_start << ".." << c.loop_end << " from " << c.start;
+    EXPECT_FALSE(s->voices()[0].looping)
+        << c.loop_start << ".." << c.loop_end << " from " << c.start;
     EXPECT_EQ(s->voices()[0].stage, 0);
     EXPECT_EQ(out[0][119], 0.0f);
   }
@@ -255,7 +263,8 @@ TEST(Sampler, NothingIsAllocatedPlayingLoopingOrQueuing) {
   std::size_t allocations = 0;
   {
     testing::AudioThreadScope scope;
-    for (int i = 0; i < 600; ++i) s->note_on(static_cast<std::size_t>(i), static_cast<std::uint8_t>(i % 128), 100);
+    for (int i = 0; i < 600; ++i)
+      s->note_on(static_cast<std::size_t>(i), static_cast<std::uint8_t>(i % 128), 100);
     s->note_off(5, 3);
     s->note_on(5, 3, 0);
     s->all_notes_off();

@@ -12,8 +12,9 @@ namespace {
 using Regions = std::vector<SampleRegion>;
 
 // `length` samples of silence with full-scale samples at `loud`, scanned in chunks of `chunk`.
-Regions scan(std::size_t length, std::vector<std::size_t> loud, std::int64_t min_length, std::int64_t before,
-             std::int64_t after, std::size_t chunk = 64, float threshold_db = -48.0f) {
+Regions scan(std::size_t length, std::vector<std::size_t> loud, std::int64_t min_length,
+             std::int64_t before, std::int64_t after, std::size_t chunk = 64,
+             float threshold_db = -48.0f) {
   std::vector<float> x(length, 0.0f);
   for (const std::size_t i : loud) x[i] = 1.0f;
   auto s = new_silence_scanner(threshold_db, min_length);
@@ -45,7 +46,8 @@ TEST(StripSilence, RegionsArePaddedHeldAndMerged) {
       {"negative pads count as 0", {100}, -4, -5, -6, {{100, 101}}},
       {"a region across a chunk border stays one", {60, 63, 64, 70}, 8, 0, 0, {{60, 71}}},
   };
-  for (const Case& c : cases) EXPECT_EQ(scan(1000, c.loud, c.min_length, c.before, c.after), c.regions) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(scan(1000, c.loud, c.min_length, c.before, c.after), c.regions) << c.what;
 }
 
 TEST(StripSilence, ThresholdsAndSamplesThatAreNotNumbers) {
@@ -69,12 +71,15 @@ TEST(StripSilence, ThresholdsAndSamplesThatAreNotNumbers) {
 TEST(StripSilence, SkippedAudioAndHugePadsSaturate) {
   auto s = new_silence_scanner(-48.0f, 0);
   s.position = std::numeric_limits<std::uint64_t>::max() - 4;
-  scan_silence_chunk(s, std::vector<std::vector<float>>{{0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}});
+  scan_silence_chunk(s,
+                     std::vector<std::vector<float>>{{0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}});
   EXPECT_EQ(s.position, std::numeric_limits<std::uint64_t>::max());
-  const auto regions = finish_silence_scan(s, std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max());
+  const auto regions = finish_silence_scan(s, std::numeric_limits<std::int64_t>::max(),
+                                           std::numeric_limits<std::int64_t>::max());
   ASSERT_EQ(regions.size(), 1u);
   constexpr std::uint64_t kLoudAt = std::numeric_limits<std::uint64_t>::max() - 3;
-  EXPECT_EQ(regions[0], (SampleRegion{kLoudAt - std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::uint64_t>::max()}));
+  EXPECT_EQ(regions[0], (SampleRegion{kLoudAt - std::numeric_limits<std::int64_t>::max(),
+                                      std::numeric_limits<std::uint64_t>::max()}));
   auto empty = new_silence_scanner(-48.0f, 0);
   scan_silence_chunk(empty, {});
   EXPECT_TRUE(finish_silence_scan(empty, 10, 10).empty());

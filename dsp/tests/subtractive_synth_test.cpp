@@ -86,7 +86,8 @@ TEST(SubtractiveSynth, TheSameNoteReusesItsVoiceFromItsCurrentLevel) {
   s.note_on(0, 60, 100);
   run(s, 1);
   EXPECT_EQ(s.voices()[0].amp_stage, 1);
-  EXPECT_GT(s.voices()[0].amp_level, 0.5f * level) << "the attack starts from where the release was";
+  EXPECT_GT(s.voices()[0].amp_level, 0.5f * level)
+      << "the attack starts from where the release was";
   EXPECT_EQ(s.voices()[1].amp_stage, 0);
 }
 
@@ -100,8 +101,10 @@ TEST(SubtractiveSynth, ThePedalHoldsReleasedNotes) {
     run(s, 512);
     EXPECT_NE(s.voices()[0].amp_stage, 4);
     EXPECT_TRUE(s.voices()[0].sustained);
-    if (how == kPedalUp) s.midi_message(0, pack_midi_message(0xB0, 64, 0));
-    else s.midi_message(0, pack_midi_message(0xB0, 121, 0));
+    if (how == kPedalUp)
+      s.midi_message(0, pack_midi_message(0xB0, 64, 0));
+    else
+      s.midi_message(0, pack_midi_message(0xB0, 121, 0));
     run(s, 4);
     EXPECT_EQ(s.voices()[0].amp_stage, 4) << how;
     EXPECT_FALSE(s.voices()[0].sustained);
@@ -132,7 +135,9 @@ TEST(SubtractiveSynth, AFullQueueDropsStartsButKeepsEnds) {
   run(s, 8);
   for (const auto& v : s.voices()) {
     EXPECT_NE(v.note, 62);
-    if (v.note == 60) EXPECT_EQ(v.amp_stage, 4);
+    if (v.note == 60) {
+      EXPECT_EQ(v.amp_stage, 4);
+    }
   }
 }
 
@@ -140,8 +145,10 @@ TEST(SubtractiveSynth, PrepareAndResetDropQueuedNotes) {
   for (const bool use_prepare : {true, false}) {
     auto s = prepared();
     s.note_on(0, 60, 100);
-    if (use_prepare) s.prepare(512, 2, 44100.0f);
-    else s.reset();
+    if (use_prepare)
+      s.prepare(512, 2, 44100.0f);
+    else
+      s.reset();
     const auto out = run(s, 64);
     EXPECT_EQ(first_sounding(out[0]), 64u);
   }
@@ -190,7 +197,8 @@ TEST(SubtractiveSynth, PlayingAndQueuingAllocateNothing) {
   std::size_t allocations = 0;
   {
     testing::AudioThreadScope scope;
-    for (int i = 0; i < 600; ++i) s.note_on(static_cast<std::size_t>(i), static_cast<std::uint8_t>(i % 128), 100);
+    for (int i = 0; i < 600; ++i)
+      s.note_on(static_cast<std::size_t>(i), static_cast<std::uint8_t>(i % 128), 100);
     s.midi_message(3, pack_midi_message(0xE0, 0, 0x50));
     s.note_on(4, 5, 0);
     s.all_notes_off();

@@ -10,12 +10,17 @@
 namespace tessaphon::dsp {
 namespace {
 
-std::uint64_t note_on(std::uint8_t note) { return pack_instrument_event(InstrumentEvent::kNoteOn, note, 100); }
+std::uint64_t note_on(std::uint8_t note) {
+  return pack_instrument_event(InstrumentEvent::kNoteOn, note, 100);
+}
 
 TEST(InstrumentEvents, AFullListKeepsReleasesAndDropsStarts) {
   auto events = new_instrument_event_list();
-  for (std::uint8_t i = 0; i < 200; ++i) ASSERT_TRUE(push_instrument_event(events, i, note_on(i % 128)));
-  for (int i = 0; i < 312; ++i) ASSERT_TRUE(push_instrument_event(events, 7, pack_instrument_event(InstrumentEvent::kNoteOff, 1, 0)));
+  for (std::uint8_t i = 0; i < 200; ++i)
+    ASSERT_TRUE(push_instrument_event(events, i, note_on(i % 128)));
+  for (int i = 0; i < 312; ++i)
+    ASSERT_TRUE(
+        push_instrument_event(events, 7, pack_instrument_event(InstrumentEvent::kNoteOff, 1, 0)));
   ASSERT_EQ(events.size(), 512u);
 
   EXPECT_FALSE(push_instrument_event(events, 3, note_on(5))) << "a start is dropped";
@@ -33,8 +38,10 @@ TEST(InstrumentEvents, AFullListKeepsReleasesAndDropsStarts) {
 
 TEST(InstrumentEvents, WhenEveryQueuedEventIsAReleaseTheNewestBecomesAllNotesOff) {
   auto events = new_instrument_event_list();
-  for (int i = 0; i < 512; ++i) push_instrument_event(events, 1, pack_instrument_event(InstrumentEvent::kNoteOff, 60, 0));
-  EXPECT_TRUE(push_instrument_event(events, 2, pack_instrument_event(InstrumentEvent::kNoteOff, 61, 0)));
+  for (int i = 0; i < 512; ++i)
+    push_instrument_event(events, 1, pack_instrument_event(InstrumentEvent::kNoteOff, 60, 0));
+  EXPECT_TRUE(
+      push_instrument_event(events, 2, pack_instrument_event(InstrumentEvent::kNoteOff, 61, 0)));
   EXPECT_EQ(events.back().kind(), InstrumentEvent::kAllNotesOff);
   EXPECT_EQ(events[510].kind(), InstrumentEvent::kNoteOff);
 }
@@ -60,18 +67,22 @@ TEST(InstrumentEvents, TakingSortsStablyByOffsetAndNeverAllocates) {
 
 TEST(SynthEvents, ProtectedEventsReplaceTheNewestUnprotectedOne) {
   auto queue = new_synth_event_queue();
-  for (int i = 0; i < 511; ++i) push_synth_event(queue, SynthEvent{SynthEvent::kNoteOn, 60, 100, 1.0f, 0});
+  for (int i = 0; i < 511; ++i)
+    push_synth_event(queue, SynthEvent{SynthEvent::kNoteOn, 60, 100, 1.0f, 0});
   push_synth_event(queue, SynthEvent{SynthEvent::kPedal, 0, 0, 1.0f, 0});  // pedal up, protected
   ASSERT_EQ(queue.size(), 512u);
 
   EXPECT_FALSE(push_synth_event(queue, SynthEvent{SynthEvent::kNoteOn, 61, 100, 1.0f, 9}));
-  EXPECT_FALSE(push_synth_event(queue, SynthEvent{SynthEvent::kPedal, 1, 0, 1.0f, 9})) << "pedal down is not protected";
+  EXPECT_FALSE(push_synth_event(queue, SynthEvent{SynthEvent::kPedal, 1, 0, 1.0f, 9}))
+      << "pedal down is not protected";
   EXPECT_TRUE(push_synth_event(queue, SynthEvent{SynthEvent::kNoteOff, 60, 0, 1.0f, 9}));
-  EXPECT_EQ(queue[510], (SynthEvent{SynthEvent::kNoteOff, 60, 0, 1.0f, 9})) << "takes the place, with its own offset";
+  EXPECT_EQ(queue[510], (SynthEvent{SynthEvent::kNoteOff, 60, 0, 1.0f, 9}))
+      << "takes the place, with its own offset";
   EXPECT_EQ(queue[511].kind, SynthEvent::kPedal);
 
   auto full = new_synth_event_queue();
-  for (int i = 0; i < 512; ++i) push_synth_event(full, SynthEvent{SynthEvent::kAllNotesOff, 0, 0, 1.0f, 0});
+  for (int i = 0; i < 512; ++i)
+    push_synth_event(full, SynthEvent{SynthEvent::kAllNotesOff, 0, 0, 1.0f, 0});
   full[511] = SynthEvent{SynthEvent::kNoteOff, 3, 0, 1.0f, 0};
   EXPECT_TRUE(push_synth_event(full, SynthEvent{SynthEvent::kNoteOff, 4, 0, 1.0f, 0}));
   EXPECT_EQ(full[511].kind, SynthEvent::kAllNotesOff);

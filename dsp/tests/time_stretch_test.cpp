@@ -16,7 +16,8 @@ using Channels = std::vector<std::vector<float>>;
 
 std::vector<float> tone(double freq, std::size_t frames, double amp = 0.5) {
   std::vector<float> x(frames);
-  for (std::size_t i = 0; i < frames; ++i) x[i] = static_cast<float>(amp * std::sin(2 * std::numbers::pi * freq * i / 48000.0));
+  for (std::size_t i = 0; i < frames; ++i)
+    x[i] = static_cast<float>(amp * std::sin(2 * std::numbers::pi * freq * i / 48000.0));
   return x;
 }
 
@@ -39,7 +40,8 @@ TEST(TimeStretch, LengthsAndRatioLimits) {
     double ratio;
     std::size_t length;
   };
-  const Case cases[] = {{2.0, 20000}, {0.5, 5000}, {20.0, 100000}, {0.01, 1000}, {NAN, 10000}, {INFINITY, 10000}, {1.0, 10000}};
+  const Case cases[] = {{2.0, 20000}, {0.5, 5000},       {20.0, 100000}, {0.01, 1000},
+                        {NAN, 10000}, {INFINITY, 10000}, {1.0, 10000}};
   const Channels in = {tone(440, 10000), tone(220, 6000)};
   for (const Case c : cases) {
     const auto out = time_stretch(in, c.ratio, 48000.0f);
@@ -57,7 +59,8 @@ TEST(TimeStretch, KeepsThePitchOfATone) {
   for (const double ratio : {2.0, 0.6, 1.5}) {
     const auto out = time_stretch(Channels{tone(440, 24000)}, ratio, 48000.0f);
     EXPECT_NEAR(strongest(out[0], 440.0), 440.0, 2.0) << ratio;
-    EXPECT_NEAR(component(out[0], 440.0, out[0].size() / 4), 0.5, 0.08) << ratio << ": the level holds";
+    EXPECT_NEAR(component(out[0], 440.0, out[0].size() / 4), 0.5, 0.08)
+        << ratio << ": the level holds";
   }
 }
 
@@ -96,7 +99,8 @@ TEST(SpeedRamp, LengthsOfFitAndExtend) {
     bool speed_up, extend;
     std::size_t length;
   };
-  for (const Case c : {Case{false, false, 3000}, Case{true, false, 3000}, Case{false, true, 4500}, Case{true, true, 4500}}) {
+  for (const Case c : {Case{false, false, 3000}, Case{true, false, 3000}, Case{false, true, 4500},
+                       Case{true, true, 4500}}) {
     const auto out = speed_ramp(in, c.speed_up, c.extend, true);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].size(), c.length);
@@ -110,10 +114,12 @@ TEST(SpeedRamp, SlowingDownPlaysTheFirstTwoThirdsToAStandstill) {
   std::vector<float> index(30000);
   for (std::size_t i = 0; i < index.size(); ++i) index[i] = static_cast<float>(i);
   const auto plain = speed_ramp(Channels{index}, false, false, false);
-  EXPECT_NEAR(plain[0][5000], 0.5 * (3 * (5000 / 30000.0) - std::pow(5000 / 30000.0, 3)) * 20000.0, 0.5);
+  EXPECT_NEAR(plain[0][5000], 0.5 * (3 * (5000 / 30000.0) - std::pow(5000 / 30000.0, 3)) * 20000.0,
+              0.5);
   EXPECT_NEAR(plain[0][1001] - plain[0][1000], 1.0, 0.01) << "normal speed at the start";
   EXPECT_NEAR(plain[0][29999], 20000.0, 1.0) << "two thirds in at the end";
-  EXPECT_LT(plain[0][29999] - plain[0][29899], 1.0) << "nearly standing: under 1 input sample per 100";
+  EXPECT_LT(plain[0][29999] - plain[0][29899], 1.0)
+      << "nearly standing: under 1 input sample per 100";
 
   const auto faded = speed_ramp(Channels{std::vector<float>(30000, 0.5f)}, false, false, true);
   EXPECT_NEAR(faded[0][100], 0.5f, 0.01f);

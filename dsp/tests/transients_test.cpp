@@ -21,11 +21,11 @@ std::vector<float> clicks(std::size_t frames, std::vector<std::size_t> at, float
 std::vector<float> hits(std::size_t frames, std::vector<std::size_t> at, float level = 0.8f) {
   std::vector<float> x(frames, 0.0f);
   for (const std::size_t start : at)
-    for (std::size_t i = start; i < frames && i < start + 9600; ++i)
-      {
-        const double t = static_cast<double>(i - start);
-        x[i] += level * static_cast<float>(std::exp(-t / 2400.0) * std::sin(2 * std::numbers::pi * 300.0 * t / 48000.0));
-      }
+    for (std::size_t i = start; i < frames && i < start + 9600; ++i) {
+      const double t = static_cast<double>(i - start);
+      x[i] += level * static_cast<float>(std::exp(-t / 2400.0) *
+                                         std::sin(2 * std::numbers::pi * 300.0 * t / 48000.0));
+    }
   return x;
 }
 
@@ -53,8 +53,10 @@ TEST(Transients, ClicksArePlacedJustBeforeTheirSample) {
 }
 
 TEST(Transients, HitsAreFoundInOrderAndCloseOnesCountOnce) {
-  const std::vector<std::size_t> at = {10000, 40000, 41000, 70000};  // the third is 20 ms after the second
-  const auto found = detect_transients(Channels{hits(96000, at), hits(96000, at, 0.4f)}, 48000.0f, 0.5f);
+  const std::vector<std::size_t> at = {10000, 40000, 41000,
+                                       70000};  // the third is 20 ms after the second
+  const auto found =
+      detect_transients(Channels{hits(96000, at), hits(96000, at, 0.4f)}, 48000.0f, 0.5f);
   ASSERT_EQ(found.size(), 3u);
   EXPECT_NEAR(static_cast<double>(found[0]), 10000.0, 48.0);
   EXPECT_NEAR(static_cast<double>(found[1]), 40000.0, 48.0);
@@ -66,16 +68,19 @@ TEST(Transients, SensitivityFindsSofterOnsets) {
   auto x = hits(144000, {10000}, 0.9f);
   const auto soft = hits(144000, {50000, 90000, 130000}, 0.002f);
   for (std::size_t i = 0; i < x.size(); ++i)
-    x[i] += soft[i] + 0.05f * static_cast<float>(std::sin(2 * std::numbers::pi * 1000.0 * i / 48000.0));
+    x[i] +=
+        soft[i] + 0.05f * static_cast<float>(std::sin(2 * std::numbers::pi * 1000.0 * i / 48000.0));
   const auto strict = detect_transients(Channels{x}, 48000.0f, 0.0f);
   const auto keen = detect_transients(Channels{x}, 48000.0f, 1.0f);
   EXPECT_EQ(strict.size(), 1u) << "only the loud hit clears a delta of 10";
   EXPECT_EQ(keen.size(), 4u) << "a delta of 0.625 lets the soft ones through";
-  EXPECT_EQ(detect_transients(Channels{x}, 48000.0f, NAN), detect_transients(Channels{x}, 48000.0f, 0.5f));
+  EXPECT_EQ(detect_transients(Channels{x}, 48000.0f, NAN),
+            detect_transients(Channels{x}, 48000.0f, 0.5f));
 }
 
 TEST(Transients, NothingToFind) {
-  EXPECT_TRUE(detect_transients(Channels{clicks(1023, {500})}, 48000.0f, 0.5f).empty()) << "shorter than a frame";
+  EXPECT_TRUE(detect_transients(Channels{clicks(1023, {500})}, 48000.0f, 0.5f).empty())
+      << "shorter than a frame";
   EXPECT_TRUE(detect_transients(Channels{std::vector<float>(48000, 0.0f)}, 48000.0f, 1.0f).empty());
   EXPECT_TRUE(detect_transients(Channels{}, 48000.0f, 0.5f).empty());
 }

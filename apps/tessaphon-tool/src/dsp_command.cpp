@@ -18,21 +18,26 @@ namespace {
 constexpr std::size_t kBlock = 1024;
 
 int print_catalogue() {
-  for (const auto& d : dsp::builtin_descriptors()) std::printf("%s\n", engine::json_text(engine::plugin_row(d)).c_str());
+  for (const auto& d : dsp::builtin_descriptors())
+    std::printf("%s\n", engine::json_text(engine::plugin_row(d)).c_str());
   return 0;
 }
 
 int print_info(std::span<const std::string_view> args) {
-  if (args.empty()) return fail("Usage: tessaphon-tool dsp info ID [--rate HZ] [--channels N] [PARAM=VALUE...].");
+  if (args.empty())
+    return fail("Usage: tessaphon-tool dsp info ID [--rate HZ] [--channels N] [PARAM=VALUE...].");
   float rate = 48000.0f;
   std::size_t channels = 2;
   std::vector<std::string_view> values;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--rate" || args[i] == "--channels") {
       const auto given = i + 1 < args.size() ? number(args[i + 1]) : std::nullopt;
-      if (!given || *given < 0.0) return fail("The option " + in_quotes(args[i]) + " needs a number that is not negative.");
-      if (args[i] == "--rate") rate = static_cast<float>(*given);
-      else channels = static_cast<std::size_t>(*given);
+      if (!given || *given < 0.0)
+        return fail("The option " + in_quotes(args[i]) + " needs a number that is not negative.");
+      if (args[i] == "--rate")
+        rate = static_cast<float>(*given);
+      else
+        channels = static_cast<std::size_t>(*given);
       ++i;
     } else {
       values.push_back(args[i]);
@@ -50,7 +55,8 @@ int print_info(std::span<const std::string_view> args) {
 }
 
 int process_file(std::span<const std::string_view> args) {
-  if (args.size() < 3) return fail("Usage: tessaphon-tool dsp process ID [PARAM=VALUE...] IN.wav OUT.wav.");
+  if (args.size() < 3)
+    return fail("Usage: tessaphon-tool dsp process ID [PARAM=VALUE...] IN.wav OUT.wav.");
   const std::string in_path(args[args.size() - 2]);
   const std::string out_path(args[args.size() - 1]);
   auto plugin = create_with(args[0], args.subspan(1, args.size() - 3));
@@ -65,12 +71,15 @@ int process_file(std::span<const std::string_view> args) {
   std::vector<std::vector<float>> block(channels.size());
   for (std::size_t start = 0; start < frames; start += kBlock) {
     const std::size_t n = std::min(kBlock, frames - start);
-    for (std::size_t c = 0; c < channels.size(); ++c) block[c].assign(channels[c].begin() + start, channels[c].begin() + start + n);
+    for (std::size_t c = 0; c < channels.size(); ++c)
+      block[c].assign(channels[c].begin() + start, channels[c].begin() + start + n);
     (*plugin)->process(block, n);
-    for (std::size_t c = 0; c < channels.size(); ++c) std::copy(block[c].begin(), block[c].end(), channels[c].begin() + start);
+    for (std::size_t c = 0; c < channels.size(); ++c)
+      std::copy(block[c].begin(), block[c].end(), channels[c].begin() + start);
   }
 
-  if (auto written = write_float_wav(out_path, channels, audio->sample_rate); !written) return fail(written.error());
+  if (auto written = write_float_wav(out_path, channels, audio->sample_rate); !written)
+    return fail(written.error());
   return 0;
 }
 
@@ -94,7 +103,8 @@ int run_dsp(std::span<const std::string_view> args) {
     if (args[0] == "strip-silence") return run_strip_silence(rest);
   }
   return fail(
-      "Usage: tessaphon-tool dsp plugins | info | process | render | offline | normalize | loudness | resample | "
+      "Usage: tessaphon-tool dsp plugins | info | process | render | offline | normalize | "
+      "loudness | resample | "
       "stretch | pitch | speed-ramp | transients | strip-silence ....");
 }
 

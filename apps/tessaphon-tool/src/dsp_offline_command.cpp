@@ -20,12 +20,14 @@ namespace {
 
 using Channels = std::vector<std::vector<float>>;
 
-void print(const nlohmann::json& result) { std::printf("%s\n", result.dump().c_str()); }
+void print(const nlohmann::json& result) {
+  std::printf("%s\n", result.dump().c_str());
+}
 
 // The words of a subcommand: known options, then exactly `files` positional words.
 std::expected<ParsedWords, std::string> words_of(std::span<const std::string_view> args,
-                                                 std::span<const std::string_view> known, std::size_t files,
-                                                 const char* usage) {
+                                                 std::span<const std::string_view> known,
+                                                 std::size_t files, const char* usage) {
   auto words = parse_words(args, known);
   if (!words) return words;
   if (words->positional.size() != files) return std::unexpected(std::string(usage));
@@ -45,8 +47,11 @@ int transform_file(const ParsedWords& words, Transform&& transform, std::uint32_
   if (!audio) return fail(audio.error());
   const Channels result = transform(*audio);
   const std::uint32_t rate = out_rate == 0 ? audio->sample_rate : out_rate;
-  if (auto written = write_float_wav(std::string(words.positional[1]), result, rate); !written) return fail(written.error());
-  print({{"channels", result.size()}, {"frames", result.empty() ? 0 : result[0].size()}, {"rate", rate}});
+  if (auto written = write_float_wav(std::string(words.positional[1]), result, rate); !written)
+    return fail(written.error());
+  print({{"channels", result.size()},
+         {"frames", result.empty() ? 0 : result[0].size()},
+         {"rate", rate}});
   return 0;
 }
 
@@ -54,7 +59,8 @@ int transform_file(const ParsedWords& words, Transform&& transform, std::uint32_
 
 int run_normalize(std::span<const std::string_view> args) {
   static constexpr std::string_view kKnown[] = {"--target-db"};
-  const auto words = words_of(args, kKnown, 2, "Usage: tessaphon-tool dsp normalize --target-db DB IN OUT.");
+  const auto words =
+      words_of(args, kKnown, 2, "Usage: tessaphon-tool dsp normalize --target-db DB IN OUT.");
   if (!words) return fail(words.error());
   const auto target = required(*words, "--target-db");
   if (!target) return fail(target.error());
@@ -64,7 +70,9 @@ int run_normalize(std::span<const std::string_view> args) {
   for (const auto& c : audio->channels) before = std::max(before, dsp::peak_abs_f32(c));
   dsp::normalize_channels(audio->channels, static_cast<float>(*target));
   for (const auto& c : audio->channels) after = std::max(after, dsp::peak_abs_f32(c));
-  if (auto written = write_float_wav(std::string(words->positional[1]), audio->channels, audio->sample_rate); !written)
+  if (auto written =
+          write_float_wav(std::string(words->positional[1]), audio->channels, audio->sample_rate);
+      !written)
     return fail(written.error());
   print({{"peak_after", after}, {"peak_before", before}});
   return 0;
@@ -75,7 +83,8 @@ int run_loudness(std::span<const std::string_view> args) {
   if (!words) return fail(words.error());
   auto audio = read_audio_file(std::string(words->positional[0]));
   if (!audio) return fail(audio.error());
-  auto meter = dsp::new_loudness_meter(audio->channels.size(), static_cast<float>(audio->sample_rate));
+  auto meter =
+      dsp::new_loudness_meter(audio->channels.size(), static_cast<float>(audio->sample_rate));
   const std::size_t frames = audio->channels.empty() ? 0 : audio->channels[0].size();
   Channels block(audio->channels.size());
   for (std::size_t start = 0; start < frames; start += 1024) {
@@ -96,19 +105,26 @@ int run_loudness(std::span<const std::string_view> args) {
 
 int run_resample(std::span<const std::string_view> args) {
   static constexpr std::string_view kKnown[] = {"--rate"};
-  const auto words = words_of(args, kKnown, 2, "Usage: tessaphon-tool dsp resample --rate HZ IN OUT.");
+  const auto words =
+      words_of(args, kKnown, 2, "Usage: tessaphon-tool dsp resample --rate HZ IN OUT.");
   if (!words) return fail(words.error());
   const auto rate = required(*words, "--rate");
   if (!rate) return fail(rate.error());
   if (!(*rate >= 1.0 && *rate <= 1536000.0) || std::floor(*rate) != *rate)
     return fail("The option \"--rate\" needs a whole rate from 1 to 1536000 Hz.");
   const auto to = static_cast<std::uint32_t>(*rate);
-  return transform_file(*words, [&](const audio::DecodedAudio& a) { return dsp::resample_windowed_sinc(a.channels, a.sample_rate, to); }, to);
+  return transform_file(
+      *words,
+      [&](const audio::DecodedAudio& a) {
+        return dsp::resample_windowed_sinc(a.channels, a.sample_rate, to);
+      },
+      to);
 }
 
 int run_stretch(std::span<const std::string_view> args) {
   static constexpr std::string_view kKnown[] = {"--ratio"};
-  const auto words = words_of(args, kKnown, 2, "Usage: tessaphon-tool dsp stretch --ratio R IN OUT.");
+  const auto words =
+      words_of(args, kKnown, 2, "Usage: tessaphon-tool dsp stretch --ratio R IN OUT.");
   if (!words) return fail(words.error());
   const auto ratio = required(*words, "--ratio");
   if (!ratio) return fail(ratio.error());
@@ -119,19 +135,22 @@ int run_stretch(std::span<const std::string_view> args) {
 
 int run_pitch(std::span<const std::string_view> args) {
   static constexpr std::string_view kKnown[] = {"--semitones"};
-  const auto words = words_of(args, kKnown, 2, "Usage: tessaphon-tool dsp pitch --semitones S IN OUT.");
+  const auto words =
+      words_of(args, kKnown, 2, "Usage: tessaphon-tool dsp pitch --semitones S IN OUT.");
   if (!words) return fail(words.error());
   const auto semitones = required(*words, "--semitones");
   if (!semitones) return fail(semitones.error());
   return transform_file(*words, [&](const audio::DecodedAudio& a) {
-    return dsp::pitch_shift(a.channels, static_cast<float>(*semitones), static_cast<float>(a.sample_rate));
+    return dsp::pitch_shift(a.channels, static_cast<float>(*semitones),
+                            static_cast<float>(a.sample_rate));
   });
 }
 
 int run_speed_ramp(std::span<const std::string_view> args) {
   static constexpr std::string_view kKnown[] = {"--change", "--selection", "--fades"};
-  const auto words = words_of(args, kKnown, 2,
-                              "Usage: tessaphon-tool dsp speed-ramp --change C --selection S [--fades F] IN OUT.");
+  const auto words =
+      words_of(args, kKnown, 2,
+               "Usage: tessaphon-tool dsp speed-ramp --change C --selection S [--fades F] IN OUT.");
   if (!words) return fail(words.error());
   const auto change = required(*words, "--change");
   if (!change) return fail(change.error());
@@ -145,20 +164,24 @@ int run_speed_ramp(std::span<const std::string_view> args) {
 
 int run_transients(std::span<const std::string_view> args) {
   static constexpr std::string_view kKnown[] = {"--sensitivity"};
-  const auto words = words_of(args, kKnown, 1, "Usage: tessaphon-tool dsp transients [--sensitivity S] IN.");
+  const auto words =
+      words_of(args, kKnown, 1, "Usage: tessaphon-tool dsp transients [--sensitivity S] IN.");
   if (!words) return fail(words.error());
   auto audio = read_audio_file(std::string(words->positional[0]));
   if (!audio) return fail(audio.error());
   const float sensitivity = static_cast<float>(words->option("--sensitivity").value_or(0.5));
-  print({{"positions", dsp::detect_transients(audio->channels, static_cast<float>(audio->sample_rate), sensitivity)}});
+  print({{"positions", dsp::detect_transients(
+                           audio->channels, static_cast<float>(audio->sample_rate), sensitivity)}});
   return 0;
 }
 
 int run_strip_silence(std::span<const std::string_view> args) {
-  static constexpr std::string_view kKnown[] = {"--threshold-db", "--min-length", "--pad-before", "--pad-after"};
-  const auto words = words_of(args, kKnown, 1,
-                              "Usage: tessaphon-tool dsp strip-silence --threshold-db T --min-length N --pad-before A "
-                              "--pad-after B IN.");
+  static constexpr std::string_view kKnown[] = {"--threshold-db", "--min-length", "--pad-before",
+                                                "--pad-after"};
+  const auto words = words_of(
+      args, kKnown, 1,
+      "Usage: tessaphon-tool dsp strip-silence --threshold-db T --min-length N --pad-before A "
+      "--pad-after B IN.");
   if (!words) return fail(words.error());
   double values[4] = {};
   for (std::size_t i = 0; i < 4; ++i) {
@@ -168,7 +191,9 @@ int run_strip_silence(std::span<const std::string_view> args) {
   }
   auto audio = read_audio_file(std::string(words->positional[0]));
   if (!audio) return fail(audio.error());
-  auto samples = [](double v) { return static_cast<std::int64_t>(std::clamp(std::round(v), -9.0e18, 9.0e18)); };
+  auto samples = [](double v) {
+    return static_cast<std::int64_t>(std::clamp(std::round(v), -9.0e18, 9.0e18));
+  };
   auto scanner = dsp::new_silence_scanner(static_cast<float>(values[0]), samples(values[1]));
   const std::size_t frames = audio->channels.empty() ? 0 : audio->channels[0].size();
   Channels chunk(audio->channels.size());
@@ -180,7 +205,8 @@ int run_strip_silence(std::span<const std::string_view> args) {
     dsp::scan_silence_chunk(scanner, chunk);
   }
   nlohmann::json regions = nlohmann::json::array();
-  for (const auto& [start, end] : dsp::finish_silence_scan(std::move(scanner), samples(values[2]), samples(values[3])))
+  for (const auto& [start, end] :
+       dsp::finish_silence_scan(std::move(scanner), samples(values[2]), samples(values[3])))
     regions.push_back({start, end});
   print({{"regions", regions}});
   return 0;

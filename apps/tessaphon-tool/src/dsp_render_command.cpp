@@ -32,16 +32,20 @@ std::optional<NoteWord> parse_note(std::string_view text) {
   const auto at = number(text.substr(0, first));
   const auto note = number(text.substr(first + 1, second - first - 1));
   const auto velocity = number(text.substr(second + 1));
-  auto whole = [](std::optional<double> v, double max) { return v && *v >= 0.0 && *v <= max && std::floor(*v) == *v; };
+  auto whole = [](std::optional<double> v, double max) {
+    return v && *v >= 0.0 && *v <= max && std::floor(*v) == *v;
+  };
   if (!whole(at, 1e12) || !whole(note, 127) || !whole(velocity, 127)) return std::nullopt;
-  return NoteWord{static_cast<std::size_t>(*at), static_cast<std::uint8_t>(*note), static_cast<std::uint8_t>(*velocity)};
+  return NoteWord{static_cast<std::size_t>(*at), static_cast<std::uint8_t>(*note),
+                  static_cast<std::uint8_t>(*velocity)};
 }
 
 }  // namespace
 
 int run_render(std::span<const std::string_view> args) {
   const char* usage =
-      "Usage: tessaphon-tool dsp render ID [--rate HZ] [--channels N] [--seconds S] [--sample FILE] "
+      "Usage: tessaphon-tool dsp render ID [--rate HZ] [--channels N] [--seconds S] [--sample "
+      "FILE] "
       "[--note AT:NOTE:VELOCITY]... [PARAM=VALUE...] OUT.wav.";
   if (args.size() < 2) return fail(usage);
   double rate = 48000.0, seconds = 2.0;
@@ -51,23 +55,32 @@ int run_render(std::span<const std::string_view> args) {
   std::vector<std::string_view> values;
   for (std::size_t i = 1; i + 1 < args.size(); ++i) {
     const auto word = args[i];
-    if (word == "--rate" || word == "--channels" || word == "--seconds" || word == "--sample" || word == "--note") {
+    if (word == "--rate" || word == "--channels" || word == "--seconds" || word == "--sample" ||
+        word == "--note") {
       if (i + 2 >= args.size()) return fail("The option " + in_quotes(word) + " needs a value.");
       const auto value = args[++i];
       if (word == "--sample") {
         sample_path = std::string(value);
       } else if (word == "--note") {
         const auto note = parse_note(value);
-        if (!note) return fail("Expected --note AT:NOTE:VELOCITY with a frame and MIDI values 0..127, got " + in_quotes(value) + ".");
+        if (!note)
+          return fail("Expected --note AT:NOTE:VELOCITY with a frame and MIDI values 0..127, got " +
+                      in_quotes(value) + ".");
         notes.push_back(*note);
       } else {
         const auto n = number(value);
-        if (word == "--rate" && (!n || *n < 1.0 || *n > 1536000.0)) return fail("The option \"--rate\" needs a rate from 1 to 1536000 Hz.");
-        if (word == "--channels" && (!n || *n < 1.0 || *n > 64.0 || std::floor(*n) != *n)) return fail("The option \"--channels\" needs a whole number from 1 to 64.");
-        if (word == "--seconds" && (!n || !(*n >= 0.0) || *n > kMaxRenderSeconds)) return fail("The option \"--seconds\" needs a length from 0 to 3600 seconds.");
-        if (word == "--rate") rate = *n;
-        else if (word == "--channels") channels = static_cast<std::size_t>(*n);
-        else seconds = *n;
+        if (word == "--rate" && (!n || *n < 1.0 || *n > 1536000.0))
+          return fail("The option \"--rate\" needs a rate from 1 to 1536000 Hz.");
+        if (word == "--channels" && (!n || *n < 1.0 || *n > 64.0 || std::floor(*n) != *n))
+          return fail("The option \"--channels\" needs a whole number from 1 to 64.");
+        if (word == "--seconds" && (!n || !(*n >= 0.0) || *n > kMaxRenderSeconds))
+          return fail("The option \"--seconds\" needs a length from 0 to 3600 seconds.");
+        if (word == "--rate")
+          rate = *n;
+        else if (word == "--channels")
+          channels = static_cast<std::size_t>(*n);
+        else
+          seconds = *n;
       }
     } else if (word.starts_with("--")) {
       return fail("Unknown option " + in_quotes(word) + ".");
@@ -84,7 +97,8 @@ int run_render(std::span<const std::string_view> args) {
     auto sample = read_audio_file(*sample_path);
     if (!sample) return fail(sample.error());
     const float sample_rate = static_cast<float>(sample->sample_rate);
-    sample_taken = (*plugin)->load_sample(std::make_shared<const dsp::SampleSource>(std::move(sample->channels), sample_rate));
+    sample_taken = (*plugin)->load_sample(
+        std::make_shared<const dsp::SampleSource>(std::move(sample->channels), sample_rate));
   }
 
   const auto frames = static_cast<std::size_t>(std::llround(seconds * rate));
@@ -93,16 +107,21 @@ int run_render(std::span<const std::string_view> args) {
   for (std::size_t start = 0; start < frames; start += kRenderBlock) {
     const std::size_t n = std::min(kRenderBlock, frames - start);
     for (const NoteWord& note : notes)
-      if (note.at >= start && note.at < start + n) (*plugin)->note_on(note.at - start, note.note, note.velocity);
+      if (note.at >= start && note.at < start + n)
+        (*plugin)->note_on(note.at - start, note.note, note.velocity);
     for (auto& b : block) b.assign(n, 0.0f);
     (*plugin)->process(block, n);
-    for (std::size_t c = 0; c < channels; ++c) std::copy(block[c].begin(), block[c].end(), out[c].begin() + static_cast<std::ptrdiff_t>(start));
+    for (std::size_t c = 0; c < channels; ++c)
+      std::copy(block[c].begin(), block[c].end(),
+                out[c].begin() + static_cast<std::ptrdiff_t>(start));
   }
   const auto sample_rate = static_cast<std::uint32_t>(std::llround(rate));
-  if (auto written = write_float_wav(out_path, out, sample_rate); !written) return fail(written.error());
+  if (auto written = write_float_wav(out_path, out, sample_rate); !written)
+    return fail(written.error());
   float peak = 0.0f;
   for (const auto& c : out) peak = std::max(peak, dsp::peak_abs_f32(c));
-  nlohmann::json result = {{"channels", channels}, {"frames", frames}, {"peak", peak}, {"rate", sample_rate}};
+  nlohmann::json result = {
+      {"channels", channels}, {"frames", frames}, {"peak", peak}, {"rate", sample_rate}};
   if (sample_path) result["sample_loaded"] = sample_taken;
   std::printf("%s\n", result.dump().c_str());
   return 0;
@@ -119,13 +138,16 @@ int run_offline(std::span<const std::string_view> args) {
   if (!audio) return fail(audio.error());
   // Prepared twice and then set, as the offline processing of a clip does.
   plugin->prepare(1024, 2, 48000.0f);
-  plugin->prepare(1024, std::max<std::size_t>(audio->channels.size(), 1), static_cast<float>(audio->sample_rate));
+  plugin->prepare(1024, std::max<std::size_t>(audio->channels.size(), 1),
+                  static_cast<float>(audio->sample_rate));
   for (const auto word : args.subspan(1, args.size() - 3)) {
     const auto equals = word.find('=');
     plugin->set_param(word.substr(0, equals), static_cast<float>(*number(word.substr(equals + 1))));
   }
-  const auto rendered = dsp::render_through_plugin(audio->channels, *plugin, static_cast<float>(audio->sample_rate));
-  if (auto written = write_float_wav(out_path, rendered, audio->sample_rate); !written) return fail(written.error());
+  const auto rendered =
+      dsp::render_through_plugin(audio->channels, *plugin, static_cast<float>(audio->sample_rate));
+  if (auto written = write_float_wav(out_path, rendered, audio->sample_rate); !written)
+    return fail(written.error());
   nlohmann::json result = {{"channels", rendered.size()},
                            {"frames", rendered.empty() ? 0 : rendered[0].size()},
                            {"latency", plugin->latency()}};

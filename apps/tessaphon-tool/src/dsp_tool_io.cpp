@@ -18,7 +18,9 @@ int fail(const std::string& sentence) {
   return 1;
 }
 
-std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string in_quotes(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
 
 std::optional<double> number(std::string_view text) {
   double value = 0.0;
@@ -27,15 +29,19 @@ std::optional<double> number(std::string_view text) {
   return value;
 }
 
-std::expected<dsp::PluginBox, std::string> create_with(std::string_view id, std::span<const std::string_view> values) {
+std::expected<dsp::PluginBox, std::string> create_with(std::string_view id,
+                                                       std::span<const std::string_view> values) {
   auto plugin = dsp::create_builtin_plugin(id);
   if (!plugin) return std::unexpected("Unknown built-in plug-in " + in_quotes(id) + ".");
   for (const auto word : values) {
     const auto equals = word.find('=');
-    if (equals == std::string_view::npos) return std::unexpected("Expected PARAM=VALUE, got " + in_quotes(word) + ".");
+    if (equals == std::string_view::npos)
+      return std::unexpected("Expected PARAM=VALUE, got " + in_quotes(word) + ".");
     const auto name = word.substr(0, equals);
     const auto value = number(word.substr(equals + 1));
-    if (!value) return std::unexpected("The value of " + in_quotes(name) + " is not a number: " + in_quotes(word.substr(equals + 1)) + ".");
+    if (!value)
+      return std::unexpected("The value of " + in_quotes(name) +
+                             " is not a number: " + in_quotes(word.substr(equals + 1)) + ".");
     if (!plugin->set_param(name, static_cast<float>(*value)))
       return std::unexpected("Unknown parameter " + in_quotes(name) + " of " + in_quotes(id) + ".");
   }
@@ -45,19 +51,25 @@ std::expected<dsp::PluginBox, std::string> create_with(std::string_view id, std:
 std::expected<audio::DecodedAudio, std::string> read_audio_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::unexpected("Could not open " + in_quotes(path) + " for reading.");
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
   const auto dot = path.rfind('.');
   const std::optional<std::string_view> extension =
-      dot == std::string::npos ? std::nullopt : std::optional<std::string_view>(std::string_view(path).substr(dot + 1));
+      dot == std::string::npos
+          ? std::nullopt
+          : std::optional<std::string_view>(std::string_view(path).substr(dot + 1));
   auto audio = audio::decode_audio_file(bytes, extension);
-  if (!audio) return std::unexpected("Could not read " + in_quotes(path) + ": " + audio::fmt_audio_error(audio.error()) + ".");
+  if (!audio)
+    return std::unexpected("Could not read " + in_quotes(path) + ": " +
+                           audio::fmt_audio_error(audio.error()) + ".");
   std::size_t frames = audio->channels.empty() ? 0 : audio->channels[0].size();
   for (const auto& c : audio->channels) frames = std::min(frames, c.size());
   for (auto& c : audio->channels) c.resize(frames);
   return std::move(*audio);
 }
 
-std::expected<void, std::string> write_float_wav(const std::string& path, std::span<const std::vector<float>> channels,
+std::expected<void, std::string> write_float_wav(const std::string& path,
+                                                 std::span<const std::vector<float>> channels,
                                                  std::uint32_t rate) {
   std::size_t frames = channels.empty() ? 0 : channels[0].size();
   for (const auto& c : channels) frames = std::min(frames, c.size());
@@ -67,7 +79,9 @@ std::expected<void, std::string> write_float_wav(const std::string& path, std::s
   header_args.bits_per_sample = 32;
   header_args.is_float = true;
   const auto header = audio::build_wav_header(header_args, frames);
-  if (!header) return std::unexpected("Could not write " + in_quotes(path) + ": " + audio::fmt_audio_error(header.error()) + ".");
+  if (!header)
+    return std::unexpected("Could not write " + in_quotes(path) + ": " +
+                           audio::fmt_audio_error(header.error()) + ".");
   std::vector<char> data(frames * channels.size() * 4);
   for (std::size_t i = 0; i < frames; ++i)
     for (std::size_t c = 0; c < channels.size(); ++c) {
@@ -77,7 +91,8 @@ std::expected<void, std::string> write_float_wav(const std::string& path, std::s
       for (int b = 0; b < 4; ++b) at[b] = static_cast<char>((bits >> (8 * b)) & 0xFF);
     }
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(header->data()), static_cast<std::streamsize>(header->size()));
+  out.write(reinterpret_cast<const char*>(header->data()),
+            static_cast<std::streamsize>(header->size()));
   out.write(data.data(), static_cast<std::streamsize>(data.size()));
   if (!out) return std::unexpected("Could not write " + in_quotes(path) + ".");
   return {};

@@ -23,13 +23,15 @@ std::string in_quotes(std::string_view text);
 std::optional<double> number(std::string_view text);
 
 // Creates the built-in and sets each PARAM=VALUE in order; the error is the sentence to show.
-std::expected<dsp::PluginBox, std::string> create_with(std::string_view id, std::span<const std::string_view> values);
+std::expected<dsp::PluginBox, std::string> create_with(std::string_view id,
+                                                       std::span<const std::string_view> values);
 
 // The file decoded whole, its channels cut to the shortest; the error names the file.
 std::expected<audio::DecodedAudio, std::string> read_audio_file(const std::string& path);
 
 // Writes the channels (cut to the shortest) as a 32-bit float WAV file.
-std::expected<void, std::string> write_float_wav(const std::string& path, std::span<const std::vector<float>> channels,
+std::expected<void, std::string> write_float_wav(const std::string& path,
+                                                 std::span<const std::vector<float>> channels,
                                                  std::uint32_t rate);
 
 // Options of the form `--name VALUE` (each a number) followed by the positional words.

@@ -12,8 +12,8 @@ namespace {
 constexpr double kSilentEnergy = 1e-20;
 
 BiquadCoeffs normalised(double b0, double b1, double b2, double a1, double a2) {
-  return BiquadCoeffs{static_cast<float>(b0), static_cast<float>(b1), static_cast<float>(b2), static_cast<float>(a1),
-                      static_cast<float>(a2)};
+  return BiquadCoeffs{static_cast<float>(b0), static_cast<float>(b1), static_cast<float>(b2),
+                      static_cast<float>(a1), static_cast<float>(a2)};
 }
 
 std::array<BiquadSection, 2> k_weighting(double rate) {
@@ -33,7 +33,8 @@ std::array<BiquadSection, 2> k_weighting(double rate) {
     const double q = 0.5003270373238773;
     const double k = std::tan(std::numbers::pi * f0 / rate);
     const double a0 = 1.0 + k / q + k * k;
-    sections[1].coeffs = normalised(1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0);
+    sections[1].coeffs =
+        normalised(1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0);
   }
   return sections;
 }
@@ -42,8 +43,10 @@ std::array<float, 48> true_peak_taps() {
   std::array<float, 48> taps{};
   for (std::size_t i = 0; i < 48; ++i) {
     const double x = (static_cast<double>(i) - 23.5) * 0.25;
-    const double s = std::abs(x) < 1e-12 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
-    const double w = 0.42 - 0.5 * std::cos(2.0 * std::numbers::pi * i / 47.0) + 0.08 * std::cos(4.0 * std::numbers::pi * i / 47.0);
+    const double s =
+        std::abs(x) < 1e-12 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
+    const double w = 0.42 - 0.5 * std::cos(2.0 * std::numbers::pi * i / 47.0) +
+                     0.08 * std::cos(4.0 * std::numbers::pi * i / 47.0);
     taps[i] = static_cast<float>(s * w);
   }
   for (std::size_t p = 0; p < 4; ++p) {
@@ -67,7 +70,8 @@ void end_step(LoudnessMeter& m) {
   m.step_fill = std::min(m.step_fill + 1, kLoudnessSteps);
   if (m.step_fill < 4) return;
   double sum = 0.0;
-  for (std::size_t k = 1; k <= 4; ++k) sum += m.steps[(m.step_write + kLoudnessSteps - k) % kLoudnessSteps];
+  for (std::size_t k = 1; k <= 4; ++k)
+    sum += m.steps[(m.step_write + kLoudnessSteps - k) % kLoudnessSteps];
   const double mean = sum * 0.25;
   if (mean <= kSilentEnergy) {
     m.max_momentary = std::max(m.max_momentary, -144.0f);
@@ -76,7 +80,8 @@ void end_step(LoudnessMeter& m) {
   const double loudness = -0.691 + 10.0 * std::log10(mean);
   m.max_momentary = std::max(m.max_momentary, static_cast<float>(loudness));
   if (loudness > -70.0) {
-    const auto bin = std::min(static_cast<std::size_t>(std::floor((loudness + 70.0) / 0.05)), kLoudnessBins - 1);
+    const auto bin =
+        std::min(static_cast<std::size_t>(std::floor((loudness + 70.0) / 0.05)), kLoudnessBins - 1);
     m.hist_count[bin] += 1;
     m.hist_energy[bin] += mean;
   }
@@ -86,23 +91,28 @@ void end_step(LoudnessMeter& m) {
 
 float loudness_weight(SpeakerRole role) {
   switch (role) {
-    case SpeakerRole::Lfe: return 0.0f;
+    case SpeakerRole::Lfe:
+      return 0.0f;
     case SpeakerRole::LeftSurround:
     case SpeakerRole::RightSurround:
     case SpeakerRole::LeftSideSurround:
     case SpeakerRole::RightSideSurround:
     case SpeakerRole::LeftWide:
-    case SpeakerRole::RightWide: return 1.41f;
-    default: return 1.0f;
+    case SpeakerRole::RightWide:
+      return 1.41f;
+    default:
+      return 1.0f;
   }
 }
 
-LoudnessMeter new_loudness_meter(std::size_t channels, float rate, std::span<const SpeakerRole> roles) {
+LoudnessMeter new_loudness_meter(std::size_t channels, float rate,
+                                 std::span<const SpeakerRole> roles) {
   LoudnessMeter m;
   m.rate = sanitize_rate(rate);
   const std::size_t n = std::max<std::size_t>(std::min<std::size_t>(channels, 64), 1);
   if (!roles.empty()) {
-    for (std::size_t c = 0; c < n; ++c) m.weights.push_back(c < roles.size() ? loudness_weight(roles[c]) : 1.0f);
+    for (std::size_t c = 0; c < n; ++c)
+      m.weights.push_back(c < roles.size() ? loudness_weight(roles[c]) : 1.0f);
   } else if (n == 6) {
     m.weights = {1.0f, 1.0f, 1.0f, 0.0f, 1.41f, 1.41f};
   } else {
@@ -119,7 +129,8 @@ LoudnessMeter new_loudness_meter(std::size_t channels, float rate, std::span<con
   return m;
 }
 
-void loudness_meter_process(LoudnessMeter& m, std::span<const std::vector<float>> buffers, std::size_t frames) {
+void loudness_meter_process(LoudnessMeter& m, std::span<const std::vector<float>> buffers,
+                            std::size_t frames) {
   const std::size_t channels = std::min(m.weights.size(), buffers.size());
   for (std::size_t c = 0; c < channels; ++c) frames = std::min(frames, buffers[c].size());
   for (std::size_t i = 0; i < frames; ++i) {

@@ -10,10 +10,14 @@ namespace tessaphon::dsp {
 namespace {
 
 std::uint64_t add_saturating(std::uint64_t a, std::uint64_t b) {
-  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+  return a > std::numeric_limits<std::uint64_t>::max() - b
+             ? std::numeric_limits<std::uint64_t>::max()
+             : a + b;
 }
 
-std::uint64_t not_negative(std::int64_t v) { return v < 0 ? 0 : static_cast<std::uint64_t>(v); }
+std::uint64_t not_negative(std::int64_t v) {
+  return v < 0 ? 0 : static_cast<std::uint64_t>(v);
+}
 
 }  // namespace
 
@@ -50,7 +54,8 @@ void scan_silence_chunk(SilenceScanner& s, std::span<const std::vector<float>> b
   s.position = add_saturating(s.position, n);
 }
 
-std::vector<SampleRegion> finish_silence_scan(SilenceScanner s, std::int64_t pad_before, std::int64_t pad_after) {
+std::vector<SampleRegion> finish_silence_scan(SilenceScanner s, std::int64_t pad_before,
+                                              std::int64_t pad_after) {
   if (s.in_region) s.regions.emplace_back(s.region_start, add_saturating(s.last_loud, 1));
   const std::uint64_t before = not_negative(pad_before), after = not_negative(pad_after);
   std::vector<SampleRegion> out;

@@ -6,8 +6,9 @@
 
 namespace tessaphon::dsp {
 
-void speed_ramp_channel(std::span<const float> input, std::int64_t last_index, const SpeedRampShape& shape,
-                        double half_width, std::span<const float> table, std::span<float> out) {
+void speed_ramp_channel(std::span<const float> input, std::int64_t last_index,
+                        const SpeedRampShape& shape, double half_width,
+                        std::span<const float> table, std::span<float> out) {
   const auto own = static_cast<std::int64_t>(input.size());
   const auto entries = static_cast<std::int64_t>(table.size());
   for (std::size_t i = 0; i < out.size(); ++i) {
@@ -31,8 +32,11 @@ void speed_ramp_channel(std::span<const float> input, std::int64_t last_index, c
         const double u = std::abs(x - static_cast<double>(k)) * 512.0;
         const auto j = static_cast<std::int64_t>(u);
         float coeff = 0.0f;
-        if (j < entries - 1) coeff = table[j] + (table[j + 1] - table[j]) * static_cast<float>(u - static_cast<double>(j));
-        else if (j == entries - 1) coeff = table[j];
+        if (j < entries - 1)
+          coeff =
+              table[j] + (table[j + 1] - table[j]) * static_cast<float>(u - static_cast<double>(j));
+        else if (j == entries - 1)
+          coeff = table[j];
         sum += coeff * input[static_cast<std::size_t>(index)];
       }
     }
@@ -41,8 +45,8 @@ void speed_ramp_channel(std::span<const float> input, std::int64_t last_index, c
   }
 }
 
-std::vector<std::vector<float>> speed_ramp(std::span<const std::vector<float>> channels, bool speed_up, bool extend,
-                                           bool fades) {
+std::vector<std::vector<float>> speed_ramp(std::span<const std::vector<float>> channels,
+                                           bool speed_up, bool extend, bool fades) {
   std::size_t longest = 0;
   for (const auto& c : channels) longest = std::max(longest, c.size());
   const double len = static_cast<double>(longest);
@@ -57,7 +61,8 @@ std::vector<std::vector<float>> speed_ramp(std::span<const std::vector<float>> c
     shape.span = 2.0 * len / 3.0;
     shape.offset = speed_up ? len - shape.span : 0.0;
   }
-  const auto count = static_cast<std::size_t>(std::min<double>(shape.length, static_cast<double>(kMaxOfflineLength)));
+  const auto count = static_cast<std::size_t>(
+      std::min<double>(shape.length, static_cast<double>(kMaxOfflineLength)));
   const SincTable table = make_sinc_table(0.97);
   const std::int64_t last_index = std::max<std::int64_t>(static_cast<std::int64_t>(longest) - 1, 0);
   std::vector<std::vector<float>> out;

@@ -21,14 +21,18 @@ std::size_t longest(std::span<const std::vector<float>> channels) {
 std::size_t capped_round(double value) {
   const double r = std::round(value);
   if (!(r > 0.0)) return 0;
-  return r >= static_cast<double>(kMaxOfflineLength) ? kMaxOfflineLength : static_cast<std::size_t>(r);
+  return r >= static_cast<double>(kMaxOfflineLength) ? kMaxOfflineLength
+                                                     : static_cast<std::size_t>(r);
 }
 
 // How alike the mono signal is at `candidate` and at `templ` over every second sample of half a
 // window, with the candidate's energy taken out.
-double similarity(const std::vector<float>& mono, std::int64_t templ, std::int64_t candidate, std::int64_t half) {
+double similarity(const std::vector<float>& mono, std::int64_t templ, std::int64_t candidate,
+                  std::int64_t half) {
   const auto n = static_cast<std::int64_t>(mono.size());
-  auto at = [&](std::int64_t i) { return i >= 0 && i < n ? static_cast<double>(mono[static_cast<std::size_t>(i)]) : 0.0; };
+  auto at = [&](std::int64_t i) {
+    return i >= 0 && i < n ? static_cast<double>(mono[static_cast<std::size_t>(i)]) : 0.0;
+  };
   double cross = 0.0, energy = 0.0;
   for (std::int64_t m = 0; m < half; m += 2) {
     const double s = at(candidate + m);
@@ -57,13 +61,16 @@ Channels time_stretch(std::span<const std::vector<float>> channels, double ratio
   if (std::abs(ratio - 1.0) < 1e-9) return copy_to_length(channels, out_len);
 
   const float r = sanitize_rate(rate);
-  const auto tol = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(0.01 * r)), 8, 2048);
+  const auto tol =
+      std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(0.01 * r)), 8, 2048);
   std::size_t n = static_cast<std::size_t>(std::floor(0.04 * r));
   n = std::clamp<std::size_t>(n - n % 2, 64, 8192);
   const std::size_t h = n / 2;
   std::vector<float> window(n);
   for (std::size_t i = 0; i < n; ++i)
-    window[i] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n)));
+    window[i] =
+        static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) /
+                                                static_cast<double>(n)));
 
   std::vector<float> mono(len, 0.0f);
   if (!channels.empty()) {
@@ -149,7 +156,8 @@ Channels pitch_shift(std::span<const std::vector<float>> channels, float semiton
   } else {
     out = copy_to_length(stretched, s);
   }
-  for (std::size_t c = 0; c < out.size() && c < channels.size(); ++c) out[c].resize(channels[c].size());
+  for (std::size_t c = 0; c < out.size() && c < channels.size(); ++c)
+    out[c].resize(channels[c].size());
   return out;
 }
 

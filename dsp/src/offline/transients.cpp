@@ -47,7 +47,9 @@ std::size_t samples_in(double seconds, float rate) {
 }
 
 // Samples past the end, and samples that are not numbers, count as 0.
-float sample_at(const std::vector<float>& x, std::size_t i) { return i < x.size() && is_finite(x[i]) ? x[i] : 0.0f; }
+float sample_at(const std::vector<float>& x, std::size_t i) {
+  return i < x.size() && is_finite(x[i]) ? x[i] : 0.0f;
+}
 
 // The cumulative difference energy of one candidate's window and the scores read from it.
 class DifferenceEnergy {
@@ -84,9 +86,10 @@ std::vector<BandFilter> triangle_filters(std::span<const std::size_t> edges) {
     BandFilter f;
     float sum = 0.0f;
     for (std::size_t k = lo; k <= hi; ++k) {
-      const float w = k <= centre
-                          ? static_cast<float>(k - lo) / static_cast<float>(std::max<std::size_t>(centre - lo, 1))
-                          : static_cast<float>(hi - k) / static_cast<float>(std::max<std::size_t>(hi - centre, 1));
+      const float w = k <= centre ? static_cast<float>(k - lo) /
+                                        static_cast<float>(std::max<std::size_t>(centre - lo, 1))
+                                  : static_cast<float>(hi - k) /
+                                        static_cast<float>(std::max<std::size_t>(hi - centre, 1));
       if (w == 0.0f) continue;
       f.bins.push_back(k);
       f.weights.push_back(w);
@@ -99,8 +102,8 @@ std::vector<BandFilter> triangle_filters(std::span<const std::size_t> edges) {
   return filters;
 }
 
-std::vector<std::uint64_t> detect_transients(std::span<const std::vector<float>> all_channels, float rate_in,
-                                             float sensitivity) {
+std::vector<std::uint64_t> detect_transients(std::span<const std::vector<float>> all_channels,
+                                             float rate_in, float sensitivity) {
   const auto channels = all_channels.first(std::min(all_channels.size(), kMaxAnalysedChannels));
   std::size_t len = 0;
   for (const auto& c : channels) len = std::max(len, c.size());
@@ -113,7 +116,9 @@ std::vector<std::uint64_t> detect_transients(std::span<const std::vector<float>>
   const auto filters = triangle_filters(band_edges(rate, m));
   std::vector<float> window(m);
   for (std::size_t n = 0; n < m; ++n)
-    window[n] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(n) / static_cast<double>(m)));
+    window[n] =
+        static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(n) /
+                                                static_cast<double>(m)));
 
   // Onset curve: the rise of each band over the previous frame's band and its neighbours.
   const std::size_t frames = (len - m) / hop + 1;
@@ -162,9 +167,11 @@ std::vector<std::uint64_t> detect_transients(std::span<const std::vector<float>>
   }
 
   // Peak picking, then each candidate placed on a sample.
-  const std::size_t a = frames_in(0.03, rate, hop), back = frames_in(0.1, rate, hop), ahead = frames_in(0.07, rate, hop);
+  const std::size_t a = frames_in(0.03, rate, hop), back = frames_in(0.1, rate, hop),
+                    ahead = frames_in(0.07, rate, hop);
   const double delta = 2.5 * std::exp2((0.5 - static_cast<double>(s)) * 4.0);
-  const std::size_t s6 = samples_in(0.006, rate), s3 = samples_in(0.003, rate), s05 = samples_in(0.0005, rate);
+  const std::size_t s6 = samples_in(0.006, rate), s3 = samples_in(0.003, rate),
+                    s05 = samples_in(0.0005, rate);
   const std::size_t reach = m + m / 2;  // 1.5 frames
   std::vector<std::uint64_t> positions;
   bool any_accepted = false;
@@ -174,7 +181,9 @@ std::vector<std::uint64_t> detect_transients(std::span<const std::vector<float>>
     if (!(o > 0.0)) continue;
     if (any_accepted && r - last_frame < a) continue;
     const std::size_t lo = r >= a ? r - a : 0, hi = std::min(frames - 1, r + a);
-    if (o < *std::max_element(onset.begin() + static_cast<std::ptrdiff_t>(lo), onset.begin() + static_cast<std::ptrdiff_t>(hi) + 1)) continue;
+    if (o < *std::max_element(onset.begin() + static_cast<std::ptrdiff_t>(lo),
+                              onset.begin() + static_cast<std::ptrdiff_t>(hi) + 1))
+      continue;
     const std::size_t mean_lo = r >= back ? r - back : 0, mean_hi = std::min(frames - 1, r + ahead);
     double mean = 0.0;
     for (std::size_t k = mean_lo; k <= mean_hi; ++k) mean += onset[k];
@@ -187,7 +196,8 @@ std::vector<std::uint64_t> detect_transients(std::span<const std::vector<float>>
     auto after = [&](std::size_t p) { return d.rate_after(p, s3) + 1e-12; };
     auto before = [&](std::size_t p) {
       const std::size_t from = p >= s6 ? p - s6 : 0;
-      return (d.at(p) - d.at(from)) / static_cast<double>(std::max<std::size_t>(p - from, 1)) + 1e-12;
+      return (d.at(p) - d.at(from)) / static_cast<double>(std::max<std::size_t>(p - from, 1)) +
+             1e-12;
     };
     auto score = [&](std::size_t p) { return std::log(after(p) / before(p)); };
     std::size_t best = n;
@@ -208,7 +218,8 @@ std::vector<std::uint64_t> detect_transients(std::span<const std::vector<float>>
       }
     }
     const double previous_energy = energy[r == 0 ? 0 : r - 1];
-    const bool louder = energy[r] > previous_energy || (r + 1 < frames && energy[r + 1] > previous_energy);
+    const bool louder =
+        energy[r] > previous_energy || (r + 1 < frames && energy[r + 1] > previous_energy);
     if (!louder && best_score < 0.6931471805599453) continue;
     if (positions.empty() || position > positions.back()) positions.push_back(position);
     any_accepted = true;

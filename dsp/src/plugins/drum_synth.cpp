@@ -25,9 +25,13 @@ constexpr std::array<float, 6> kMetalFreqs = {263.0f, 400.0f, 421.0f, 474.0f, 58
 constexpr std::array<float, 6> kMetalPhases = {0.0f, 0.13f, 0.26f, 0.39f, 0.52f, 0.65f};
 constexpr float kEndLevel = 1e-4f;
 
-float wrap01(float x) { return x - std::floor(x); }
+float wrap01(float x) {
+  return x - std::floor(x);
+}
 
-float tune_factor(float semitones) { return std::exp2(semitones / 12.0f); }
+float tune_factor(float semitones) {
+  return std::exp2(semitones / 12.0f);
+}
 
 BiquadSection section(FilterKind kind, float freq, float q, float rate) {
   return BiquadSection{design_biquad(kind, freq, q, 0.0f, rate), 0.0f, 0.0f};
@@ -37,7 +41,8 @@ BiquadSection section(FilterKind kind, float freq, float q, float rate) {
 
 DrumSynthPlugin::DrumSynthPlugin() : StoredParamPlugin(descriptor_of(Builtin::DrumSynth)) {
   free_voices();
-  for (std::size_t i = 0; i < kVoices; ++i) voices_[i].noise_state = 48879u + 977u * static_cast<std::uint32_t>(i);
+  for (std::size_t i = 0; i < kVoices; ++i)
+    voices_[i].noise_state = 48879u + 977u * static_cast<std::uint32_t>(i);
   level_.target = db_to_gain(-6.0f);
   level_.current = level_.target;
 }
@@ -46,7 +51,9 @@ void DrumSynthPlugin::free_voices() {
   for (DrumVoice& v : voices_) v.kind = -1;
 }
 
-void DrumSynthPlugin::params_changed(std::size_t) { set_target_if_finite(level_, db_to_gain(value(kLevel))); }
+void DrumSynthPlugin::params_changed(std::size_t) {
+  set_target_if_finite(level_, db_to_gain(value(kLevel)));
+}
 
 void DrumSynthPlugin::prepare(std::size_t, std::size_t channels, float rate) {
   host_rate_ = sanitize_rate(rate);
@@ -70,7 +77,8 @@ std::size_t DrumSynthPlugin::tail() const {
 }
 
 void DrumSynthPlugin::note_on(std::size_t offset, std::uint8_t note, std::uint8_t velocity) {
-  push_instrument_event(events_, offset, pack_instrument_event(InstrumentEvent::kNoteOn, note, velocity));
+  push_instrument_event(events_, offset,
+                        pack_instrument_event(InstrumentEvent::kNoteOn, note, velocity));
 }
 
 void DrumSynthPlugin::all_notes_off() {
@@ -100,18 +108,53 @@ void DrumSynthPlugin::hit_rt(std::uint8_t note, std::uint8_t velocity) {
   DrumKind kind;
   float tom_base = 0.0f;
   switch (note) {
-    case 35: case 36: kind = DrumKind::Kick; break;
-    case 38: case 40: kind = DrumKind::Snare; break;
-    case 37: case 39: kind = DrumKind::Clap; break;
-    case 42: case 44: kind = DrumKind::ClosedHat; break;
-    case 46: kind = DrumKind::OpenHat; break;
-    case 41: case 43: kind = DrumKind::Tom; tom_base = 82.0f; break;
-    case 45: kind = DrumKind::Tom; tom_base = 110.0f; break;
-    case 47: case 48: kind = DrumKind::Tom; tom_base = 147.0f; break;
-    case 50: kind = DrumKind::Tom; tom_base = 196.0f; break;
-    case 49: case 57: kind = DrumKind::Crash; break;
-    case 51: case 59: kind = DrumKind::Ride; break;
-    default: return;
+    case 35:
+    case 36:
+      kind = DrumKind::Kick;
+      break;
+    case 38:
+    case 40:
+      kind = DrumKind::Snare;
+      break;
+    case 37:
+    case 39:
+      kind = DrumKind::Clap;
+      break;
+    case 42:
+    case 44:
+      kind = DrumKind::ClosedHat;
+      break;
+    case 46:
+      kind = DrumKind::OpenHat;
+      break;
+    case 41:
+    case 43:
+      kind = DrumKind::Tom;
+      tom_base = 82.0f;
+      break;
+    case 45:
+      kind = DrumKind::Tom;
+      tom_base = 110.0f;
+      break;
+    case 47:
+    case 48:
+      kind = DrumKind::Tom;
+      tom_base = 147.0f;
+      break;
+    case 50:
+      kind = DrumKind::Tom;
+      tom_base = 196.0f;
+      break;
+    case 49:
+    case 57:
+      kind = DrumKind::Crash;
+      break;
+    case 51:
+    case 59:
+      kind = DrumKind::Ride;
+      break;
+    default:
+      return;
   }
   if (kind == DrumKind::ClosedHat) {
     // A closed hat chokes the open hats.
@@ -193,10 +236,18 @@ void DrumSynthPlugin::hit_rt(std::uint8_t note, std::uint8_t velocity) {
       v.filter1 = section(FilterKind::LowPass, 4000.0f, 0.7f, rate);
       break;
     }
-    case DrumKind::ClosedHat: metal(7000.0f, value(kHatDecay), 0.6f); break;
-    case DrumKind::OpenHat: metal(6500.0f, value(kOpenHatDecay), 0.6f); break;
-    case DrumKind::Crash: metal(4500.0f, value(kCymbalDecay), 0.9f); break;
-    case DrumKind::Ride: metal(5500.0f, 0.6f * value(kCymbalDecay), 0.25f); break;
+    case DrumKind::ClosedHat:
+      metal(7000.0f, value(kHatDecay), 0.6f);
+      break;
+    case DrumKind::OpenHat:
+      metal(6500.0f, value(kOpenHatDecay), 0.6f);
+      break;
+    case DrumKind::Crash:
+      metal(4500.0f, value(kCymbalDecay), 0.9f);
+      break;
+    case DrumKind::Ride:
+      metal(5500.0f, 0.6f * value(kCymbalDecay), 0.25f);
+      break;
   }
 }
 
@@ -213,7 +264,8 @@ float DrumSynthPlugin::render_voice_rt(DrumVoice& v) {
   };
   // The common end: the level is gone and either the hit is 50 ms old or the noise is gone too.
   auto decayed = [&] {
-    return v.env_a <= kEndLevel && (v.elapsed >= whole_samples(0.05 * host_rate_) || v.env_b <= kEndLevel);
+    return v.env_a <= kEndLevel &&
+           (v.elapsed >= whole_samples(0.05 * host_rate_) || v.env_b <= kEndLevel);
   };
   switch (kind) {
     case DrumKind::Kick:
@@ -280,7 +332,8 @@ void DrumSynthPlugin::process(ChannelBuffers buffers, std::size_t frames) {
   const std::size_t count = take_events_rt(events_, taken_);
   std::size_t next = 0;
   for (std::size_t i = 0; i < span.frames; ++i) {
-    apply_due_events_rt(taken_, count, next, i, span.frames, [this](const InstrumentEvent& e) { apply_rt(e); });
+    apply_due_events_rt(taken_, count, next, i, span.frames,
+                        [this](const InstrumentEvent& e) { apply_rt(e); });
     float sum = 0.0f;
     for (DrumVoice& v : voices_)
       if (v.kind >= 0) sum += render_voice_rt(v) * v.velocity;

@@ -1,6 +1,7 @@
 #pragma once
 // The drum synth: eight drum sounds made from sine and square oscillators, noise, filters and
-// decaying envelopes, on the General MIDI drum notes. 24 voices mixed to one signal on every output.
+// decaying envelopes, on the General MIDI drum notes. 24 voices mixed to one signal on every
+// output.
 #include <array>
 #include <cstdint>
 #include <vector>

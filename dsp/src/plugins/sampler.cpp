@@ -58,23 +58,29 @@ float read_interpolated(std::span<const float> x, double position) {
   const float x1 = at(idx + 1);
   const float x2 = at(idx + 2);
   const float tf = static_cast<float>(t);
-  return x0 + tf * (0.5f * (x1 - xm1) +
-                    tf * (xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2 + tf * (1.5f * (x0 - x1) + 0.5f * (x2 - xm1))));
+  return x0 + tf * (0.5f * (x1 - xm1) + tf * (xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2 +
+                                              tf * (1.5f * (x0 - x1) + 0.5f * (x2 - xm1))));
 }
 
 }  // namespace
 
-SamplerPlugin::SamplerPlugin() : StoredParamPlugin(descriptor_of(Builtin::Sampler)) { derive(); }
+SamplerPlugin::SamplerPlugin() : StoredParamPlugin(descriptor_of(Builtin::Sampler)) {
+  derive();
+}
 
 void SamplerPlugin::derive() {
   const float root = value(kRootNote);
-  root_key_ = std::isfinite(root) ? std::clamp(std::round(static_cast<double>(root)), 0.0, 127.0) : 0.0;
-  semitone_offset_ = static_cast<double>(value(kTranspose)) + static_cast<double>(value(kFineTune)) / 100.0;
+  root_key_ =
+      std::isfinite(root) ? std::clamp(std::round(static_cast<double>(root)), 0.0, 127.0) : 0.0;
+  semitone_offset_ =
+      static_cast<double>(value(kTranspose)) + static_cast<double>(value(kFineTune)) / 100.0;
   key_tracking_ = value(kKeyTrack) >= 0.5f;
-  const std::uint8_t key_a = rounded_byte(value(kKeyLow), 0, 127), key_b = rounded_byte(value(kKeyHigh), 0, 127);
+  const std::uint8_t key_a = rounded_byte(value(kKeyLow), 0, 127),
+                     key_b = rounded_byte(value(kKeyHigh), 0, 127);
   key_min_ = std::min(key_a, key_b);
   key_max_ = std::max(key_a, key_b);
-  const std::uint8_t vel_a = rounded_byte(value(kVelLow), 1, 127), vel_b = rounded_byte(value(kVelHigh), 1, 127);
+  const std::uint8_t vel_a = rounded_byte(value(kVelLow), 1, 127),
+                     vel_b = rounded_byte(value(kVelHigh), 1, 127);
   vel_min_ = std::min(vel_a, vel_b);
   vel_max_ = std::max(vel_a, vel_b);
   velocity_sens_ = unit_fraction(value(kVelocity));
@@ -116,7 +122,8 @@ void SamplerPlugin::reset() {
 std::size_t SamplerPlugin::tail() const {
   double frames = static_cast<double>(value(kRelease)) * 0.001 * host_rate_;
   if (!(frames > 0.0) || !std::isfinite(frames)) frames = 0.0;
-  if (one_shot_) frames += static_cast<double>(host_rate_) * static_cast<double>(sample_frames_) / source_rate_;
+  if (one_shot_)
+    frames += static_cast<double>(host_rate_) * static_cast<double>(sample_frames_) / source_rate_;
   return static_cast<std::size_t>(std::min(frames, 1e9));
 }
 
@@ -143,7 +150,8 @@ bool SamplerPlugin::load_sample(std::shared_ptr<const SampleSource> sample) {
   } else {
     sample_frames_ = 0;
   }
-  source_rate_ = std::isfinite(candidate) && candidate > 0.0f ? std::min(candidate, 1536000.0f) : host_rate_;
+  source_rate_ =
+      std::isfinite(candidate) && candidate > 0.0f ? std::min(candidate, 1536000.0f) : host_rate_;
   sample_ = std::move(sample);
   return true;
 }
@@ -187,23 +195,32 @@ void SamplerPlugin::start_note_rt(std::uint8_t note, std::uint8_t velocity) {
   voice.note = n;
   voice.held = !one_shot_;
   voice.forward = true;
-  voice.looping = loop_kind_ != 0 && (loop_end_frac_ - loop_start_frac_) * frames >= 1.0 && loop_end_frac_ * frames > start;
+  voice.looping = loop_kind_ != 0 && (loop_end_frac_ - loop_start_frac_) * frames >= 1.0 &&
+                  loop_end_frac_ * frames > start;
   voice.stage = 1;
 }
 
 void SamplerPlugin::apply_rt(const InstrumentEvent& event) {
   switch (event.kind()) {
     case InstrumentEvent::kNoteOn:
-      if (event.velocity() == 0) release_rt(false, std::min<std::uint8_t>(event.note(), 127));
-      else start_note_rt(event.note(), event.velocity());
+      if (event.velocity() == 0)
+        release_rt(false, std::min<std::uint8_t>(event.note(), 127));
+      else
+        start_note_rt(event.note(), event.velocity());
       break;
-    case InstrumentEvent::kNoteOff: release_rt(false, event.note()); break;
-    case InstrumentEvent::kAllNotesOff: release_rt(true, 0); break;
-    default: break;
+    case InstrumentEvent::kNoteOff:
+      release_rt(false, event.note());
+      break;
+    case InstrumentEvent::kAllNotesOff:
+      release_rt(true, 0);
+      break;
+    default:
+      break;
   }
 }
 
-void SamplerPlugin::render_voice_rt(SamplerVoice& v, ChannelBuffers buffers, std::size_t channels, std::size_t frame) {
+void SamplerPlugin::render_voice_rt(SamplerVoice& v, ChannelBuffers buffers, std::size_t channels,
+                                    std::size_t frame) {
   switch (v.stage) {
     case 1:
       v.env += attack_step_;
@@ -216,7 +233,9 @@ void SamplerPlugin::render_voice_rt(SamplerVoice& v, ChannelBuffers buffers, std
       v.env = (v.env - sustain_level_) * decay_coeff_ + sustain_level_;
       if (std::abs(v.env - sustain_level_) < 1e-4f) v.stage = 3;
       break;
-    case 3: v.env = sustain_level_; break;
+    case 3:
+      v.env = sustain_level_;
+      break;
     default:
       v.env *= release_coeff_;
       if (v.env < 1e-5f) {
@@ -260,7 +279,8 @@ void SamplerPlugin::render_voice_rt(SamplerVoice& v, ChannelBuffers buffers, std
 
 void SamplerPlugin::process(ChannelBuffers buffers, std::size_t frames) {
   const ProcessSpan span = process_span_rt(buffers, channel_count_, frames);
-  for (std::size_t c = 0; c < span.channels; ++c) std::fill_n(buffers[c].begin(), span.frames, 0.0f);
+  for (std::size_t c = 0; c < span.channels; ++c)
+    std::fill_n(buffers[c].begin(), span.frames, 0.0f);
   const std::size_t count = take_events_rt(events_, taken_);
   std::size_t next = 0;
 
@@ -278,7 +298,8 @@ void SamplerPlugin::process(ChannelBuffers buffers, std::size_t frames) {
     loop_valid_ = loop_kind_ != 0 && loop_l_ >= 1.0;
   }
   for (std::size_t i = 0; i < span.frames; ++i) {
-    apply_due_events_rt(taken_, count, next, i, span.frames, [this](const InstrumentEvent& e) { apply_rt(e); });
+    apply_due_events_rt(taken_, count, next, i, span.frames,
+                        [this](const InstrumentEvent& e) { apply_rt(e); });
     smoother_step_rt(level_);
     if (!has_sample) continue;
     for (SamplerVoice& v : voices_)

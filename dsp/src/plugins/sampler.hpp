@@ -48,13 +48,15 @@ class SamplerPlugin final : public StoredParamPlugin {
   void apply_rt(const InstrumentEvent& event);
   void start_note_rt(std::uint8_t note, std::uint8_t velocity);
   void release_rt(bool all, std::uint8_t note);
-  void render_voice_rt(SamplerVoice& v, ChannelBuffers buffers, std::size_t channels, std::size_t frame);
+  void render_voice_rt(SamplerVoice& v, ChannelBuffers buffers, std::size_t channels,
+                       std::size_t frame);
 
   std::vector<InstrumentEvent> events_ = new_instrument_event_list();
   std::array<InstrumentEvent, kEventQueueCapacity> taken_{};
   std::array<SamplerVoice, kVoices> voices_{};
 
-  double loop_start_frac_ = 0.0, loop_end_frac_ = 1.0, root_key_ = 60.0, semitone_offset_ = 0.0, start_frac_ = 0.0;
+  double loop_start_frac_ = 0.0, loop_end_frac_ = 1.0, root_key_ = 60.0, semitone_offset_ = 0.0,
+         start_frac_ = 0.0;
   float velocity_sens_ = 0.7f;
   std::uint8_t key_min_ = 0, key_max_ = 127, vel_min_ = 1, vel_max_ = 127;
   std::uint8_t loop_kind_ = 0;  // 0 off, 1 forward, 2 ping-pong

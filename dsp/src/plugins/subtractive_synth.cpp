@@ -31,14 +31,17 @@ enum SynthParam : std::size_t {
 
 enum class Wave { Saw, Square, Sine, Triangle };
 
-EnvelopeRates envelope_rates(float attack_ms, float decay_ms, float sustain_percent, float release_ms, float rate) {
+EnvelopeRates envelope_rates(float attack_ms, float decay_ms, float sustain_percent,
+                             float release_ms, float rate) {
   EnvelopeRates r;
   const double a = static_cast<double>(attack_ms) * 0.001 * rate;
   const double d = static_cast<double>(decay_ms) * 0.001 * rate;
   const double s = static_cast<double>(release_ms) * 0.001 * rate;
   r.attack_step = std::isfinite(a) ? static_cast<float>(1.0 / std::max(a, 1.0)) : 1.0f;
-  r.decay_coeff = std::isfinite(d) ? static_cast<float>(std::exp(-6.9077554 / std::max(d, 1.0))) : 0.001f;
-  r.release_coeff = std::isfinite(s) ? static_cast<float>(std::exp(-6.9077554 / std::max(s, 1.0))) : 0.001f;
+  r.decay_coeff =
+      std::isfinite(d) ? static_cast<float>(std::exp(-6.9077554 / std::max(d, 1.0))) : 0.001f;
+  r.release_coeff =
+      std::isfinite(s) ? static_cast<float>(std::exp(-6.9077554 / std::max(s, 1.0))) : 0.001f;
   const float sustain = sustain_percent / 100.0f;
   r.sustain = sustain > 0.0f ? std::min(sustain, 1.0f) : 0.0f;
   return r;
@@ -58,7 +61,9 @@ void envelope_step(float& level, std::uint8_t& stage, const EnvelopeRates& r) {
       level = (level - r.sustain) * r.decay_coeff + r.sustain;
       if (std::abs(level - r.sustain) < 0.0001f) stage = 3;
       break;
-    case 3: level = r.sustain; break;
+    case 3:
+      level = r.sustain;
+      break;
     case 4:
       level *= r.release_coeff;
       if (level < 0.00001f) {
@@ -66,7 +71,8 @@ void envelope_step(float& level, std::uint8_t& stage, const EnvelopeRates& r) {
         stage = 0;
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -90,15 +96,20 @@ float poly_blep(float t, float dt) {
   return 0.0f;
 }
 
-float wrapped(float t) { return t >= 1.0f ? t - 1.0f : t; }
+float wrapped(float t) {
+  return t >= 1.0f ? t - 1.0f : t;
+}
 
 float oscillator(Wave wave, float t, float dt) {
   switch (wave) {
-    case Wave::Sine: return std::sin(2.0f * std::numbers::pi_v<float> * t);
+    case Wave::Sine:
+      return std::sin(2.0f * std::numbers::pi_v<float> * t);
     case Wave::Square:
       return (t < 0.5f ? 1.0f : -1.0f) + poly_blep(t, dt) - poly_blep(wrapped(t + 0.5f), dt);
-    case Wave::Triangle: return 1.0f - 4.0f * std::abs(wrapped(t + 0.25f) - 0.5f);
-    case Wave::Saw: break;
+    case Wave::Triangle:
+      return 1.0f - 4.0f * std::abs(wrapped(t + 0.25f) - 0.5f);
+    case Wave::Saw:
+      break;
   }
   return 2.0f * t - 1.0f - poly_blep(t, dt);
 }
@@ -120,16 +131,18 @@ void enter_release(SynthVoice& v) {
 
 }  // namespace
 
-SubtractiveSynthPlugin::SubtractiveSynthPlugin() : StoredParamPlugin(descriptor_of(Builtin::SubtractiveSynth)) {
+SubtractiveSynthPlugin::SubtractiveSynthPlugin()
+    : StoredParamPlugin(descriptor_of(Builtin::SubtractiveSynth)) {
   recompute();
   snap(level_);
   snap(cutoff_);
 }
 
 void SubtractiveSynthPlugin::recompute() {
-  amp_rates_ = envelope_rates(value(kAmpAttack), value(kAmpDecay), value(kAmpSustain), value(kAmpRelease), rate_);
-  filter_rates_ =
-      envelope_rates(value(kFilterAttack), value(kFilterDecay), value(kFilterSustain), value(kFilterRelease), rate_);
+  amp_rates_ = envelope_rates(value(kAmpAttack), value(kAmpDecay), value(kAmpSustain),
+                              value(kAmpRelease), rate_);
+  filter_rates_ = envelope_rates(value(kFilterAttack), value(kFilterDecay), value(kFilterSustain),
+                                 value(kFilterRelease), rate_);
   const float glide = value(kGlide);
   glide_coeff_ = 0.0f;
   if (glide >= 0.5f) {
@@ -166,7 +179,8 @@ std::size_t SubtractiveSynthPlugin::tail() const {
 
 void SubtractiveSynthPlugin::note_on(std::size_t offset, std::uint8_t note, std::uint8_t velocity) {
   // A zero velocity ends the note; queued as a note-off it is protected in a full queue.
-  SynthEvent event{velocity == 0 ? SynthEvent::kNoteOff : SynthEvent::kNoteOn, note, velocity, 1.0f, offset};
+  SynthEvent event{velocity == 0 ? SynthEvent::kNoteOff : SynthEvent::kNoteOn, note, velocity, 1.0f,
+                   offset};
   push_synth_event(events_, event);
 }
 
@@ -179,11 +193,15 @@ void SubtractiveSynthPlugin::midi_message(std::size_t offset, std::uint32_t mess
   const std::uint8_t data1 = (message >> 8) & 0xFF;
   const std::uint8_t data2 = (message >> 16) & 0xFF;
   if ((status >> 4) == 0xE) {
-    const float bend = ((static_cast<float>(data2) * 128.0f + static_cast<float>(data1)) - 8192.0f) / 8192.0f;
-    push_synth_event(events_, SynthEvent{SynthEvent::kPitchBend, 0, 0, std::exp2(bend * 2.0f / 12.0f), offset});
+    const float bend =
+        ((static_cast<float>(data2) * 128.0f + static_cast<float>(data1)) - 8192.0f) / 8192.0f;
+    push_synth_event(
+        events_, SynthEvent{SynthEvent::kPitchBend, 0, 0, std::exp2(bend * 2.0f / 12.0f), offset});
   } else if ((status >> 4) == 0xB) {
     if (data1 == 64) {
-      push_synth_event(events_, SynthEvent{SynthEvent::kPedal, static_cast<std::uint8_t>(data2 >= 64 ? 1 : 0), 0, 1.0f, offset});
+      push_synth_event(
+          events_, SynthEvent{SynthEvent::kPedal, static_cast<std::uint8_t>(data2 >= 64 ? 1 : 0), 0,
+                              1.0f, offset});
     } else if (data1 == 120 || data1 == 123) {
       push_synth_event(events_, SynthEvent{SynthEvent::kAllNotesOff, 0, 0, 1.0f, offset});
     } else if (data1 == 121) {
@@ -210,12 +228,15 @@ void SubtractiveSynthPlugin::note_on_rt(std::uint8_t note, std::uint8_t velocity
     for (std::size_t i = 1; i < kVoices; ++i) {
       const SynthVoice& cur = voices_[chosen];
       const SynthVoice& cand = voices_[i];
-      if (cand.key_held < cur.key_held || (cand.key_held == cur.key_held && cand.amp_level < cur.amp_level)) chosen = i;
+      if (cand.key_held < cur.key_held ||
+          (cand.key_held == cur.key_held && cand.amp_level < cur.amp_level))
+        chosen = i;
     }
   }
   SynthVoice& v = voices_[chosen];
   const float s = value(kVelocity) / 100.0f;
-  v.velocity_gain = s * static_cast<float>(std::min<std::uint8_t>(velocity, 127)) / 127.0f + (1.0f - s);
+  v.velocity_gain =
+      s * static_cast<float>(std::min<std::uint8_t>(velocity, 127)) / 127.0f + (1.0f - s);
   v.target_hz = f;
   if (v.amp_stage != 0) {
     if (glide_coeff_ <= 0.0f) v.current_hz = f;
@@ -239,8 +260,10 @@ void SubtractiveSynthPlugin::note_off_rt(std::uint8_t note) {
   for (SynthVoice& v : voices_) {
     if (v.note != note || !v.key_held || v.amp_stage == 0) continue;
     v.key_held = false;
-    if (pedal_down_) v.sustained = true;
-    else enter_release(v);
+    if (pedal_down_)
+      v.sustained = true;
+    else
+      enter_release(v);
   }
 }
 
@@ -255,10 +278,14 @@ void SubtractiveSynthPlugin::release_sustained_rt() {
 void SubtractiveSynthPlugin::apply_rt(const SynthEvent& event) {
   switch (event.kind) {
     case SynthEvent::kNoteOn:
-      if (event.data2 == 0) note_off_rt(std::min<std::uint8_t>(event.data1, 127));
-      else note_on_rt(event.data1, event.data2);
+      if (event.data2 == 0)
+        note_off_rt(std::min<std::uint8_t>(event.data1, 127));
+      else
+        note_on_rt(event.data1, event.data2);
       break;
-    case SynthEvent::kNoteOff: note_off_rt(std::min<std::uint8_t>(event.data1, 127)); break;
+    case SynthEvent::kNoteOff:
+      note_off_rt(std::min<std::uint8_t>(event.data1, 127));
+      break;
     case SynthEvent::kAllNotesOff:
       for (SynthVoice& v : voices_) {
         v.key_held = false;
@@ -270,13 +297,16 @@ void SubtractiveSynthPlugin::apply_rt(const SynthEvent& event) {
       pedal_down_ = event.data1 != 0;
       if (!pedal_down_) release_sustained_rt();
       break;
-    case SynthEvent::kPitchBend: bend_ratio_ = event.bend_ratio; break;
+    case SynthEvent::kPitchBend:
+      bend_ratio_ = event.bend_ratio;
+      break;
     case SynthEvent::kResetControllers:
       pedal_down_ = false;
       release_sustained_rt();
       bend_ratio_ = 1.0f;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -292,7 +322,8 @@ float SubtractiveSynthPlugin::render_rt() {
   float sum = 0.0f;
   for (SynthVoice& v : voices_) {
     if (v.amp_stage == 0) continue;
-    v.current_hz = glide_coeff_ > 0.0f ? v.target_hz + glide_coeff_ * (v.current_hz - v.target_hz) : v.target_hz;
+    v.current_hz = glide_coeff_ > 0.0f ? v.target_hz + glide_coeff_ * (v.current_hz - v.target_hz)
+                                       : v.target_hz;
     envelope_step(v.amp_level, v.amp_stage, amp_rates_);
     envelope_step(v.filter_env_level, v.filter_env_stage, filter_rates_);
     const float filter_env = v.filter_env_stage == 0 ? 0.0f : v.filter_env_level;
@@ -331,7 +362,8 @@ void SubtractiveSynthPlugin::process(ChannelBuffers buffers, std::size_t frames)
   const std::size_t count = take_events_rt(events_, taken_);
   std::size_t next = 0;
   for (std::size_t i = 0; i < span.frames; ++i) {
-    apply_due_events_rt(taken_, count, next, i, span.frames, [this](const SynthEvent& e) { apply_rt(e); });
+    apply_due_events_rt(taken_, count, next, i, span.frames,
+                        [this](const SynthEvent& e) { apply_rt(e); });
     const float out = render_rt();
     for (std::size_t c = 0; c < span.channels; ++c) buffers[c][i] = out;
   }

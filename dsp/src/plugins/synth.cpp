@@ -8,7 +8,8 @@ namespace tessaphon::dsp {
 
 bool is_release_like(const InstrumentEvent& event) {
   const std::uint8_t kind = event.kind();
-  return kind == InstrumentEvent::kNoteOff || kind == InstrumentEvent::kAllNotesOff || (kind == 3 && event.note() == 0);
+  return kind == InstrumentEvent::kNoteOff || kind == InstrumentEvent::kAllNotesOff ||
+         (kind == 3 && event.note() == 0);
 }
 
 std::vector<InstrumentEvent> new_instrument_event_list() {
@@ -19,11 +20,13 @@ std::vector<InstrumentEvent> new_instrument_event_list() {
 
 void warn_event_dropped() {
   if (base::is_audio_thread()) return;
-  static constexpr char kLine[] = "warn tessaphon_dsp::plugins::synth: instrument event queue full; dropping event\n";
+  static constexpr char kLine[] =
+      "warn tessaphon_dsp::plugins::synth: instrument event queue full; dropping event\n";
   [[maybe_unused]] const auto written = ::write(2, kLine, sizeof(kLine) - 1);
 }
 
-bool push_instrument_event(std::vector<InstrumentEvent>& events, std::uint64_t offset, std::uint64_t packed) {
+bool push_instrument_event(std::vector<InstrumentEvent>& events, std::uint64_t offset,
+                           std::uint64_t packed) {
   const InstrumentEvent event{packed, offset};
   if (events.size() < kEventQueueCapacity) {
     events.push_back(event);
@@ -37,7 +40,8 @@ bool push_instrument_event(std::vector<InstrumentEvent>& events, std::uint64_t o
         return true;
       }
     }
-    events.back().packed = (events.back().packed & ~std::uint64_t{0xFF}) | InstrumentEvent::kAllNotesOff;
+    events.back().packed =
+        (events.back().packed & ~std::uint64_t{0xFF}) | InstrumentEvent::kAllNotesOff;
     return true;
   }
   warn_event_dropped();

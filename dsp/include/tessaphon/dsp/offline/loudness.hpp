@@ -55,10 +55,13 @@ struct LoudnessMeter {
 // A meter for `channels` (at most 64; 0 counts as 1) at `rate`. With one role per channel the
 // weights follow the roles; without roles exactly six channels are taken as 5.1 (L R C LFE Ls Rs)
 // and every other count weighs each channel 1.
-LoudnessMeter new_loudness_meter(std::size_t channels, float rate, std::span<const SpeakerRole> roles = {});
+LoudnessMeter new_loudness_meter(std::size_t channels, float rate,
+                                 std::span<const SpeakerRole> roles = {});
 
-// Measures the first `frames` samples of each buffer; NaN and infinities count as 0. Never allocates.
-void loudness_meter_process(LoudnessMeter& meter, std::span<const std::vector<float>> buffers, std::size_t frames);
+// Measures the first `frames` samples of each buffer; NaN and infinities count as 0. Never
+// allocates.
+void loudness_meter_process(LoudnessMeter& meter, std::span<const std::vector<float>> buffers,
+                            std::size_t frames);
 
 // The gated integrated loudness in LUFS, or -144 when no 400 ms block was louder than -70 LUFS.
 float integrated_loudness(const LoudnessMeter& meter);

@@ -14,8 +14,8 @@ struct SilenceScanner {
   bool in_region = false;
   std::uint64_t region_start = 0;
   std::vector<SampleRegion> regions;  // finished, in order
-  std::uint64_t min_gap = 1;          // a quiet run of at most this many samples keeps a region open
-  std::uint64_t position = 0;         // first sample of the next chunk; the length scanned so far
+  std::uint64_t min_gap = 1;   // a quiet run of at most this many samples keeps a region open
+  std::uint64_t position = 0;  // first sample of the next chunk; the length scanned so far
   std::uint64_t last_loud = 0;
   float threshold = 0.0f;  // linear; a sample is loud when its magnitude is above it
 };
@@ -29,6 +29,7 @@ void scan_silence_chunk(SilenceScanner& scanner, std::span<const std::vector<flo
 
 // Closes any open region and returns the regions widened by the pads (negative as 0), held to
 // the scanned length, with regions that overlap or touch merged.
-std::vector<SampleRegion> finish_silence_scan(SilenceScanner scanner, std::int64_t pad_before, std::int64_t pad_after);
+std::vector<SampleRegion> finish_silence_scan(SilenceScanner scanner, std::int64_t pad_before,
+                                              std::int64_t pad_after);
 
 }  // namespace tessaphon::dsp

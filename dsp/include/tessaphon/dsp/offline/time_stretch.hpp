@@ -10,14 +10,17 @@
 namespace tessaphon::dsp {
 
 // Each channel cut or padded with zeros to exactly `length` samples.
-std::vector<std::vector<float>> copy_to_length(std::span<const std::vector<float>> channels, std::size_t length);
+std::vector<std::vector<float>> copy_to_length(std::span<const std::vector<float>> channels,
+                                               std::size_t length);
 
 // Channels of round(longest × ratio) samples (at most 2^28) that keep the pitch. The ratio is
 // held to 0.1..10; NaN or infinity counts as 1, and a ratio of 1 copies.
-std::vector<std::vector<float>> time_stretch(std::span<const std::vector<float>> channels, double ratio, float rate);
+std::vector<std::vector<float>> time_stretch(std::span<const std::vector<float>> channels,
+                                             double ratio, float rate);
 
 // Each channel shifted by `semitones` (held to ±48; not finite as 0) at its own length.
-std::vector<std::vector<float>> pitch_shift(std::span<const std::vector<float>> channels, float semitones, float rate);
+std::vector<std::vector<float>> pitch_shift(std::span<const std::vector<float>> channels,
+                                            float semitones, float rate);
 
 // What one output sample of a speed ramp reads.
 struct SpeedRampShape {
@@ -32,13 +35,14 @@ struct SpeedRampShape {
 // the sinc `table` (512 entries per sample, reaching `half_width`); reads before the start and
 // past `last_index` repeat the edge samples of the longest channel, and reads past this channel's
 // own end add nothing.
-void speed_ramp_channel(std::span<const float> input, std::int64_t last_index, const SpeedRampShape& shape,
-                        double half_width, std::span<const float> table, std::span<float> out);
+void speed_ramp_channel(std::span<const float> input, std::int64_t last_index,
+                        const SpeedRampShape& shape, double half_width,
+                        std::span<const float> table, std::span<float> out);
 
 // Slows the clip to a stop (speed_up false) or starts it from a stop. Fit (extend false): the
 // output keeps the clip's length and plays two thirds of it; extend: 1.5 times the length, playing
 // all of it. With fades the level follows the speed.
-std::vector<std::vector<float>> speed_ramp(std::span<const std::vector<float>> channels, bool speed_up, bool extend,
-                                           bool fades);
+std::vector<std::vector<float>> speed_ramp(std::span<const std::vector<float>> channels,
+                                           bool speed_up, bool extend, bool fades);
 
 }  // namespace tessaphon::dsp

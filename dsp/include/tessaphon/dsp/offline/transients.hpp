@@ -22,7 +22,7 @@ std::vector<BandFilter> triangle_filters(std::span<const std::size_t> edges);
 // Strictly increasing sample positions from the buffers' first sample. Only the first 64 channels
 // are looked at; the sensitivity (0..1, NaN as 0.5) lowers the threshold as it rises. Audio shorter
 // than one analysis frame (1024 samples at 44.1 or 48 kHz) has none.
-std::vector<std::uint64_t> detect_transients(std::span<const std::vector<float>> channels, float rate,
-                                             float sensitivity);
+std::vector<std::uint64_t> detect_transients(std::span<const std::vector<float>> channels,
+                                             float rate, float sensitivity);
 
 }  // namespace tessaphon::dsp

@@ -31,7 +31,8 @@ struct InstrumentEvent {
 };
 static_assert(sizeof(InstrumentEvent) == 16);
 
-constexpr std::uint64_t pack_instrument_event(std::uint8_t kind, std::uint8_t note, std::uint8_t velocity) {
+constexpr std::uint64_t pack_instrument_event(std::uint8_t kind, std::uint8_t note,
+                                              std::uint8_t velocity) {
   return std::uint64_t{kind} | std::uint64_t{note} << 8 | std::uint64_t{velocity} << 16;
 }
 
@@ -44,7 +45,8 @@ std::vector<InstrumentEvent> new_instrument_event_list();
 // Appends while fewer than 512 are queued. On a full list a release-like event overwrites the
 // newest queued event that is not release-like, or, when all are, turns the newest into an
 // all-notes-off; any other event is dropped with a warning. False when the event was dropped.
-bool push_instrument_event(std::vector<InstrumentEvent>& events, std::uint64_t offset, std::uint64_t packed);
+bool push_instrument_event(std::vector<InstrumentEvent>& events, std::uint64_t offset,
+                           std::uint64_t packed);
 
 // The queue of the subtractive synth.
 struct SynthEvent {
@@ -77,7 +79,8 @@ bool push_synth_event(std::vector<SynthEvent>& queue, const SynthEvent& event);
 // Audio thread. Sorts the queue by offset, keeping queue order among equal offsets, moves at most
 // 512 events into `taken` and empties the queue; returns how many were taken.
 template <class Event>
-std::size_t take_events_rt(std::vector<Event>& queue, std::array<Event, kEventQueueCapacity>& taken) {
+std::size_t take_events_rt(std::vector<Event>& queue,
+                           std::array<Event, kEventQueueCapacity>& taken) {
   for (std::size_t i = 1; i < queue.size(); ++i) {
     const Event moving = queue[i];
     std::size_t j = i;
@@ -93,8 +96,8 @@ std::size_t take_events_rt(std::vector<Event>& queue, std::array<Event, kEventQu
 // Audio thread. Hands the taken events due at `frame` to `apply`: those whose offset is at most
 // the frame, and on the block's last frame all that remain. `next` is the first not yet applied.
 template <class Event, class Apply>
-void apply_due_events_rt(const std::array<Event, kEventQueueCapacity>& taken, std::size_t count, std::size_t& next,
-                         std::size_t frame, std::size_t frames, Apply&& apply) {
+void apply_due_events_rt(const std::array<Event, kEventQueueCapacity>& taken, std::size_t count,
+                         std::size_t& next, std::size_t frame, std::size_t frames, Apply&& apply) {
   const bool last = frame + 1 >= frames;
   while (next < count && (last || taken[next].offset <= frame)) apply(taken[next++]);
 }
