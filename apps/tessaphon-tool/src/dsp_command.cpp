@@ -1,4 +1,5 @@
 // The dsp area: the built-in plug-ins and the offline routines driven from the command line.
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -37,7 +38,7 @@ int print_info(std::span<const std::string_view> args) {
       if (args[i] == "--rate")
         rate = static_cast<float>(*given);
       else
-        channels = static_cast<std::size_t>(*given);
+        channels = static_cast<std::size_t>(std::min(*given, 1e6));  // prepare keeps 64 at most
       ++i;
     } else {
       values.push_back(args[i]);

@@ -112,6 +112,7 @@ TEST(ToolDsp, InfoReportsLatencyAndTail) {
       {{"maximizer", "--rate", "44100"}, R"({"latency":65,"tail":0})"},
       {{"room_reverb"}, R"({"latency":0,"tail":80160})"},  // (pre-delay + 1.3 × decay + 0.1 s) × 48 kHz
       {{"compressor", "lookahead=5"}, R"({"latency":240,"tail":0})"},
+      {{"gain", "--channels", "1e300"}, R"({"latency":0,"tail":0})"},  // far past what prepare keeps
   };
   for (const auto& c : cases) {
     std::vector<std::string> args{"dsp", "info"};
