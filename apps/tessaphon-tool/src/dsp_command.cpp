@@ -1,8 +1,10 @@
 // The dsp area: the built-in plug-ins and the offline routines driven from the command line.
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -86,7 +88,9 @@ int process_file(std::span<const std::string_view> args) {
 
 }  // namespace
 
-int run_dsp(std::span<const std::string_view> args) {
+namespace {
+
+int dispatch(std::span<const std::string_view> args) {
   if (!args.empty() && args[0] == "plugins") return print_catalogue();
   if (!args.empty() && args[0] == "info") return print_info(args.subspan(1));
   if (!args.empty() && args[0] == "process") return process_file(args.subspan(1));
@@ -107,6 +111,19 @@ int run_dsp(std::span<const std::string_view> args) {
       "Usage: tessaphon-tool dsp plugins | info | process | render | offline | normalize | "
       "loudness | resample | "
       "stretch | pitch | speed-ramp | transients | strip-silence ....");
+}
+
+}  // namespace
+
+int run_dsp(std::span<const std::string_view> args) {
+  // A file or a request too large for this machine is refused, not a crash.
+  try {
+    return dispatch(args);
+  } catch (const std::bad_alloc&) {
+    return fail("There is not enough memory for this request.");
+  } catch (const std::length_error&) {
+    return fail("There is not enough memory for this request.");
+  }
 }
 
 }  // namespace tessaphon::tool

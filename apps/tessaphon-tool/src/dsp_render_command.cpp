@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::size_t kRenderBlock = 512;
 constexpr double kMaxRenderSeconds = 3600.0;
+constexpr std::size_t kMaxRenderSamples = 268435456;  // over all channels: 1 GiB of floats
 
 struct NoteWord {
   std::size_t at = 0;
@@ -102,6 +103,10 @@ int run_render(std::span<const std::string_view> args) {
   }
 
   const auto frames = static_cast<std::size_t>(std::llround(seconds * rate));
+  if (frames * channels > kMaxRenderSamples)
+    return fail(
+        "The render would hold more than 268435456 samples; ask for fewer seconds, channels or a "
+        "lower rate.");
   std::vector<std::vector<float>> out(channels, std::vector<float>(frames, 0.0f));
   std::vector<std::vector<float>> block(channels);
   for (std::size_t start = 0; start < frames; start += kRenderBlock) {

@@ -80,7 +80,8 @@ ToolRun run_tool(const std::vector<std::string>& args) {
   }
   ToolRun run;
   int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+    run.status = WEXITSTATUS(status);
   run.out = read_text(out);
   run.err = read_text(err);
   return run;
@@ -110,9 +111,11 @@ TEST(ToolDsp, InfoReportsLatencyAndTail) {
   };
   const Case cases[] = {
       {{"maximizer", "--rate", "44100"}, R"({"latency":65,"tail":0})"},
-      {{"room_reverb"}, R"({"latency":0,"tail":80160})"},  // (pre-delay + 1.3 × decay + 0.1 s) × 48 kHz
+      {{"room_reverb"},
+       R"({"latency":0,"tail":80160})"},  // (pre-delay + 1.3 × decay + 0.1 s) × 48 kHz
       {{"compressor", "lookahead=5"}, R"({"latency":240,"tail":0})"},
-      {{"gain", "--channels", "1e300"}, R"({"latency":0,"tail":0})"},  // far past what prepare keeps
+      {{"gain", "--channels", "1e300"},
+       R"({"latency":0,"tail":0})"},  // far past what prepare keeps
   };
   for (const auto& c : cases) {
     std::vector<std::string> args{"dsp", "info"};
@@ -126,7 +129,8 @@ TEST(ToolDsp, InfoReportsLatencyAndTail) {
 
 void write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST(ToolDsp, ProcessRunsAWavFileThroughABuiltIn) {
@@ -152,7 +156,9 @@ TEST(ToolDsp, ProcessRunsAWavFileThroughABuiltIn) {
     }
   write_file(dir.path() / "in.wav", *bytes);
 
-  const ToolRun run = run_tool({"dsp", "process", "gain", "gain=-6", (dir.path() / "in.wav").string(), (dir.path() / "out.wav").string()});
+  const ToolRun run =
+      run_tool({"dsp", "process", "gain", "gain=-6", (dir.path() / "in.wav").string(),
+                (dir.path() / "out.wav").string()});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string written = read_text(dir.path() / "out.wav");
   const std::vector<std::uint8_t> out_bytes(written.begin(), written.end());
@@ -164,8 +170,10 @@ TEST(ToolDsp, ProcessRunsAWavFileThroughABuiltIn) {
   for (std::size_t c = 0; c < 2; ++c) {
     ASSERT_EQ(decoded->channels[c].size(), kFrames);
     for (std::size_t i = 0; i < kFrames; ++i) {
-      ASSERT_NEAR(decoded->channels[c][i], input[c][i] * gain, 1e-6f) << "channel " << c << " frame " << i;
-      ASSERT_NEAR(decoded->channels[c][i], input[c][i] / 2.0f, 0.003f * std::fabs(input[c][i]) + 1e-7f);
+      ASSERT_NEAR(decoded->channels[c][i], input[c][i] * gain, 1e-6f)
+          << "channel " << c << " frame " << i;
+      ASSERT_NEAR(decoded->channels[c][i], input[c][i] / 2.0f,
+                  0.003f * std::fabs(input[c][i]) + 1e-7f);
     }
   }
 }
@@ -178,8 +186,10 @@ TEST(ToolDsp, RefusesUnknownNamesWithOneSentence) {
   const Case cases[] = {
       {{"dsp", "info", "no_such_plugin"}, "Unknown built-in plug-in \"no_such_plugin\"."},
       {{"dsp", "info", "gain", "bogus=1"}, "Unknown parameter \"bogus\" of \"gain\"."},
-      {{"dsp", "process", "no_such_plugin", "in.wav", "out.wav"}, "Unknown built-in plug-in \"no_such_plugin\"."},
-      {{"dsp", "process", "gain", "bogus=1", "in.wav", "out.wav"}, "Unknown parameter \"bogus\" of \"gain\"."},
+      {{"dsp", "process", "no_such_plugin", "in.wav", "out.wav"},
+       "Unknown built-in plug-in \"no_such_plugin\"."},
+      {{"dsp", "process", "gain", "bogus=1", "in.wav", "out.wav"},
+       "Unknown parameter \"bogus\" of \"gain\"."},
   };
   for (const auto& c : cases) {
     const ToolRun run = run_tool(c.args);
@@ -189,9 +199,9 @@ TEST(ToolDsp, RefusesUnknownNamesWithOneSentence) {
   }
 }
 
-
 // A 32-bit float WAV of the channels at `rate`.
-void write_float_wav(const fs::path& path, const std::vector<std::vector<float>>& channels, std::uint32_t rate) {
+void write_float_wav(const fs::path& path, const std::vector<std::vector<float>>& channels,
+                     std::uint32_t rate) {
   tessaphon::audio::WavHeaderArgs header;
   header.channels = channels.size();
   header.sample_rate = rate;
@@ -217,9 +227,11 @@ tessaphon::audio::DecodedAudio read_wav(const fs::path& path) {
   return decoded ? *decoded : tessaphon::audio::DecodedAudio{};
 }
 
-std::vector<float> sine(std::size_t frames, double amp, double freq = 1000.0, double rate = 48000.0) {
+std::vector<float> sine(std::size_t frames, double amp, double freq = 1000.0,
+                        double rate = 48000.0) {
   std::vector<float> x(frames);
-  for (std::size_t i = 0; i < frames; ++i) x[i] = static_cast<float>(amp * std::sin(2.0 * M_PI * freq * i / rate));
+  for (std::size_t i = 0; i < frames; ++i)
+    x[i] = static_cast<float>(amp * std::sin(2.0 * M_PI * freq * i / rate));
   return x;
 }
 
@@ -233,8 +245,8 @@ nlohmann::json run_json(const std::vector<std::string>& args) {
 TEST(ToolDsp, RenderPlaysNotesAtTheirFrames) {
   TempDir dir;
   const auto out = (dir.path() / "drums.wav").string();
-  const auto json = run_json({"dsp", "render", "drum_synth", "--seconds", "0.5", "--channels", "3", "--rate", "44100",
-                              "--note", "1000:36:127", "level=0", out});
+  const auto json = run_json({"dsp", "render", "drum_synth", "--seconds", "0.5", "--channels", "3",
+                              "--rate", "44100", "--note", "1000:36:127", "level=0", out});
   EXPECT_EQ(json.at("frames"), 22050);
   EXPECT_EQ(json.at("channels"), 3);
   const auto audio = read_wav(out);
@@ -247,8 +259,9 @@ TEST(ToolDsp, RenderPlaysNotesAtTheirFrames) {
 
   // The sampler takes a sample file at its own rate: a constant sample comes out at its level.
   write_float_wav(dir.path() / "dc.wav", {std::vector<float>(8000, 0.5f)}, 24000);
-  const auto sampled = run_json({"dsp", "render", "sampler", "--sample", (dir.path() / "dc.wav").string(), "--seconds",
-                                 "0.1", "--note", "0:60:127", "attack=0.1", "velocity=0", (dir.path() / "s.wav").string()});
+  const auto sampled = run_json(
+      {"dsp", "render", "sampler", "--sample", (dir.path() / "dc.wav").string(), "--seconds", "0.1",
+       "--note", "0:60:127", "attack=0.1", "velocity=0", (dir.path() / "s.wav").string()});
   EXPECT_EQ(sampled.at("sample_loaded"), true);
   EXPECT_NEAR(sampled.at("peak").get<double>(), 0.5, 1e-6);
 }
@@ -257,7 +270,8 @@ TEST(ToolDsp, OfflineAndNormalizeKeepTheClipLength) {
   TempDir dir;
   const auto in = (dir.path() / "in.wav").string();
   write_float_wav(in, {sine(5000, 0.25), sine(5000, 0.5, 500.0)}, 48000);
-  const auto offline = run_json({"dsp", "offline", "maximizer", "threshold=-12", in, (dir.path() / "o.wav").string()});
+  const auto offline = run_json(
+      {"dsp", "offline", "maximizer", "threshold=-12", in, (dir.path() / "o.wav").string()});
   EXPECT_EQ(offline.at("frames"), 5000);
   EXPECT_GT(offline.at("latency").get<int>(), 0);
   run_json({"dsp", "offline", "gain", "gain=-6.0206", in, (dir.path() / "g.wav").string()});
@@ -265,7 +279,8 @@ TEST(ToolDsp, OfflineAndNormalizeKeepTheClipLength) {
   ASSERT_EQ(g.channels.size(), 2u);
   EXPECT_NEAR(g.channels[1][100], sine(5000, 0.25, 500.0)[100], 1e-4f);
 
-  const auto normal = run_json({"dsp", "normalize", "--target-db", "-6.0206", in, (dir.path() / "n.wav").string()});
+  const auto normal =
+      run_json({"dsp", "normalize", "--target-db", "-6.0206", in, (dir.path() / "n.wav").string()});
   EXPECT_NEAR(normal.at("peak_before").get<double>(), 0.5, 1e-3);
   EXPECT_NEAR(normal.at("peak_after").get<double>(), 0.5, 1e-3);
   const auto n = read_wav(dir.path() / "n.wav");
@@ -324,8 +339,8 @@ TEST(ToolDsp, TransientsAndStripSilenceFindTheirPlaces) {
   write_float_wav(in, {x}, 48000);
   EXPECT_EQ(run_json({"dsp", "transients", in}).at("positions"), nlohmann::json({23977, 71977}));
   EXPECT_EQ(run_json({"dsp", "transients", "--sensitivity", "0", in}).at("positions").size(), 2u);
-  const auto silence = run_json({"dsp", "strip-silence", "--threshold-db", "-20", "--min-length", "100", "--pad-before",
-                                 "5", "--pad-after", "10", in});
+  const auto silence = run_json({"dsp", "strip-silence", "--threshold-db", "-20", "--min-length",
+                                 "100", "--pad-before", "5", "--pad-after", "10", in});
   EXPECT_EQ(silence.at("regions"), nlohmann::json({{23995, 24011}, {71995, 72011}}));
 }
 
@@ -342,18 +357,27 @@ TEST(ToolDsp, OfflineSubcommandsRefuseBadInputInOneSentence) {
   const Case cases[] = {
       {{"loudness", missing}, "Could not open \"" + missing + "\" for reading."},
       {{"transients", missing}, "Could not open \"" + missing + "\" for reading."},
-      {{"resample", "--rate", "44100", missing, out}, "Could not open \"" + missing + "\" for reading."},
+      {{"resample", "--rate", "44100", missing, out},
+       "Could not open \"" + missing + "\" for reading."},
       {{"offline", "gain", missing, out}, "Could not open \"" + missing + "\" for reading."},
-      {{"render", "sampler", "--sample", missing, out}, "Could not open \"" + missing + "\" for reading."},
+      {{"render", "sampler", "--sample", missing, out},
+       "Could not open \"" + missing + "\" for reading."},
       {{"normalize", "--target-db", "0", junk, out}, ""},
       {{"normalize", junk, out}, "The option \"--target-db\" is required."},
       {{"stretch", "--ratio", "x", junk, out}, "The option \"--ratio\" needs a number."},
       {{"pitch", "--octaves", "1", junk, out}, "Unknown option \"--octaves\"."},
-      {{"resample", "--rate", "0", junk, out}, "The option \"--rate\" needs a whole rate from 1 to 1536000 Hz."},
-      {{"render", "drum_synth", "--channels", "65", out}, "The option \"--channels\" needs a whole number from 1 to 64."},
-      {{"render", "drum_synth", "--seconds", "nan", out}, "The option \"--seconds\" needs a length from 0 to 3600 seconds."},
+      {{"resample", "--rate", "0", junk, out},
+       "The option \"--rate\" needs a whole rate from 1 to 1536000 Hz."},
+      {{"render", "drum_synth", "--channels", "65", out},
+       "The option \"--channels\" needs a whole number from 1 to 64."},
+      {{"render", "drum_synth", "--seconds", "nan", out},
+       "The option \"--seconds\" needs a length from 0 to 3600 seconds."},
       {{"offline", "no_such", junk, out}, "Unknown built-in plug-in \"no_such\"."},
-      {{"strip-silence", "--threshold-db", "-40", junk}, "The option \"--min-length\" is required."},
+      {{"render", "drum_synth", "--seconds", "3600", "--rate", "1536000", "--channels", "64", out},
+       "The render would hold more than 268435456 samples; ask for fewer seconds, channels or a "
+       "lower rate."},
+      {{"strip-silence", "--threshold-db", "-40", junk},
+       "The option \"--min-length\" is required."},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args{"dsp"};
@@ -363,8 +387,10 @@ TEST(ToolDsp, OfflineSubcommandsRefuseBadInputInOneSentence) {
     EXPECT_EQ(run.out, "") << c.args[0];
     ASSERT_FALSE(run.err.empty()) << c.args[0];
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    if (!c.sentence.empty()) EXPECT_EQ(run.err, c.sentence + "\n");
-    else EXPECT_TRUE(run.err.starts_with("Could not read \"" + junk + "\": ")) << run.err;
+    if (!c.sentence.empty())
+      EXPECT_EQ(run.err, c.sentence + "\n");
+    else
+      EXPECT_TRUE(run.err.starts_with("Could not read \"" + junk + "\": ")) << run.err;
   }
   EXPECT_FALSE(fs::exists(out)) << "nothing is written after a refusal";
 }
