@@ -115,7 +115,7 @@ int run_resample(std::span<const std::string_view> args) {
   const auto to = static_cast<std::uint32_t>(*rate);
   return transform_file(
       *words,
-      [&](const audio::DecodedAudio& a) {
+      [&](const AudioFile& a) {
         return dsp::resample_windowed_sinc(a.channels, a.sample_rate, to);
       },
       to);
@@ -128,7 +128,7 @@ int run_stretch(std::span<const std::string_view> args) {
   if (!words) return fail(words.error());
   const auto ratio = required(*words, "--ratio");
   if (!ratio) return fail(ratio.error());
-  return transform_file(*words, [&](const audio::DecodedAudio& a) {
+  return transform_file(*words, [&](const AudioFile& a) {
     return dsp::time_stretch(a.channels, *ratio, static_cast<float>(a.sample_rate));
   });
 }
@@ -140,7 +140,7 @@ int run_pitch(std::span<const std::string_view> args) {
   if (!words) return fail(words.error());
   const auto semitones = required(*words, "--semitones");
   if (!semitones) return fail(semitones.error());
-  return transform_file(*words, [&](const audio::DecodedAudio& a) {
+  return transform_file(*words, [&](const AudioFile& a) {
     return dsp::pitch_shift(a.channels, static_cast<float>(*semitones),
                             static_cast<float>(a.sample_rate));
   });
@@ -157,7 +157,7 @@ int run_speed_ramp(std::span<const std::string_view> args) {
   const auto selection = required(*words, "--selection");
   if (!selection) return fail(selection.error());
   const bool fades = words->option("--fades").value_or(1.0) >= 0.5;
-  return transform_file(*words, [&](const audio::DecodedAudio& a) {
+  return transform_file(*words, [&](const AudioFile& a) {
     return dsp::speed_ramp(a.channels, *change >= 0.5, *selection >= 0.5, fades);
   });
 }

@@ -48,7 +48,7 @@ std::expected<dsp::PluginBox, std::string> create_with(std::string_view id,
   return plugin;
 }
 
-std::expected<audio::DecodedAudio, std::string> read_audio_file(const std::string& path) {
+std::expected<AudioFile, std::string> read_audio_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::unexpected("Could not open " + in_quotes(path) + " for reading.");
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
@@ -58,14 +58,15 @@ std::expected<audio::DecodedAudio, std::string> read_audio_file(const std::strin
       dot == std::string::npos
           ? std::nullopt
           : std::optional<std::string_view>(std::string_view(path).substr(dot + 1));
-  auto audio = audio::decode_audio_file(bytes, extension);
-  if (!audio)
+  auto decoded = audio::decode_audio_file(bytes, extension);
+  if (!decoded)
     return std::unexpected("Could not read " + in_quotes(path) + ": " +
-                           audio::fmt_audio_error(audio.error()) + ".");
-  std::size_t frames = audio->channels.empty() ? 0 : audio->channels[0].size();
-  for (const auto& c : audio->channels) frames = std::min(frames, c.size());
-  for (auto& c : audio->channels) c.resize(frames);
-  return std::move(*audio);
+                           audio::fmt_audio_error(decoded.error()) + ".");
+  AudioFile file{std::move(decoded->channels), decoded->sample_rate};
+  std::size_t frames = file.channels.empty() ? 0 : file.channels[0].size();
+  for (const auto& c : file.channels) frames = std::min(frames, c.size());
+  for (auto& c : file.channels) c.resize(frames);
+  return file;
 }
 
 std::expected<void, std::string> write_float_wav(const std::string& path,

@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "tessaphon/audio/decoded_audio.hpp"
 #include "tessaphon/dsp/plugins/plugin_instance.hpp"
 
 namespace tessaphon::tool {
@@ -26,8 +25,15 @@ std::optional<double> number(std::string_view text);
 std::expected<dsp::PluginBox, std::string> create_with(std::string_view id,
                                                        std::span<const std::string_view> values);
 
+// A decoded file as the subcommands use it; kept apart from the reader's own record so that only
+// read_audio_file follows that record's shape.
+struct AudioFile {
+  std::vector<std::vector<float>> channels;  // all of one length
+  std::uint32_t sample_rate = 0;
+};
+
 // The file decoded whole, its channels cut to the shortest; the error names the file.
-std::expected<audio::DecodedAudio, std::string> read_audio_file(const std::string& path);
+std::expected<AudioFile, std::string> read_audio_file(const std::string& path);
 
 // Writes the channels (cut to the shortest) as a 32-bit float WAV file.
 std::expected<void, std::string> write_float_wav(const std::string& path,
