@@ -1,0 +1,7 @@
+// Fuzz entry point of the lenient MIDI file read.
+#include "smf_read_check.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  tessaphon::midi::fuzzing::read_and_check({data, size}, true);
+  return 0;
+}
