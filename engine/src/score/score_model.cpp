@@ -49,31 +49,31 @@ std::int64_t split_count(std::int64_t length) {
 // Appends `length` sixteenths of a chord (or of a rest, with no pitches) split greedily; the first
 // piece takes the incoming ties, the last the outgoing ones, and the pieces between are tied to
 // each other. Stops once the measure holds more events than can survive.
-void write_value(std::vector<ScoreEvent>& events, std::int64_t length, const Pitches& pitches,
+void write_value(std::vector<midi::ScoreEvent>& events, std::int64_t length, const Pitches& pitches,
                  const Pitches& incoming, const Pitches& outgoing) {
   bool first = true;
   while (length > 0 && events.size() < kEventsKept) {
     const std::int64_t value = largest_value_within(length);
     length -= value;
-    ScoreEvent event;
+    midi::ScoreEvent event;
     event.pitches = pitches;
-    event.tied_from = first ? incoming : pitches;
-    event.tied_to = length == 0 ? outgoing : pitches;
-    event.duration = static_cast<std::uint32_t>(value);
+    event.tie_stop = first ? incoming : pitches;
+    event.tie_start = length == 0 ? outgoing : pitches;
+    event.sixteenths = static_cast<std::uint32_t>(value);
     events.push_back(std::move(event));
     first = false;
   }
 }
 
-void write_rest(std::vector<ScoreEvent>& events, std::int64_t length) { write_value(events, length, {}, {}, {}); }
+void write_rest(std::vector<midi::ScoreEvent>& events, std::int64_t length) { write_value(events, length, {}, {}, {}); }
 
 // A measure that came out with more than 128 events keeps the longest head that, with rests
 // filling the rest of the measure, stays within 128.
-void limit_events(std::vector<ScoreEvent>& events, std::int64_t measure_length) {
+void limit_events(std::vector<midi::ScoreEvent>& events, std::int64_t measure_length) {
   if (events.size() <= kMaxMeasureEvents) return;
   for (std::size_t k = kMaxMeasureEvents;; --k) {
     std::int64_t taken = 0;
-    for (std::size_t i = 0; i < k; ++i) taken += events[i].duration;
+    for (std::size_t i = 0; i < k; ++i) taken += events[i].sixteenths;
     const std::int64_t rest = measure_length - taken;
     if (k == 0 || static_cast<std::int64_t>(k) + split_count(rest) <= static_cast<std::int64_t>(kMaxMeasureEvents)) {
       events.resize(k);
@@ -148,8 +148,8 @@ std::vector<NoteSegment> sweep(std::span<const ScoreNote> notes, std::int64_t sc
 
 }  // namespace
 
-ScoreHeader score_header(const ScoreSetup& setup) {
-  return ScoreHeader{"Tessaphon", setup.title, setup.composer, setup.bars_per_system, !setup.show_track_names};
+midi::ScoreMeta score_header(const ScoreSetup& setup) {
+  return midi::ScoreMeta{"Tessaphon", setup.title, setup.composer, setup.bars_per_system, setup.show_track_names};
 }
 
 std::vector<ScoreNote> track_score_notes(const tssn::Session& session, const tssn::Track& track) {
@@ -196,9 +196,9 @@ std::vector<ScoreMeasure> build_measure_grid(const time::TempoMapData& tempo, st
   return grid;
 }
 
-ScoreStaff staff_from_notes(std::string name, std::span<const ScoreNote> notes,
-                            std::span<const ScoreMeasure> grid) {
-  ScoreStaff staff;
+midi::ScorePart staff_from_notes(std::string name, std::span<const ScoreNote> notes,
+                                 std::span<const ScoreMeasure> grid) {
+  midi::ScorePart staff;
   staff.name = std::move(name);
   if (!notes.empty()) {
     double sum = 0.0;
@@ -209,8 +209,8 @@ ScoreStaff staff_from_notes(std::string name, std::span<const ScoreNote> notes,
   return staff;
 }
 
-std::vector<StaffMeasure> build_staff_measures(std::span<const ScoreMeasure> grid,
-                                               std::span<const ScoreNote> notes) {
+std::vector<midi::ScoreMeasure> build_staff_measures(std::span<const ScoreMeasure> grid,
+                                                     std::span<const ScoreNote> notes) {
   std::int64_t score_end = 0;
   if (!grid.empty()) {
     const auto& last = grid.back();
@@ -218,13 +218,13 @@ std::vector<StaffMeasure> build_staff_measures(std::span<const ScoreMeasure> gri
   }
   const auto segments = sweep(notes, score_end);
 
-  std::vector<StaffMeasure> measures;
+  std::vector<midi::ScoreMeasure> measures;
   measures.reserve(grid.size());
   auto next_segment = segments.begin();
   for (const auto& measure : grid) {
     const auto start = static_cast<std::int64_t>(measure.start);
     const std::int64_t end = base::saturating_add(start, static_cast<std::int64_t>(measure.length));
-    StaffMeasure staff_measure{{}, measure.numerator, measure.denominator};
+    midi::ScoreMeasure staff_measure{{}, measure.numerator, measure.denominator};
     auto& events = staff_measure.events;
     std::int64_t cursor = start;
     // Segments that ended before this measure are behind us for good.
@@ -247,7 +247,7 @@ std::vector<StaffMeasure> build_staff_measures(std::span<const ScoreMeasure> gri
   return measures;
 }
 
-std::vector<ScoreStaff> build_score(const tssn::Session& session,
+std::vector<midi::ScorePart> build_score(const tssn::Session& session,
                                     const std::optional<std::vector<std::uint64_t>>& filter) {
   std::vector<const tssn::Track*> tracks;
   std::vector<std::vector<ScoreNote>> notes;
@@ -260,7 +260,7 @@ std::vector<ScoreStaff> build_score(const tssn::Session& session,
     for (const auto& note : notes.back()) notes_end = std::max(notes_end, note.end);
   }
   const auto grid = build_measure_grid(session.tempo, notes_end);
-  std::vector<ScoreStaff> staves;
+  std::vector<midi::ScorePart> staves;
   for (std::size_t i = 0; i < tracks.size(); ++i) staves.push_back(staff_from_notes(tracks[i]->name, notes[i], grid));
   return staves;
 }

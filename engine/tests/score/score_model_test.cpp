@@ -11,9 +11,9 @@ namespace {
 using ::testing::ElementsAre;
 using P = std::vector<std::uint8_t>;
 
-ScoreEvent rest(std::uint32_t duration) { return ScoreEvent{{}, {}, {}, duration}; }
-ScoreEvent chord(P pitches, std::uint32_t duration, P tied_from = {}, P tied_to = {}) {
-  return ScoreEvent{std::move(pitches), std::move(tied_to), std::move(tied_from), duration};
+midi::ScoreEvent rest(std::uint32_t duration) { return midi::ScoreEvent{{}, {}, {}, duration}; }
+midi::ScoreEvent chord(P pitches, std::uint32_t duration, P tied_from = {}, P tied_to = {}) {
+  return midi::ScoreEvent{std::move(pitches), std::move(tied_to), std::move(tied_from), duration};
 }
 
 std::vector<ScoreMeasure> four_four(std::size_t bars) {
@@ -22,9 +22,9 @@ std::vector<ScoreMeasure> four_four(std::size_t bars) {
   return grid;
 }
 
-std::vector<std::uint32_t> durations(const StaffMeasure& measure) {
+std::vector<std::uint32_t> durations(const midi::ScoreMeasure& measure) {
   std::vector<std::uint32_t> values;
-  for (const auto& event : measure.events) values.push_back(event.duration);
+  for (const auto& event : measure.events) values.push_back(event.sixteenths);
   return values;
 }
 
@@ -77,7 +77,7 @@ TEST(ScoreModel, AtMostSixteenPitchesSoundAtOnce) {
   EXPECT_EQ(events[0].pitches.back(), 55);
   // The refused 91 still marks a boundary at 2; the same chord carries on, tied.
   EXPECT_EQ(events[1].pitches, events[0].pitches);
-  EXPECT_EQ(events[1].tied_from, events[0].pitches);
+  EXPECT_EQ(events[1].tie_stop, events[0].pitches);
 }
 
 TEST(ScoreModel, AMeasureKeepsAtMost128Events) {
@@ -90,7 +90,7 @@ TEST(ScoreModel, AMeasureKeepsAtMost128Events) {
   const auto& events = measures[0].events;
   ASSERT_EQ(events.size(), 128u);
   std::uint32_t total = 0;
-  for (const auto& e : events) total += e.duration;
+  for (const auto& e : events) total += e.sixteenths;
   EXPECT_EQ(total, 150u);  // the head kept, rests filling the measure
   EXPECT_EQ(events[126].pitches, P{});
   EXPECT_EQ(events[125].pitches, P{61});
@@ -134,6 +134,14 @@ TEST(ScoreModel, StavesOfMidiAndInstrumentTracks) {
   EXPECT_FALSE(staves[1].bass_clef);  // no notes: treble
   EXPECT_THAT(staves[1].measures[0].events, ElementsAre(rest(16)));
   EXPECT_EQ(build_score(session, std::vector<std::uint64_t>{3}).size(), 1u);
+
+  // The staves are the writers' own records: they export as they are.
+  const auto meta = score_header(ScoreSetup{"Etude", "", 4, true});
+  const auto xml = midi::export_score_musicxml(staves, meta, midi::kScoreMaxBytes);
+  ASSERT_TRUE(xml.has_value()) << xml.error();
+  EXPECT_NE(xml->find("<score-part id=\"P1\"><part-name>Track 1</part-name></score-part>"), std::string::npos);
+  EXPECT_NE(xml->find("<clef><sign>F</sign><line>4</line></clef>"), std::string::npos);
+  EXPECT_TRUE(midi::export_score_svg(staves, meta, midi::kScoreMaxBytes).has_value());
 }
 
 TEST(ScoreModel, ClefByMeanPitchAndNoteRounding) {
@@ -155,7 +163,7 @@ TEST(ScoreModel, ClefByMeanPitchAndNoteRounding) {
 
 TEST(ScoreModel, HeaderCopiesTheSetup) {
   const ScoreSetup setup{"Suite", "Someone", 6, false};
-  EXPECT_EQ(score_header(setup), (ScoreHeader{"Tessaphon", "Suite", "Someone", 6, true}));
+  EXPECT_EQ(score_header(setup), (midi::ScoreMeta{"Tessaphon", "Suite", "Someone", 6, false}));
 }
 
 }  // namespace
