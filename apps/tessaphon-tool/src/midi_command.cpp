@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "areas.hpp"
+#include "tessaphon/midi/score.hpp"
 #include "tessaphon/midi/smf.hpp"
 #include "tessaphon/tssn/document.hpp"
 #include "tessaphon/tssn/sequence.hpp"
@@ -80,7 +81,7 @@ template <class T>
 T field(const Json& object, const char* name, const std::string& where) {
   if (!object.is_object() || !object.contains(name)) throw std::runtime_error(where + " has no \"" + name + "\".");
   const Json& v = object.at(name);
-  const auto wrong = [&] { return std::runtime_error("\"" + std::string(name) + "\" of " + where + " is out of range or of the wrong kind."); };
+  const auto wrong = [&] { return std::runtime_error(where + ": \"" + std::string(name) + "\" is out of range or of the wrong kind."); };
   if constexpr (std::is_same_v<T, bool>) {
     if (!v.is_boolean()) throw wrong();
     return v.get<bool>();
@@ -107,9 +108,9 @@ T field(const Json& object, const char* name, const std::string& where) {
   }
 }
 
-const Json& list(const Json& object, const char* name) {
+const Json& list(const Json& object, const char* name, const std::string& where = "The document") {
   if (!object.is_object() || !object.contains(name) || !object.at(name).is_array()) {
-    throw std::runtime_error("The document has no list \"" + std::string(name) + "\".");
+    throw std::runtime_error(where + " has no list \"" + std::string(name) + "\".");
   }
   return object.at(name);
 }
@@ -118,23 +119,23 @@ midi::SmfFile file_from_json(const Json& j) {
   midi::SmfFile file;
   for (const Json& t : list(j, "tracks")) {
     midi::SmfTrack track;
-    track.name = field<std::string>(t, "name", "a track");
-    if (!t.contains("sequence")) throw std::runtime_error("a track has no \"sequence\".");
+    track.name = field<std::string>(t, "name", "A track");
+    if (!t.contains("sequence")) throw std::runtime_error("A track has no \"sequence\".");
     auto sequence = tssn::from_json_text<midi::Sequence>(t.at("sequence").dump());
     if (!sequence) throw std::runtime_error("The sequence of a track does not read: " + sequence.error().display() + ".");
     track.sequence = std::move(*sequence);
     file.tracks.push_back(std::move(track));
   }
-  for (const Json& t : list(j, "tempos")) file.tempos.push_back({field<std::int64_t>(t, "tick", "a tempo"), field<double>(t, "bpm", "a tempo")});
+  for (const Json& t : list(j, "tempos")) file.tempos.push_back({field<std::int64_t>(t, "tick", "A tempo"), field<double>(t, "bpm", "A tempo")});
   for (const Json& m : list(j, "meters")) {
-    file.meters.push_back({field<std::int64_t>(m, "tick", "a meter"), field<std::uint8_t>(m, "numerator", "a meter"),
-                           field<std::uint8_t>(m, "denominator", "a meter")});
+    file.meters.push_back({field<std::int64_t>(m, "tick", "A meter"), field<std::uint8_t>(m, "numerator", "A meter"),
+                           field<std::uint8_t>(m, "denominator", "A meter")});
   }
-  for (const Json& m : list(j, "markers")) file.markers.push_back({field<std::int64_t>(m, "tick", "a marker"), field<std::string>(m, "text", "a marker")});
+  for (const Json& m : list(j, "markers")) file.markers.push_back({field<std::int64_t>(m, "tick", "A marker"), field<std::string>(m, "text", "A marker")});
   for (const Json& k : list(j, "keys")) {
-    file.keys.push_back({field<std::int64_t>(k, "tick", "a key"), field<std::int8_t>(k, "sharps", "a key"), field<bool>(k, "minor", "a key")});
+    file.keys.push_back({field<std::int64_t>(k, "tick", "A key"), field<std::int8_t>(k, "sharps", "A key"), field<bool>(k, "minor", "A key")});
   }
-  file.format = field<std::uint16_t>(j, "format", "the document");
+  file.format = field<std::uint16_t>(j, "format", "The document");
   return file;
 }
 
@@ -169,6 +170,72 @@ int run_write(std::span<const std::string_view> args) {
   return 0;
 }
 
+std::vector<std::uint8_t> byte_list(const Json& object, const char* name, const std::string& where) {
+  if (!object.contains(name) || !object.at(name).is_array()) throw std::runtime_error(where + " has no list \"" + std::string(name) + "\".");
+  std::vector<std::uint8_t> bytes;
+  for (const Json& v : object.at(name)) {
+    if (!v.is_number_unsigned() || v.get<std::uint64_t>() > 255) {
+      throw std::runtime_error(where + ": \"" + std::string(name) + "\" holds something other than a byte.");
+    }
+    bytes.push_back(static_cast<std::uint8_t>(v.get<std::uint64_t>()));
+  }
+  return bytes;
+}
+
+std::vector<midi::ScorePart> parts_from_json(const Json& j) {
+  std::vector<midi::ScorePart> parts;
+  for (const Json& p : list(j, "parts")) {
+    midi::ScorePart part;
+    part.name = field<std::string>(p, "name", "A part");
+    part.bass_clef = field<bool>(p, "bass_clef", "A part");
+    for (const Json& m : list(p, "measures", "A part")) {
+      midi::ScoreMeasure measure;
+      measure.beats = field<std::uint32_t>(m, "beats", "A measure");
+      measure.beat_type = field<std::uint32_t>(m, "beat_type", "A measure");
+      for (const Json& e : list(m, "events", "A measure")) {
+        measure.events.push_back(midi::ScoreEvent{byte_list(e, "pitches", "An event"), byte_list(e, "tie_start", "An event"),
+                                                  byte_list(e, "tie_stop", "An event"),
+                                                  field<std::uint32_t>(e, "sixteenths", "An event")});
+      }
+      part.measures.push_back(std::move(measure));
+    }
+    parts.push_back(std::move(part));
+  }
+  return parts;
+}
+
+midi::ScoreMeta meta_from_json(const Json& j) {
+  if (!j.contains("meta")) throw std::runtime_error("The document has no \"meta\".");
+  const Json& m = j.at("meta");
+  return midi::ScoreMeta{field<std::string>(m, "software", "The meta"), field<std::string>(m, "title", "The meta"),
+                         field<std::string>(m, "composer", "The meta"), field<std::uint32_t>(m, "bars_per_system", "The meta"),
+                         field<bool>(m, "show_part_names", "The meta")};
+}
+
+int run_score(std::span<const std::string_view> args) {
+  if (args.size() != 3 || (args[0] != "svg" && args[0] != "musicxml")) {
+    return fail("Usage: tessaphon-tool midi score svg|musicxml IN OUT.");
+  }
+  std::string error;
+  const auto j = read_json_file(std::string(args[1]), error);
+  if (!j) return fail(error);
+  std::vector<midi::ScorePart> parts;
+  midi::ScoreMeta meta;
+  std::size_t max_bytes = midi::kScoreMaxBytes;
+  try {
+    meta = meta_from_json(*j);
+    parts = parts_from_json(*j);
+    if (j->contains("max_bytes")) max_bytes = field<std::size_t>(*j, "max_bytes", "The document");
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
+  const auto text = args[0] == "svg" ? midi::export_score_svg(parts, meta, max_bytes)
+                                     : midi::export_score_musicxml(parts, meta, max_bytes);
+  if (!text) return fail(text.error());
+  if (!write_bytes(std::string(args[2]), text->data(), text->size())) return fail("Cannot write \"" + std::string(args[2]) + "\".");
+  return 0;
+}
+
 }  // namespace
 
 int run_midi(std::span<const std::string_view> args) {
@@ -177,6 +244,7 @@ int run_midi(std::span<const std::string_view> args) {
   const auto rest = args.subspan(1);
   if (args[0] == "read") return run_read(rest);
   if (args[0] == "write") return run_write(rest);
+  if (args[0] == "score") return run_score(rest);
   return fail(std::string(usage));
 }
 

@@ -144,7 +144,7 @@ TEST(ToolMidi, FailuresLeaveNoOutputFile) {
       {"missing list", R"({"tracks": []})", "The document has no list \"tempos\"."},
       {"numerator out of range",
        R"({"tracks": [], "tempos": [], "meters": [{"tick": 0, "numerator": 300, "denominator": 4}], "markers": [], "keys": [], "format": 1})",
-       "\"numerator\" of a meter is out of range or of the wrong kind."},
+       "A meter: \"numerator\" is out of range or of the wrong kind."},
   };
   for (const Case& c : cases) {
     put(s / "IN", c.document);
@@ -155,6 +155,60 @@ TEST(ToolMidi, FailuresLeaveNoOutputFile) {
     if (const auto at = message.find("\"IN\""); at != std::string::npos) message.replace(at, 4, "\"" + (s / "IN").string() + "\"");
     EXPECT_EQ(run.err, message + "\n") << c.what;
     EXPECT_FALSE(fs::exists(out)) << c.what;
+  }
+}
+
+const std::string kScore = R"({
+  "meta": {"software": "Tessaphon", "title": "Etude", "composer": "", "bars_per_system": 4, "show_part_names": false},
+  "parts": [{"name": "Lead", "bass_clef": false, "measures": [
+    {"beats": 3, "beat_type": 4, "events": [
+      {"pitches": [61], "tie_start": [], "tie_stop": [], "sixteenths": 4},
+      {"pitches": [], "tie_start": [], "tie_stop": [], "sixteenths": 8}]}]}]})";
+
+TEST(ToolMidi, ScoreExportsSvgAndMusicXml) {
+  Scratch s;
+  put(s / "score.json", kScore);
+  const MidiRun svg = midi_tool(s, {"score", "svg", (s / "score.json").string(), (s / "score.svg").string()});
+  ASSERT_EQ(svg.status, 0) << svg.err;
+  const std::string page = slurp(s / "score.svg");
+  EXPECT_TRUE(page.starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"794\" height=\"268\""));
+  EXPECT_NE(page.find(">Etude</text>"), std::string::npos);
+  EXPECT_NE(page.find("\u266F"), std::string::npos);
+
+  const MidiRun xml = midi_tool(s, {"score", "musicxml", (s / "score.json").string(), (s / "score.musicxml").string()});
+  ASSERT_EQ(xml.status, 0) << xml.err;
+  const std::string document = slurp(s / "score.musicxml");
+  EXPECT_NE(document.find("<time><beats>3</beats><beat-type>4</beat-type></time>"), std::string::npos);
+  EXPECT_NE(document.find("<step>C</step><alter>1</alter><octave>4</octave>"), std::string::npos);
+}
+
+TEST(ToolMidi, ScoreFailuresLeaveNoOutputFile) {
+  Scratch s;
+  auto too_long = nlohmann::json::parse(kScore);
+  too_long["parts"][0]["measures"][0]["events"][0]["sixteenths"] = 5;
+  auto small = nlohmann::json::parse(kScore);
+  small["max_bytes"] = 100;
+  auto not_byte = nlohmann::json::parse(kScore);
+  not_byte["parts"][0]["measures"][0]["events"][0]["pitches"] = {300};
+  struct Case {
+    const char* what;
+    std::string document;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"outside the limits", too_long.dump(), "score exceeds supported notation limits"},
+      {"over the size limit", small.dump(), "score too large: over 100 bytes"},
+      {"pitch beyond a byte", not_byte.dump(), "An event: \"pitches\" holds something other than a byte."},
+      {"no meta", R"({"parts": []})", "The document has no \"meta\"."},
+  };
+  for (const Case& c : cases) {
+    put(s / "score.json", c.document);
+    for (const char* format : {"svg", "musicxml"}) {
+      const MidiRun run = midi_tool(s, {"score", format, (s / "score.json").string(), (s / "out").string()});
+      EXPECT_EQ(run.status, 1) << c.what;
+      EXPECT_EQ(run.err, c.message + "\n") << c.what;
+      EXPECT_FALSE(fs::exists(s / "out")) << c.what;
+    }
   }
 }
 
