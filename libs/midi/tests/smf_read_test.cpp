@@ -341,6 +341,12 @@ TEST(SmfRead, StopsAtTheEventLimit) {
   EXPECT_TRUE(read.read.truncated);
   ASSERT_EQ(read.read.file.tracks.size(), 3u);
   EXPECT_TRUE(read.read.file.tracks[2].sequence.ctrls.empty());
+
+  // Exactly at the limit: the note-offs and the End of Track make 5,000,000 events.
+  Bytes full = {0x00, 0x80, 60, 0};
+  full.reserve(3 * kSmfMaxEvents + 8);
+  for (std::uint64_t i = 2; i < kSmfMaxEvents; ++i) append(full, {0x00, 60, 0});
+  EXPECT_EQ(strict_error(smf960({ended_track(full)})), "read");
 }
 
 TEST(SmfRead, StopsAtTheSysExLimits) {
@@ -362,11 +368,24 @@ TEST(SmfRead, StopsAtTheSysExLimits) {
             std::vector<std::string>{"track 1 exceeds the retained SysEx packet count limit: what came before is kept"});
   EXPECT_EQ(packets_read.read.file.tracks[0].sequence.sysex.size(), kSmfMaxSysExPackets);
   EXPECT_TRUE(packets_read.read.truncated);
+
+  // Exactly at both limits: 262,143 packets, the first with one byte, and one of 16,777,215.
+  many.resize(many.size() - 6);
+  many[2] = 0x01;
+  many.insert(many.begin() + 3, 0x01);
+  Bytes most = {0x00, 0xF0, 0x87, 0xFF, 0xFF, 0x7F};  // 16,777,215 bytes
+  most.resize(most.size() + kSmfMaxSysExBytes - 1, 0x01);
+  const auto at_limits = read_smf(smf960({ended_track(many), ended_track(most)}));
+  ASSERT_TRUE(at_limits.has_value()) << smf_error_message(at_limits.error());
+  EXPECT_EQ(at_limits->file.tracks[0].sequence.sysex.size() + at_limits->file.tracks[1].sequence.sysex.size(),
+            kSmfMaxSysExPackets);
 }
 
 TEST(SmfRead, StopsAtTheTrackLimit) {
   Bytes bytes = smf960({});
-  for (std::uint64_t i = 0; i <= kSmfMaxTracks; ++i) append(bytes, ended_track({0x00, 0xB0, 7, 1}));
+  for (std::uint64_t i = 0; i < kSmfMaxTracks; ++i) append(bytes, ended_track({0x00, 0xB0, 7, 1}));
+  EXPECT_EQ(strict(bytes).file.tracks.size(), kSmfMaxTracks);
+  append(bytes, ended_track({0x00, 0xB0, 7, 1}));
   EXPECT_EQ(strict_error(bytes), "too many tracks (limit 4096)");
   const auto read = lenient(bytes);
   EXPECT_EQ(read.warnings, std::vector<std::string>{"more than 4096 tracks: the rest was left out"});
