@@ -30,6 +30,16 @@ ViewportInfo Context::viewport() const {
   return state_->input.viewport;
 }
 
+OperatingSystem Context::os() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->os;
+}
+
+void Context::set_os(OperatingSystem os) {
+  std::lock_guard lock(state_->mutex);
+  state_->os = os;
+}
+
 float Context::zoom_factor() const {
   std::lock_guard lock(state_->mutex);
   return state_->zoom_factor;

@@ -15,6 +15,7 @@ struct Context::State {
   std::uint64_t frame_nr = 0;
   RawInput input;
   float zoom_factor = 1.0f;
+  OperatingSystem os = build_operating_system();
   std::vector<ViewportCommand> commands;
   // Shared with the wakers, which may outlive the context.
   std::shared_ptr<WakeLine> wake_line = std::make_shared<WakeLine>();

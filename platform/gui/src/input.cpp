@@ -20,9 +20,13 @@ constexpr std::array key_names = {
     "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
     "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
     "F13", "F14", "F15", "F16", "F17", "F18", "F19", "F20",
+    "F21", "F22", "F23", "F24", "F25", "F26", "F27", "F28", "F29", "F30", "F31", "F32", "F33",
+    "F34", "F35",
+    "Menu", "IntlBackslash",
+    "Colon", "Pipe", "Questionmark", "Exclamationmark", "OpenCurlyBracket", "CloseCurlyBracket",
 };
 // clang-format on
-static_assert(key_names.size() == static_cast<std::size_t>(Key::F20) + 1);
+static_assert(key_names.size() == static_cast<std::size_t>(Key::CloseCurlyBracket) + 1);
 
 constexpr std::array pointer_button_names = {"Primary", "Secondary", "Middle", "Extra1", "Extra2"};
 static_assert(pointer_button_names.size() == static_cast<std::size_t>(PointerButton::Extra2) + 1);
@@ -43,6 +47,20 @@ std::string_view key_name(Key key) {
 
 std::optional<Key> key_from_name(std::string_view name) {
   return find_name<Key>(key_names, name);
+}
+
+OperatingSystem build_operating_system() {
+#if defined(__ANDROID__)
+  return OperatingSystem::Android;
+#elif defined(__APPLE__)
+  return OperatingSystem::Mac;
+#elif defined(_WIN32)
+  return OperatingSystem::Windows;
+#elif defined(__unix__)
+  return OperatingSystem::Nix;
+#else
+  return OperatingSystem::Unknown;
+#endif
 }
 
 std::string_view pointer_button_name(PointerButton button) {

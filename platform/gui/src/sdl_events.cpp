@@ -15,7 +15,7 @@ struct KeyMapping {
   Key key;
 };
 
-constexpr std::array<KeyMapping, 45> named_keys = {{
+constexpr std::array<KeyMapping, 54> named_keys = {{
     {SDLK_DOWN, Key::ArrowDown},
     {SDLK_LEFT, Key::ArrowLeft},
     {SDLK_RIGHT, Key::ArrowRight},
@@ -59,6 +59,15 @@ constexpr std::array<KeyMapping, 45> named_keys = {{
     {SDLK_KP_PERIOD, Key::Period},
     {SDLK_PLUS, Key::Plus},
     {SDLK_KP_PLUS, Key::Plus},
+    {SDLK_F21, Key::F21},
+    {SDLK_F22, Key::F22},
+    {SDLK_F23, Key::F23},
+    {SDLK_F24, Key::F24},
+    {SDLK_APPLICATION, Key::Menu},
+    {SDLK_MENU, Key::Menu},
+    {SDLK_COLON, Key::Colon},
+    {SDLK_QUESTION, Key::Questionmark},
+    {SDLK_EXCLAIM, Key::Exclamationmark},
 }};
 
 std::optional<Key> key_from_sdl(SDL_Keycode code) {

@@ -21,16 +21,21 @@ TEST(InputNames, KeysAndButtonsHaveTheirEnumeratorsSpelling) {
                         {Key::A, "A"},
                         {Key::Z, "Z"},
                         {Key::F1, "F1"},
-                        {Key::F20, "F20"}};
+                        {Key::F20, "F20"},
+                        {Key::F35, "F35"},
+                        {Key::Menu, "Menu"},
+                        {Key::IntlBackslash, "IntlBackslash"},
+                        {Key::Questionmark, "Questionmark"},
+                        {Key::CloseCurlyBracket, "CloseCurlyBracket"}};
   for (const auto& c : cases) {
     EXPECT_EQ(key_name(c.key), c.name);
     EXPECT_EQ(key_from_name(c.name), c.key) << c.name;
   }
-  for (int i = 0; i <= static_cast<int>(Key::F20); ++i) {
+  for (int i = 0; i <= static_cast<int>(Key::CloseCurlyBracket); ++i) {
     const auto key = static_cast<Key>(i);
     EXPECT_EQ(key_from_name(key_name(key)), key) << key_name(key);
   }
-  for (const char* unknown : {"", "a", "arrowdown", "F21", "Num10"}) {
+  for (const char* unknown : {"", "a", "arrowdown", "F36", "Num10"}) {
     EXPECT_EQ(key_from_name(unknown), std::nullopt) << unknown;
   }
   EXPECT_EQ(pointer_button_name(PointerButton::Secondary), "Secondary");

@@ -28,6 +28,10 @@ class Context {
   // The window as of the start of the current frame.
   ViewportInfo viewport() const;
 
+  // The operating system shortcuts and labels follow; the build's own system unless set.
+  OperatingSystem os() const;
+  void set_os(OperatingSystem os);
+
   // Logical desktop pixels per point, 1 unless the application zooms the UI. A change applies
   // from the next frame on.
   float zoom_factor() const;

@@ -23,12 +23,23 @@ enum class Key : std::uint8_t {
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
   F13, F14, F15, F16, F17, F18, F19, F20,
+  F21, F22, F23, F24, F25, F26, F27, F28, F29, F30, F31, F32, F33, F34, F35,
+  // The context-menu key and the extra key beside the left Shift of ISO keyboards.
+  Menu, IntlBackslash,
+  // Characters that need Shift on a US keyboard but sit on their own keys on other layouts.
+  Colon, Pipe, Questionmark, Exclamationmark, OpenCurlyBracket, CloseCurlyBracket,
 };
 // clang-format on
 
 // The enumerator's own spelling: "ArrowDown", "Num0", "A", "F12".
 std::string_view key_name(Key key);
 std::optional<Key> key_from_name(std::string_view name);
+
+// The operating system the toolkit runs on, as far as it can tell.
+enum class OperatingSystem : std::uint8_t { Unknown, Android, Ios, Nix, Mac, Windows };
+
+// The system this program was built for.
+OperatingSystem build_operating_system();
 
 enum class PointerButton : std::uint8_t { Primary, Secondary, Middle, Extra1, Extra2 };
 
