@@ -16,6 +16,37 @@ const nlohmann::json& null_json() {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
+bool is_integer(const nlohmann::json& v) {
+  return v.is_number_integer();  // signed or unsigned
+}
+
+// Equality of parameter values in which an integer never equals a floating-point number, so
+// that references which print differently also compare differently.
+bool params_equal(const nlohmann::json& a, const nlohmann::json& b) {
+  if (a.is_number() && b.is_number()) {
+    if (is_integer(a) != is_integer(b)) return false;
+    return a == b;
+  }
+  if (a.type() != b.type()) return false;
+  if (a.is_array()) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (!params_equal(a[i], b[i])) return false;
+    }
+    return true;
+  }
+  if (a.is_object()) {
+    if (a.size() != b.size()) return false;
+    auto ia = a.begin();
+    auto ib = b.begin();
+    for (; ia != a.end(); ++ia, ++ib) {
+      if (ia.key() != ib.key() || !params_equal(ia.value(), ib.value())) return false;
+    }
+    return true;
+  }
+  return a == b;
+}
+
 }  // namespace
 
 CommandParams::CommandParams(nlohmann::json value) {
@@ -131,7 +162,7 @@ void write_canonical_json(const nlohmann::json& value, std::string& out) {
 bool command_ref_eq(const CommandRef& a, const CommandRef& b) {
   if (a.id != b.id) return false;
   if (a.params.empty() && b.params.empty()) return true;
-  return a.params.value() == b.params.value();
+  return params_equal(a.params.value(), b.params.value());
 }
 
 void command_ref_display(const CommandRef& command, std::string& out) {
