@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
+
+#include "command_selection.hpp"
 
 namespace tessaphon::keymap {
 
@@ -41,6 +44,12 @@ bool listed(std::span<const std::string> names, std::string_view name) {
   return std::ranges::find(names, name) != names.end();
 }
 
+bool always_available(const CommandRef&, ScopeLevel) {
+  return true;
+}
+
+}  // namespace
+
 // Whether a focused text field lets the chord go to levels other than `Active`.
 bool text_entry_allows(const Keymap& keymap, const Chord& chord, bool text_entry) {
   if (!text_entry) return true;
@@ -54,16 +63,6 @@ bool text_entry_allows(const Keymap& keymap, const Chord& chord, bool text_entry
       return false;
   }
 }
-
-bool same_group_text(const CommandGroup& a, const CommandGroup& b) {
-  return a.text == b.text;
-}
-
-bool always_available(const CommandRef&, ScopeLevel) {
-  return true;
-}
-
-}  // namespace
 
 bool is_text_editing_chord(const Chord& chord, KeyPlatform platform) {
   if (platform == KeyPlatform::Mac) return std::ranges::find(kMacTextEditing, chord) != kMacTextEditing.end();
@@ -92,49 +91,15 @@ std::optional<ScopeLevel> scope_level(const ScopeRegistry& registry, std::string
 ChordResolution lookup_chord(const Keymap& keymap, const Shortcut& folded,
                              const ScopeContext& context, std::span<const std::string> outer_scopes,
                              const AvailabilityTest& available) {
-  const bool lower_levels_allowed = text_entry_allows(keymap, folded.chord, context.text_entry);
-  if (keymap.chord_index.empty()) return NoMatch{};
-  const auto found = keymap.chord_index.find(folded);
-  if (found == keymap.chord_index.end()) return NoMatch{};
-
-  struct Collected {
-    std::uint32_t command;
-    ScopeLevel level;
-  };
-  std::vector<Collected> collected;
-  for (const BindingSlot& slot : found->second) {
-    if (slot.command >= keymap.bindings.size()) continue;
-    const auto& list = keymap.bindings[slot.command];
-    if (slot.position >= list.size()) continue;
-    const auto level = scope_level(keymap.scope_registry, list[slot.position].scope, context,
-                                   outer_scopes);
-    if (!level) continue;
-    const bool yes = available(keymap.commands[slot.command].command, *level);
-    if (!yes || !(*level == ScopeLevel::Active || lower_levels_allowed)) continue;
-    if (!collected.empty() && collected.back().command == slot.command) {
-      collected.back().level = std::min(collected.back().level, *level);
-    } else {
-      collected.push_back({slot.command, *level});
-    }
+  const CommandSelection selection =
+      select_commands(keymap, folded, context, outer_scopes, available);
+  if (selection.kept.empty()) return NoMatch{};
+  if (!selection.kept.tied()) return SingleMatch{selection.kept.first()};
+  MultipleMatch multiple;
+  for (std::size_t i = 0; i < selection.kept.size(); ++i) {
+    multiple.commands.push_back(selection.kept[i]);
   }
-  if (collected.empty()) return NoMatch{};
-
-  ScopeLevel best = collected.front().level;
-  for (const auto& c : collected) best = std::min(best, c.level);
-  std::vector<std::uint32_t> kept;
-  for (const auto& c : collected) {
-    if (c.level == best) kept.push_back(c.command);
-  }
-  if (kept.size() == 1) return SingleMatch{kept.front()};
-
-  const CommandGroup& first = keymap.commands[kept.front()].group;
-  bool tied = first.grouped;
-  for (std::size_t i = 1; tied && i < kept.size(); ++i) {
-    const CommandGroup& other = keymap.commands[kept[i]].group;
-    tied = other.grouped && (keymap.group_ties || same_group_text(first, other));
-  }
-  if (tied) return MultipleMatch{std::move(kept)};
-  return SingleMatch{kept.front()};
+  return multiple;
 }
 
 std::vector<CommandRef> resolve_chord(const Keymap& keymap, const Chord& chord, ShortcutKind kind,
@@ -142,33 +107,28 @@ std::vector<CommandRef> resolve_chord(const Keymap& keymap, const Chord& chord, 
                                       std::span<const std::string> outer_scopes,
                                       const AvailabilityTest& available) {
   const Shortcut folded{fold_chord(chord, keymap.platform), kind};
-  const ChordResolution result = lookup_chord(keymap, folded, context, outer_scopes, available);
+  const CommandSelection selection =
+      select_commands(keymap, folded, context, outer_scopes, available);
   std::vector<CommandRef> commands;
-  if (const auto* single = std::get_if<SingleMatch>(&result)) {
-    commands.push_back(keymap.commands[single->command].command);
-  } else if (const auto* multiple = std::get_if<MultipleMatch>(&result)) {
-    for (const auto index : multiple->commands) commands.push_back(keymap.commands[index].command);
+  const std::size_t count = selection.kept.tied() ? selection.kept.size()
+                            : selection.kept.empty() ? 0
+                                                     : 1;
+  commands.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    commands.push_back(keymap.commands[selection.kept[i]].command);
   }
   return commands;
 }
 
 std::optional<CommandRef> resolve_hold_chord(const Keymap& keymap, const Chord& chord,
                                              const ScopeContext& context) {
-  const AvailabilityTest always = always_available;
   const Shortcut folded{fold_chord(chord, keymap.platform), ShortcutKind::Hold};
-  const ChordResolution result = lookup_chord(keymap, folded, context, {}, always);
-  if (const auto* single = std::get_if<SingleMatch>(&result)) {
-    return keymap.commands[single->command].command;
-  }
-  if (const auto* multiple = std::get_if<MultipleMatch>(&result)) {
-    return keymap.commands[multiple->commands.front()].command;
-  }
-  return std::nullopt;
+  const CommandSelection selection = select_commands(keymap, folded, context, {}, always_available);
+  if (selection.kept.empty()) return std::nullopt;
+  return keymap.commands[selection.kept.first()].command;
 }
 
-bool chord_reaches_command(const Keymap& keymap, std::uint32_t command, const Binding& binding) {
-  const AvailabilityTest always = always_available;
-  const std::string& scope = binding.scope;
+ScopeContext own_scope_context(const Keymap& keymap, const std::string& scope) {
   ScopeContext context;
   if (scope != kApplicationScope) {
     if (scope_is_tracked(keymap.scope_registry, scope)) {
@@ -177,27 +137,79 @@ bool chord_reaches_command(const Keymap& keymap, std::uint32_t command, const Bi
       context.focused_scope = scope;
     }
   }
-  const Shortcut folded{fold_chord(binding.shortcut.chord, keymap.platform), ShortcutKind::Press};
-  const ChordResolution result = lookup_chord(keymap, folded, context, {}, always);
-  if (const auto* single = std::get_if<SingleMatch>(&result)) return single->command == command;
-  if (const auto* multiple = std::get_if<MultipleMatch>(&result)) {
-    return std::ranges::find(multiple->commands, command) != multiple->commands.end();
-  }
-  return false;
+  return context;
 }
 
-std::optional<Chord> primary_chord_for(const Keymap& keymap, std::uint32_t command) {
+bool chord_reaches_command(const Keymap& keymap, std::uint32_t command, const Binding& binding) {
+  const Shortcut folded{fold_chord(binding.shortcut.chord, keymap.platform), ShortcutKind::Press};
+  return select_commands(keymap, folded, own_scope_context(keymap, binding.scope), {},
+                         always_available)
+      .reaches(command);
+}
+
+namespace {
+
+// Finds the primary chord of one command with `reaches` deciding each binding.
+template <typename Reaches>
+std::optional<Chord> first_reaching_press(const Keymap& keymap, std::uint32_t command,
+                                          Reaches&& reaches) {
   if (command >= keymap.bindings.size()) return std::nullopt;
   const std::string& own = keymap.commands[command].scope;
+  const auto& list = keymap.bindings[command];
+  // Bindings in the command's own scope are tried first, then the others, each in list order.
+  std::vector<bool> in_own_scope(list.size());
+  bool others = false;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    in_own_scope[i] = list[i].scope == own;
+    others = others || !in_own_scope[i];
+  }
   for (const bool own_scope : {true, false}) {
-    for (const Binding& binding : keymap.bindings[command]) {
-      if (binding.shortcut.kind != ShortcutKind::Press || (binding.scope == own) != own_scope) {
-        continue;
-      }
-      if (chord_reaches_command(keymap, command, binding)) return binding.shortcut.chord;
+    if (!own_scope && !others) break;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const Binding& binding = list[i];
+      if (binding.shortcut.kind != ShortcutKind::Press || in_own_scope[i] != own_scope) continue;
+      if (reaches(binding)) return binding.shortcut.chord;
     }
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Chord> primary_chord_for(const Keymap& keymap, std::uint32_t command) {
+  return first_reaching_press(keymap, command, [&](const Binding& binding) {
+    return chord_reaches_command(keymap, command, binding);
+  });
+}
+
+std::vector<std::optional<Chord>> all_primary_chords(const Keymap& keymap,
+                                                     const BindingScopeNumbers& scopes) {
+  // Whether a binding reaches its command depends only on its folded shortcut and its scope, so
+  // every binding that shares both shares one lookup.
+  std::unordered_map<std::uint64_t, CommandSelection> lookups;
+  lookups.reserve(keymap.chord_index.size() * 2);
+  std::vector<std::optional<Chord>> primary;
+  primary.reserve(keymap.commands.size());
+  for (std::uint32_t command = 0; command < keymap.commands.size(); ++command) {
+    const auto& list = keymap.bindings[command];
+    primary.push_back(first_reaching_press(keymap, command, [&](const Binding& binding) {
+      const Shortcut folded{fold_chord(binding.shortcut.chord, keymap.platform),
+                            ShortcutKind::Press};
+      const auto position = static_cast<std::uint32_t>(&binding - list.data());
+      const std::uint32_t scope = scopes.of(command, position);
+      const std::uint64_t key = (std::uint64_t{scope} << 32) | pack_shortcut(folded);
+      auto found = lookups.find(key);
+      if (found == lookups.end()) {
+        found = lookups
+                    .emplace(key, select_commands(keymap, folded,
+                                                  own_scope_context(keymap, binding.scope), {},
+                                                  always_available))
+                    .first;
+      }
+      return found->second.reaches(command);
+    }));
+  }
+  return primary;
 }
 
 }  // namespace tessaphon::keymap

@@ -54,8 +54,12 @@ KeyResolution resolve_candidates(const KeyCandidates& candidates, const ResolveC
                                   context.outer_scopes, context.available);
     if (commands.empty()) continue;
     KeyResolution result;
-    result.command = commands.front();
-    if (commands.size() > 1) result.alternatives = std::move(commands);
+    if (commands.size() > 1) {
+      result.command = commands.front();
+      result.alternatives = std::move(commands);
+    } else {
+      result.command = std::move(commands.front());
+    }
     result.chord = chord;
     result.kind = kind;
     result.exact = chord == candidates.primary;

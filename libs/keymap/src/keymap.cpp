@@ -1,9 +1,10 @@
 #include "tessaphon/keymap/keymap.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
-#include "tessaphon/keymap/chord_resolution.hpp"
+#include "command_selection.hpp"
 
 namespace tessaphon::keymap {
 
@@ -91,6 +92,21 @@ Keymap keymap_build(std::vector<CommandEntry> entries, ScopeRegistry scope_regis
 }
 
 void keymap_reindex(Keymap& keymap) {
+  // Number the distinct scope texts of all bindings, holds included, so positions line up.
+  BindingScopeNumbers scopes;
+  scopes.offsets.reserve(keymap.bindings.size());
+  std::unordered_map<std::string_view, std::uint32_t> numbering;
+  keymap.slot_scopes.clear();
+  for (const auto& list : keymap.bindings) {
+    scopes.offsets.push_back(static_cast<std::uint32_t>(scopes.numbers.size()));
+    for (const Binding& binding : list) {
+      const auto [it, added] = numbering.try_emplace(
+          binding.scope, static_cast<std::uint32_t>(keymap.slot_scopes.size()));
+      if (added) keymap.slot_scopes.push_back(binding.scope);
+      scopes.numbers.push_back(it->second);
+    }
+  }
+
   // Emptying each set rather than the map keeps the storage of the shortcuts that stay bound;
   // those left without a binding are dropped below, so the index holds bound shortcuts only.
   for (auto& [shortcut, slots] : keymap.chord_index) slots.clear();
@@ -100,14 +116,11 @@ void keymap_reindex(Keymap& keymap) {
       const Binding& binding = list[position];
       if (binding.shortcut.kind == ShortcutKind::Hold && !keymap.hold_enabled) continue;
       keymap.chord_index[fold_shortcut(binding.shortcut, keymap.platform)].push_back(
-          {command, position});
+          {command, position, scopes.of(command, position)});
     }
   }
   std::erase_if(keymap.chord_index, [](const auto& item) { return item.second.empty(); });
-  keymap.primary_chords.clear();
-  for (std::uint32_t command = 0; command < keymap.commands.size(); ++command) {
-    keymap.primary_chords.push_back(primary_chord_for(keymap, command));
-  }
+  keymap.primary_chords = all_primary_chords(keymap, scopes);
   ++keymap.revision;
 }
 

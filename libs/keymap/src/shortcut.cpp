@@ -78,7 +78,7 @@ std::size_t first_char_length(std::string_view text) {
 }  // namespace
 
 std::size_t ShortcutHash::operator()(const Shortcut& s) const noexcept {
-  const std::size_t packed = (std::size_t{s.chord.cmd} << 0) | (std::size_t{s.chord.ctrl} << 1) |
+  const std::size_t packed = std::size_t{s.chord.cmd} | (std::size_t{s.chord.ctrl} << 1) |
                              (std::size_t{s.chord.alt} << 2) | (std::size_t{s.chord.shift} << 3) |
                              (std::size_t{std::to_underlying(s.chord.key)} << 4) |
                              (std::size_t{std::to_underlying(s.kind)} << 12);

@@ -97,11 +97,16 @@ struct KeymapOverrides {
   std::map<std::string, std::vector<std::string>> override_map;
 };
 
-// One binding in the chord index: its command and its position in that command's list.
+// One binding in the chord index: its command and its position in that command's list. The
+// binding's scope is also kept as a number into `Keymap::slot_scopes`, so that a lookup ranks
+// scopes without reading every binding's text; it is derived, and plays no part in equality.
 struct BindingSlot {
   std::uint32_t command = 0;
   std::uint32_t position = 0;
-  friend bool operator==(const BindingSlot&, const BindingSlot&) = default;
+  std::uint32_t scope = 0;
+  friend bool operator==(const BindingSlot& a, const BindingSlot& b) {
+    return a.command == b.command && a.position == b.position;
+  }
 };
 
 struct TextHash {
@@ -124,6 +129,8 @@ struct Keymap {
   std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> key_index;
   // Folded shortcut to its bindings, ascending by command, then by position.
   std::unordered_map<Shortcut, std::vector<BindingSlot>, ShortcutHash> chord_index;
+  // The distinct scope texts of the bindings, numbered for `BindingSlot::scope`.
+  std::vector<std::string> slot_scopes;
   std::unordered_set<std::string, TextHash, std::equal_to<>> known_scopes;
   std::uint64_t revision = 0;
   bool noncanonical_overrides = false;
