@@ -33,8 +33,8 @@ std::vector<DisplayShortcut> keymap_shortcuts_for(const Keymap& keymap, const Co
   const std::string& own = keymap.commands[*index].scope;
   for (const Binding& binding : keymap.bindings[*index]) {
     if (binding.shortcut.kind == ShortcutKind::Hold && !keymap.hold_enabled) continue;
-    shown.push_back({binding.scope == own ? std::nullopt : std::optional(binding.scope),
-                     binding.shortcut});
+    shown.push_back(
+        {binding.scope == own ? std::nullopt : std::optional(binding.scope), binding.shortcut});
   }
   return shown;
 }

@@ -13,30 +13,40 @@ namespace {
 constexpr Chord chord_of(bool cmd, bool ctrl, bool alt, bool shift, Key key) {
   return Chord{cmd, ctrl, alt, shift, key};
 }
-constexpr Chord cmd_(Key k) { return chord_of(true, false, false, false, k); }
-constexpr Chord cmd_shift(Key k) { return chord_of(true, false, false, true, k); }
-constexpr Chord alt_(Key k) { return chord_of(false, false, true, false, k); }
-constexpr Chord alt_shift(Key k) { return chord_of(false, false, true, true, k); }
-constexpr Chord ctrl_(Key k) { return chord_of(false, true, false, false, k); }
+constexpr Chord cmd_(Key k) {
+  return chord_of(true, false, false, false, k);
+}
+constexpr Chord cmd_shift(Key k) {
+  return chord_of(true, false, false, true, k);
+}
+constexpr Chord alt_(Key k) {
+  return chord_of(false, false, true, false, k);
+}
+constexpr Chord alt_shift(Key k) {
+  return chord_of(false, false, true, true, k);
+}
+constexpr Chord ctrl_(Key k) {
+  return chord_of(false, true, false, false, k);
+}
 
 constexpr std::array<Chord, 32> kMacTextEditing = {
-    cmd_(Key::Z),          cmd_shift(Key::Z),       cmd_(Key::A),          cmd_(Key::C),
-    cmd_(Key::X),          cmd_(Key::V),            alt_(Key::Left),       alt_(Key::Right),
-    alt_shift(Key::Left),  alt_shift(Key::Right),   alt_(Key::Backspace),  alt_(Key::Delete),
-    cmd_(Key::Left),       cmd_(Key::Right),        cmd_shift(Key::Left),  cmd_shift(Key::Right),
-    cmd_(Key::Backspace),  cmd_(Key::Delete),       cmd_(Key::Up),         cmd_(Key::Down),
-    cmd_shift(Key::Up),    cmd_shift(Key::Down),    ctrl_(Key::A),         ctrl_(Key::E),
-    ctrl_(Key::B),         ctrl_(Key::F),           ctrl_(Key::P),         ctrl_(Key::N),
-    ctrl_(Key::H),         ctrl_(Key::K),           ctrl_(Key::U),         ctrl_(Key::W),
+    cmd_(Key::Z),         cmd_shift(Key::Z),     cmd_(Key::A),         cmd_(Key::C),
+    cmd_(Key::X),         cmd_(Key::V),          alt_(Key::Left),      alt_(Key::Right),
+    alt_shift(Key::Left), alt_shift(Key::Right), alt_(Key::Backspace), alt_(Key::Delete),
+    cmd_(Key::Left),      cmd_(Key::Right),      cmd_shift(Key::Left), cmd_shift(Key::Right),
+    cmd_(Key::Backspace), cmd_(Key::Delete),     cmd_(Key::Up),        cmd_(Key::Down),
+    cmd_shift(Key::Up),   cmd_shift(Key::Down),  ctrl_(Key::A),        ctrl_(Key::E),
+    ctrl_(Key::B),        ctrl_(Key::F),         ctrl_(Key::P),        ctrl_(Key::N),
+    ctrl_(Key::H),        ctrl_(Key::K),         ctrl_(Key::U),        ctrl_(Key::W),
 };
 
 // Cmd here is the folded Cmd-or-Ctrl modifier.
 constexpr std::array<Chord, 22> kPcTextEditing = {
-    cmd_(Key::Z),         cmd_(Key::Y),          cmd_shift(Key::Z),    cmd_(Key::A),
-    cmd_(Key::C),         cmd_(Key::X),          cmd_(Key::V),         cmd_(Key::Insert),
-    cmd_(Key::Left),      cmd_(Key::Right),      cmd_shift(Key::Left), cmd_shift(Key::Right),
-    cmd_(Key::Backspace), cmd_(Key::Delete),     cmd_(Key::Home),      cmd_(Key::End),
-    cmd_shift(Key::Home), cmd_shift(Key::End),   cmd_(Key::Up),        cmd_(Key::Down),
+    cmd_(Key::Z),         cmd_(Key::Y),         cmd_shift(Key::Z),    cmd_(Key::A),
+    cmd_(Key::C),         cmd_(Key::X),         cmd_(Key::V),         cmd_(Key::Insert),
+    cmd_(Key::Left),      cmd_(Key::Right),     cmd_shift(Key::Left), cmd_shift(Key::Right),
+    cmd_(Key::Backspace), cmd_(Key::Delete),    cmd_(Key::Home),      cmd_(Key::End),
+    cmd_shift(Key::Home), cmd_shift(Key::End),  cmd_(Key::Up),        cmd_(Key::Down),
     cmd_shift(Key::Up),   cmd_shift(Key::Down),
 };
 
@@ -65,7 +75,8 @@ bool text_entry_allows(const Keymap& keymap, const Chord& chord, bool text_entry
 }
 
 bool is_text_editing_chord(const Chord& chord, KeyPlatform platform) {
-  if (platform == KeyPlatform::Mac) return std::ranges::find(kMacTextEditing, chord) != kMacTextEditing.end();
+  if (platform == KeyPlatform::Mac)
+    return std::ranges::find(kMacTextEditing, chord) != kMacTextEditing.end();
   return std::ranges::find(kPcTextEditing, chord) != kPcTextEditing.end();
 }
 
@@ -110,7 +121,7 @@ std::vector<CommandRef> resolve_chord(const Keymap& keymap, const Chord& chord, 
   const CommandSelection selection =
       select_commands(keymap, folded, context, outer_scopes, available);
   std::vector<CommandRef> commands;
-  const std::size_t count = selection.kept.tied() ? selection.kept.size()
+  const std::size_t count = selection.kept.tied()    ? selection.kept.size()
                             : selection.kept.empty() ? 0
                                                      : 1;
   commands.reserve(count);

@@ -90,8 +90,7 @@ bool text_entry_allows(const Keymap& keymap, const Chord& chord, bool text_entry
 template <typename Available>
 CommandSelection select_commands(const Keymap& keymap, const Shortcut& folded,
                                  const ScopeContext& context,
-                                 std::span<const std::string> outer_scopes,
-                                 Available&& available) {
+                                 std::span<const std::string> outer_scopes, Available&& available) {
   CommandSelection selection;
   const bool lower_levels_allowed = text_entry_allows(keymap, folded.chord, context.text_entry);
   if (keymap.chord_index.empty()) return selection;

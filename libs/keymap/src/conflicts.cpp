@@ -90,8 +90,8 @@ std::vector<OverrideNote> keymap_report(const Keymap& keymap) {
         notes.emplace_back(ReservedChordNote{key, text});
         continue;
       }
-      const std::string_view scope = parsed->scope ? parsed->scope->text()
-                                                    : std::string_view(entry.scope);
+      const std::string_view scope =
+          parsed->scope ? parsed->scope->text() : std::string_view(entry.scope);
       if (scope != entry.scope && scope != kApplicationScope &&
           !scope_is_known(keymap.scope_registry, scope) && !keymap.known_scopes.contains(scope)) {
         notes.emplace_back(UnknownScopeNote{key, text});

@@ -50,8 +50,8 @@ std::optional<KeyCandidates> key_event_candidates(const KeyboardLayout& layout, 
 KeyResolution resolve_candidates(const KeyCandidates& candidates, const ResolveContext& context,
                                  ShortcutKind kind) {
   for (const Chord& chord : candidates.chords) {
-    auto commands = resolve_chord(context.keymap, chord, kind, context.scope,
-                                  context.outer_scopes, context.available);
+    auto commands = resolve_chord(context.keymap, chord, kind, context.scope, context.outer_scopes,
+                                  context.available);
     if (commands.empty()) continue;
     KeyResolution result;
     if (commands.size() > 1) {
@@ -96,9 +96,8 @@ KeyResolution resolve_press(const KeyCandidates& candidates, const ResolveContex
   return {};
 }
 
-KeyResolution resolve_key_press(LastPress& last, const KeyboardLayout& layout,
-                                const Keymap& keymap, const KeyEvent& event,
-                                const ScopeContext& scope,
+KeyResolution resolve_key_press(LastPress& last, const KeyboardLayout& layout, const Keymap& keymap,
+                                const KeyEvent& event, const ScopeContext& scope,
                                 std::span<const std::string> outer_scopes, double time,
                                 bool tracking, const AvailabilityTest& available) {
   const auto candidates = key_event_candidates(layout, keymap.strict_delete, event);

@@ -15,9 +15,9 @@ constexpr std::array<std::string_view, 4> kMacReserved = {"Cmd+Tab", "Cmd+Shift+
 constexpr std::array<std::string_view, 6> kWindowsReserved = {
     "Alt+Tab", "Alt+Shift+Tab", "Alt+F4", "Cmd+Alt+Delete", "Cmd+Escape", "Cmd+Shift+Escape"};
 constexpr std::array<std::string_view, 16> kLinuxReserved = {
-    "Alt+Tab",     "Alt+Shift+Tab", "Alt+F4",      "Cmd+Alt+Delete", "Cmd+Alt+F1",  "Cmd+Alt+F2",
-    "Cmd+Alt+F3",  "Cmd+Alt+F4",    "Cmd+Alt+F5",  "Cmd+Alt+F6",     "Cmd+Alt+F7",  "Cmd+Alt+F8",
-    "Cmd+Alt+F9",  "Cmd+Alt+F10",   "Cmd+Alt+F11", "Cmd+Alt+F12"};
+    "Alt+Tab",    "Alt+Shift+Tab", "Alt+F4",      "Cmd+Alt+Delete", "Cmd+Alt+F1", "Cmd+Alt+F2",
+    "Cmd+Alt+F3", "Cmd+Alt+F4",    "Cmd+Alt+F5",  "Cmd+Alt+F6",     "Cmd+Alt+F7", "Cmd+Alt+F8",
+    "Cmd+Alt+F9", "Cmd+Alt+F10",   "Cmd+Alt+F11", "Cmd+Alt+F12"};
 
 bool reserved_match(const Chord& reserved, const Chord& chord, KeyPlatform platform) {
   if (chord.alt != reserved.alt || chord.shift != reserved.shift || chord.key != reserved.key) {

@@ -38,8 +38,9 @@ bool scope_is_known(const ScopeRegistry& registry, std::string_view name) {
       listed(registry.tracked_scopes, name)) {
     return true;
   }
-  return std::ranges::any_of(registry.scope_pairs,
-                             [&](const auto& pair) { return pair.first == name || pair.second == name; });
+  return std::ranges::any_of(registry.scope_pairs, [&](const auto& pair) {
+    return pair.first == name || pair.second == name;
+  });
 }
 
 bool scopes_paired(const ScopeRegistry& registry, std::string_view a, std::string_view b) {

@@ -1,7 +1,7 @@
 #include "tessaphon/keymap/shortcut.hpp"
 
-#include <array>
 #include <fmt/format.h>
+#include <array>
 
 #include "ascii_fold.hpp"
 #include "tessaphon/base/utf8.hpp"

@@ -17,6 +17,8 @@ char32_t simple_lower(char32_t cp);
 // `text` without White_Space characters at either end.
 std::string_view trim_white_space(std::string_view text);
 // True when `text` is empty or all White_Space.
-inline bool is_blank(std::string_view text) { return trim_white_space(text).empty(); }
+inline bool is_blank(std::string_view text) {
+  return trim_white_space(text).empty();
+}
 
 }  // namespace tessaphon::keymap

@@ -47,16 +47,18 @@ TEST(MenuLabels, AssignmentOverOneMenu) {
   using P = AccessKeyPlacement;
   EXPECT_EQ(assign({"&Open", "&Options"}),
             (std::vector<AccessKey>{{U'O', P::Shown, 0}, {U'P', P::Shown, 1}}));
-  EXPECT_EQ(assign({"New", "Open", "Save"}),
-            (std::vector<AccessKey>{{U'N', P::Shown, 0}, {U'O', P::Shown, 0}, {U'S', P::Shown, 0}}));
+  EXPECT_EQ(
+      assign({"New", "Open", "Save"}),
+      (std::vector<AccessKey>{{U'N', P::Shown, 0}, {U'O', P::Shown, 0}, {U'S', P::Shown, 0}}));
   // Word starts before inner letters.
   EXPECT_EQ(assign({"Save", "Save As"})[1], (AccessKey{U'A', P::Shown, 5}));
   const auto unassigned = assign({"...", "\u0424\u0430\u0439\u043B"});
   EXPECT_EQ(unassigned[0].placement, P::Unassigned);
   EXPECT_EQ(unassigned[1].placement, P::Unassigned);
   // Explicit and marked keys win over automatic ones, whatever the item order.
-  EXPECT_EQ(assign({"Quit", "Query", "&Undo"}, {std::nullopt, U'q'}),
-            (std::vector<AccessKey>{{U'I', P::Shown, 2}, {U'Q', P::Shown, 0}, {U'U', P::Shown, 0}}));
+  EXPECT_EQ(
+      assign({"Quit", "Query", "&Undo"}, {std::nullopt, U'q'}),
+      (std::vector<AccessKey>{{U'I', P::Shown, 2}, {U'Q', P::Shown, 0}, {U'U', P::Shown, 0}}));
   EXPECT_EQ(assign({"Quit"}, {U'q'}), (std::vector<AccessKey>{{U'Q', P::Shown, 0}}));
   EXPECT_EQ(assign({"Quit"}, {U'Z'}), (std::vector<AccessKey>{{U'Z', P::Hidden, 0}}));
   // An explicit key that is no access key leaves the item to the automatic pass.

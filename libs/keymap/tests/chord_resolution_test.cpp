@@ -49,7 +49,8 @@ TEST(ChordResolution, ScopeLevelsRankTheBindingsOfOneChord) {
       {"focused plain scope", {{}, "browser"}, {}, "Cmd+J", {"browser.open"}},
       {"nothing bound", {}, {}, "Cmd+Shift+F9", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(ids(keymap, c.chord, c.context, c.outer), c.expected) << c.what;
+  for (const auto& c : cases)
+    EXPECT_EQ(ids(keymap, c.chord, c.context, c.outer), c.expected) << c.what;
 
   const ScopeRegistry& registry = keymap.scope_registry;
   const ScopeContext focused{pane_active, "canvasView", false};
@@ -69,8 +70,8 @@ TEST(ChordResolution, AssumedOverlapMatchesLastOfAll) {
   EXPECT_EQ(ids(keymap, "Cmd+J", timeline), Ids{"app.jump"});
   EXPECT_EQ(scope_level(keymap.scope_registry, "browser", timeline, {}), ScopeLevel::Assumed);
   // Alone on its chord, an assumed match runs.
-  Keymap single = keymap_build({entry("b.open", "browser", {"F9"})},
-                               fixture_registry(true), KeyPlatform::Linux);
+  Keymap single = keymap_build({entry("b.open", "browser", {"F9"})}, fixture_registry(true),
+                               KeyPlatform::Linux);
   EXPECT_EQ(ids(single, "F9", timeline), Ids{"b.open"});
   single.scope_registry.assume_overlap = false;
   EXPECT_EQ(ids(single, "F9", timeline), Ids{});
@@ -153,21 +154,21 @@ TEST(ChordResolution, AvailabilityIsAskedOncePerMatchingBinding) {
     return c.id != "a";
   };
   const ScopeContext focused{{}, "pane", true};  // text entry: Cmd+K still leaves the field
-  const auto result = resolve_chord(keymap, chord_of("Ctrl+K"), ShortcutKind::Press, focused, {},
-                                    refuse_a);
+  const auto result =
+      resolve_chord(keymap, chord_of("Ctrl+K"), ShortcutKind::Press, focused, {}, refuse_a);
   // b is collected once, at its better level, and wins the tie with c by its lower index.
   ASSERT_EQ(result.size(), 1u);
   EXPECT_EQ(result[0].id, "b");
-  const std::vector<std::pair<std::string, ScopeLevel>> expected = {
-      {"a", ScopeLevel::Global},
-      {"b", ScopeLevel::Global},
-      {"b", ScopeLevel::Focused},
-      {"c", ScopeLevel::Focused}};
+  const std::vector<std::pair<std::string, ScopeLevel>> expected = {{"a", ScopeLevel::Global},
+                                                                    {"b", ScopeLevel::Global},
+                                                                    {"b", ScopeLevel::Focused},
+                                                                    {"c", ScopeLevel::Focused}};
   EXPECT_EQ(asked, expected);
 
   asked.clear();
   const Keymap empty = keymap_build({}, {}, KeyPlatform::Linux);
-  EXPECT_TRUE(resolve_chord(empty, chord_of("Cmd+K"), ShortcutKind::Press, {}, {}, refuse_a).empty());
+  EXPECT_TRUE(
+      resolve_chord(empty, chord_of("Cmd+K"), ShortcutKind::Press, {}, {}, refuse_a).empty());
   EXPECT_TRUE(asked.empty());
 }
 

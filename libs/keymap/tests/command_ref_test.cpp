@@ -98,8 +98,8 @@ TEST(CommandRefKeys, IntegerAndFloatParamsDiffer) {
   EXPECT_FALSE(command_ref_eq(one, one_float));
   EXPECT_FALSE(command_ref_eq(ref("zoom", json{{"by", {1}}}), ref("zoom", json{{"by", {1.0}}})));
   EXPECT_TRUE(command_ref_eq(ref("zoom", std::uint64_t{7}), ref("zoom", std::int64_t{7})));
-  EXPECT_TRUE(command_ref_eq(ref("zoom", json{{"a", 1}, {"b", 2}}),
-                             ref("zoom", json{{"b", 2}, {"a", 1}})));
+  EXPECT_TRUE(
+      command_ref_eq(ref("zoom", json{{"a", 1}, {"b", 2}}), ref("zoom", json{{"b", 2}, {"a", 1}})));
 }
 
 TEST(CommandRefReader, AcceptedTexts) {

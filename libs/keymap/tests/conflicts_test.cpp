@@ -64,11 +64,11 @@ TEST(Conflicts, RecordsKeepTheStoredShortcutsBesideTheFoldedOne) {
   // The canvas command's application-wide binding names its scope.
   const auto canvas = keymap_conflicts(keymap, ref("canvas.find"));
   EXPECT_EQ(canvas.size(), 2u);
-  const auto shifted = keymap_conflicts(
-      keymap_build({entry("a", "pane", {"Application: Cmd+Shift+K"}),
-                    entry("b", "Application", {"Cmd+Shift+K"})},
-                   {}, KeyPlatform::Linux),
-      ref("a"));
+  const auto shifted =
+      keymap_conflicts(keymap_build({entry("a", "pane", {"Application: Cmd+Shift+K"}),
+                                     entry("b", "Application", {"Cmd+Shift+K"})},
+                                    {}, KeyPlatform::Linux),
+                       ref("a"));
   ASSERT_EQ(shifted.size(), 1u);
   EXPECT_EQ(shifted[0].scope, "Application");
   EXPECT_FALSE(shifted[0].scopes_apart);
@@ -86,9 +86,9 @@ TEST(Conflicts, AssumedOverlapGroupTiesHoldsAndOverrides) {
   EXPECT_EQ(summary(keymap, "nav.next"), Lines{});
 
   // Holds count only while enabled.
-  Keymap holds = keymap_build({entry("a", "Application", {"Hold H"}),
-                               entry("b", "Application", {"Hold H"})},
-                              {}, KeyPlatform::Linux);
+  Keymap holds =
+      keymap_build({entry("a", "Application", {"Hold H"}), entry("b", "Application", {"Hold H"})},
+                   {}, KeyPlatform::Linux);
   EXPECT_EQ(summary(holds, "a"), Lines{});
   holds.hold_enabled = true;
   keymap_reindex(holds);

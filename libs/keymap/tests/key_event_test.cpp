@@ -147,8 +147,8 @@ TEST(KeyEvents, MatchingFoldsCtrlWhereAsked) {
   EXPECT_TRUE(event_matches(layout, chord_of("Cmd+K"), linux_ctrl_k, false));
   EXPECT_FALSE(event_matches(layout, chord_of("Cmd+Shift+K"), linux_ctrl_k, true));
   // A later candidate matches too.
-  EXPECT_TRUE(event_matches(layout, chord_of("Cmd+="), press(Key::Plus, Key::Equals, U'+', "cs"),
-                            true));
+  EXPECT_TRUE(
+      event_matches(layout, chord_of("Cmd+="), press(Key::Plus, Key::Equals, U'+', "cs"), true));
 }
 
 TEST(KeyboardLayoutLearning, WhatIsRecorded) {

@@ -63,13 +63,15 @@ TEST(KeyPress, DoublePressesWithinTheWindowInOneScope) {
        {{1.0, {}, "marker.add", ShortcutKind::Press},
         {1.5, {}, "marker.list", ShortcutKind::DoublePress}}},
       {"the whole window apart",
-       {{1.0, {}, "marker.add", ShortcutKind::Press}, {1.6, {}, "marker.add", ShortcutKind::Press}}},
+       {{1.0, {}, "marker.add", ShortcutKind::Press},
+        {1.6, {}, "marker.add", ShortcutKind::Press}}},
       {"another focused scope",
        {{1.0, "mixer", "marker.add", ShortcutKind::Press},
         {1.2, {}, "marker.add", ShortcutKind::Press},
         {1.4, {}, "marker.list", ShortcutKind::DoublePress}}},
       {"time running backwards",
-       {{2.0, {}, "marker.add", ShortcutKind::Press}, {1.9, {}, "marker.add", ShortcutKind::Press}}},
+       {{2.0, {}, "marker.add", ShortcutKind::Press},
+        {1.9, {}, "marker.add", ShortcutKind::Press}}},
       {"three quick presses",
        {{1.0, {}, "marker.add", ShortcutKind::Press},
         {1.1, {}, "marker.list", ShortcutKind::DoublePress},
@@ -129,8 +131,8 @@ TEST(KeyPress, CandidateOrder) {
   ASSERT_TRUE(candidates);
   EXPECT_EQ(candidates->primary, chord_of("Cmd++"));
   EXPECT_EQ(std::vector<Chord>(candidates->chords.begin(), candidates->chords.end()),
-            (std::vector<Chord>{chord_of("Cmd+Shift++"), chord_of("Cmd++"),
-                                chord_of("Cmd+Shift+="), chord_of("Cmd+=")}));
+            (std::vector<Chord>{chord_of("Cmd+Shift++"), chord_of("Cmd++"), chord_of("Cmd+Shift+="),
+                                chord_of("Cmd+=")}));
   // Backspace and Delete stand-ins come after every other candidate.
   const auto erase = key_event_candidates(layout, false, with(Key::Backspace, true));
   EXPECT_EQ(std::vector<Chord>(erase->chords.begin(), erase->chords.end()),

@@ -65,10 +65,16 @@ TEST(KeyNames, TypedCharactersGiveCharacterKeysOnly) {
     std::optional<Key> key;
   };
   const Case cases[] = {
-      {U'z', Key::Z},       {U'Z', Key::Z},    {U'7', Key::Num7},
-      {U'+', Key::Plus},    {U'}', Key::CloseCurlyBracket},
-      {U'|', Key::Pipe},    {U' ', std::nullopt},
-      {U'\t', std::nullopt}, {U'\u00E9', std::nullopt}, {U'\u20AC', std::nullopt},
+      {U'z', Key::Z},
+      {U'Z', Key::Z},
+      {U'7', Key::Num7},
+      {U'+', Key::Plus},
+      {U'}', Key::CloseCurlyBracket},
+      {U'|', Key::Pipe},
+      {U' ', std::nullopt},
+      {U'\t', std::nullopt},
+      {U'\u00E9', std::nullopt},
+      {U'\u20AC', std::nullopt},
       {U'\u0444', std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(key_for_char(c.cp), c.key) << static_cast<int>(c.cp);

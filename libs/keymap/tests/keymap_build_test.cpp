@@ -82,8 +82,8 @@ TEST(KeymapBuild, DefaultListsDropRepeatsAndKeepSixteen) {
   for (int f = 1; f <= 17; ++f) {
     entries.back().shortcuts.push_back(scoped(("F" + std::to_string(f)).c_str()));
   }
-  entries.push_back(entry("save", "pane", {"Cmd+S", "Cmd+S", "pane: Cmd+S", "Application: Cmd+S",
-                                           "Cmd+S Cmd+S"}));
+  entries.push_back(entry("save", "pane",
+                          {"Cmd+S", "Cmd+S", "pane: Cmd+S", "Application: Cmd+S", "Cmd+S Cmd+S"}));
   const Keymap keymap = keymap_build(std::move(entries), {}, KeyPlatform::Linux);
   ASSERT_EQ(keymap.defaults[0].size(), 16u);
   EXPECT_EQ(keymap.defaults[0].front().shortcut, shortcut_of("F1"));
@@ -169,9 +169,9 @@ TEST(ReservedChords, LeaveTheDefaultsWhateverTheirKind) {
     EXPECT_EQ(keymap.revision, 2u);
     return shortcuts;
   };
-  EXPECT_EQ(kept(KeyPlatform::Linux), (std::vector<Shortcut>{shortcut_of("Cmd+Tab"),
-                                                             shortcut_of("Ctrl+Tab"),
-                                                             shortcut_of("Hold Cmd+Tab")}));
+  EXPECT_EQ(kept(KeyPlatform::Linux),
+            (std::vector<Shortcut>{shortcut_of("Cmd+Tab"), shortcut_of("Ctrl+Tab"),
+                                   shortcut_of("Hold Cmd+Tab")}));
   EXPECT_EQ(kept(KeyPlatform::Mac),
             (std::vector<Shortcut>{shortcut_of("Ctrl+Alt+F2"), shortcut_of("Ctrl+Tab")}));
   // An unparsable reserved text is left out; the others still apply.
@@ -188,15 +188,15 @@ TEST(PrimaryChords, FirstReachingPressBindingOnEachPlatform) {
   };
   const Case cases[] = {
       {kFileSave, "Cmd+S", "Cmd+S"},
-      {kPaneFind, "Cmd+K", "Cmd+K"},        // tracked scope, active in its own context
-      {kCanvasFind, "Cmd+K", "Cmd+K"},      // focused beats the application-wide binding
-      {kAppFind, "Cmd+K", "Cmd+K"},         // the others do not reach "Application"
+      {kPaneFind, "Cmd+K", "Cmd+K"},    // tracked scope, active in its own context
+      {kCanvasFind, "Cmd+K", "Cmd+K"},  // focused beats the application-wide binding
+      {kAppFind, "Cmd+K", "Cmd+K"},     // the others do not reach "Application"
       {kBrowserOpen, "Cmd+J", "Cmd+J"},
-      {kZoomFit, "Z", "Z"},                 // tied with its group
+      {kZoomFit, "Z", "Z"},                    // tied with its group
       {kNavNote, std::nullopt, std::nullopt},  // loses the tie to a lower index
       // Ctrl+E of a lower command shadows Cmd+E off the Mac: the second pass finds Shift+E.
       {kClipEdit, "Shift+E", "Cmd+E"},
-      {kClipSplit, "Ctrl+E", "Ctrl+E"},     // stored as written
+      {kClipSplit, "Ctrl+E", "Ctrl+E"},  // stored as written
       {kSystemSwitch, "Cmd+Tab", "Ctrl+Alt+F2"},
       {kMarkerList, std::nullopt, std::nullopt},  // a double press is never shown this way
       {kViewScroll, std::nullopt, std::nullopt},  // nor a hold

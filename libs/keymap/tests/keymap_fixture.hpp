@@ -26,7 +26,8 @@ inline ScopedShortcut scoped(const char* text) {
   return parsed ? *parsed : ScopedShortcut{};
 }
 
-inline CommandEntry entry(const char* id, const char* scope, std::initializer_list<const char*> texts,
+inline CommandEntry entry(const char* id, const char* scope,
+                          std::initializer_list<const char*> texts,
                           std::optional<std::string> group = std::nullopt, bool extra_alt = false) {
   CommandEntry e;
   e.command = ref(id);

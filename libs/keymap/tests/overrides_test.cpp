@@ -77,15 +77,15 @@ TEST(Overrides, ReplaceUnbindOrKeepTheDefaults) {
 
 TEST(Overrides, ExactBindingKeyBeatsAnotherSpelling) {
   // The spaced spelling sorts first by bytes, yet the exact key is applied.
-  const Keymap both = board_keymap(KeyPlatform::Linux,
-                                   overrides_of({{"track.nudge { \"by\": 2 }", {"F7"}},
-                                                 {"track.nudge {\"by\":2}", {"F8"}}}));
+  const Keymap both = board_keymap(
+      KeyPlatform::Linux,
+      overrides_of({{"track.nudge { \"by\": 2 }", {"F7"}}, {"track.nudge {\"by\":2}", {"F8"}}}));
   EXPECT_EQ(both.bindings[kNudge], bindings({{"F8", "pane"}}));
   EXPECT_EQ(both.override_keys[kNudge], "track.nudge {\"by\":2}");
   EXPECT_TRUE(both.noncanonical_overrides);
 
-  const Keymap other = board_keymap(KeyPlatform::Linux,
-                                    overrides_of({{"track.nudge {\"by\": 2}", {"F7"}}}));
+  const Keymap other =
+      board_keymap(KeyPlatform::Linux, overrides_of({{"track.nudge {\"by\": 2}", {"F7"}}}));
   EXPECT_EQ(other.bindings[kNudge], bindings({{"F7", "pane"}}));
   EXPECT_EQ(other.override_keys[kNudge], "track.nudge {\"by\": 2}");
   EXPECT_TRUE(other.noncanonical_overrides);
@@ -116,8 +116,7 @@ TEST(Overrides, TextRules) {
       {"nowhere: F9", KeyPlatform::Linux, false},
   };
   for (const auto& c : cases) {
-    const Keymap keymap =
-        board_keymap(c.platform, overrides_of({{"marker.add", {c.text, "F12"}}}));
+    const Keymap keymap = board_keymap(c.platform, overrides_of({{"marker.add", {c.text, "F12"}}}));
     const bool found = keymap.bindings[kMarkerAdd].size() == 2;
     EXPECT_EQ(found, c.accepted) << c.text;
   }
@@ -187,8 +186,8 @@ TEST(OverrideReport, NotesInOrder) {
 }
 
 TEST(OverrideReport, ReservedTextsOnWindows) {
-  const Keymap keymap =
-      board_keymap(KeyPlatform::Windows, overrides_of({{"file.save", {"Alt+F4", "nowhere: Alt+F4"}}}));
+  const Keymap keymap = board_keymap(KeyPlatform::Windows,
+                                     overrides_of({{"file.save", {"Alt+F4", "nowhere: Alt+F4"}}}));
   const std::vector<OverrideNote> expected = {ReservedChordNote{"file.save", "Alt+F4"},
                                               ReservedChordNote{"file.save", "nowhere: Alt+F4"}};
   EXPECT_EQ(keymap_report(keymap), expected);

@@ -29,15 +29,25 @@ enum class Key : std::uint8_t {
 inline constexpr int kKeyCount = 106;
 
 // Letters A to Z.
-constexpr bool is_letter_key(Key key) { return key <= Key::Z; }
+constexpr bool is_letter_key(Key key) {
+  return key <= Key::Z;
+}
 // Num0 to Num9.
-constexpr bool is_digit_key(Key key) { return key >= Key::Num0 && key <= Key::Num9; }
+constexpr bool is_digit_key(Key key) {
+  return key >= Key::Num0 && key <= Key::Num9;
+}
 // F1 to F35.
-constexpr bool is_function_key(Key key) { return key >= Key::F1 && key <= Key::F35; }
+constexpr bool is_function_key(Key key) {
+  return key >= Key::F1 && key <= Key::F35;
+}
 // Keys whose names are words: F1 to Right.
-constexpr bool is_named_key(Key key) { return key >= Key::F1 && key <= Key::Right; }
+constexpr bool is_named_key(Key key) {
+  return key >= Key::F1 && key <= Key::Right;
+}
 // Minus to CloseCurlyBracket.
-constexpr bool is_punctuation_key(Key key) { return key >= Key::Minus; }
+constexpr bool is_punctuation_key(Key key) {
+  return key >= Key::Minus;
+}
 
 // `cmd` is the platform's command modifier: Command on the Mac, Ctrl elsewhere.
 struct Modifiers {

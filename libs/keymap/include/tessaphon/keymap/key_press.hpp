@@ -54,9 +54,8 @@ KeyResolution resolve_candidates(const KeyCandidates& candidates, const ResolveC
                                  ShortcutKind kind);
 KeyResolution resolve_press(const KeyCandidates& candidates, const ResolveContext& context);
 // With `tracking` off, `last` is neither read nor changed.
-KeyResolution resolve_key_press(LastPress& last, const KeyboardLayout& layout,
-                                const Keymap& keymap, const KeyEvent& event,
-                                const ScopeContext& scope,
+KeyResolution resolve_key_press(LastPress& last, const KeyboardLayout& layout, const Keymap& keymap,
+                                const KeyEvent& event, const ScopeContext& scope,
                                 std::span<const std::string> outer_scopes, double time,
                                 bool tracking, const AvailabilityTest& available);
 KeyResolution resolve_key_hold(const Keymap& keymap, const KeyboardLayout& layout,

@@ -87,9 +87,9 @@ struct OutsideCountNote {
   std::uint64_t value = 0;
   friend bool operator==(const OutsideCountNote&, const OutsideCountNote&) = default;
 };
-using OverrideNote = std::variant<UnknownCommandNote, BadTextNote, ReservedChordNote,
-                                  UnknownScopeNote, NotAppliedNote, OutsideTextNote,
-                                  OutsideCountNote>;
+using OverrideNote =
+    std::variant<UnknownCommandNote, BadTextNote, ReservedChordNote, UnknownScopeNote,
+                 NotAppliedNote, OutsideTextNote, OutsideCountNote>;
 
 struct KeymapOverrides {
   std::vector<OverrideNote> override_notes;

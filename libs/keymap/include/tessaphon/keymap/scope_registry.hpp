@@ -28,7 +28,6 @@ bool scope_is_tracked(const ScopeRegistry& registry, std::string_view name);
 bool scope_is_known(const ScopeRegistry& registry, std::string_view name);
 bool scopes_paired(const ScopeRegistry& registry, std::string_view a, std::string_view b);
 // Not symmetric: a tracked `a` against an untracked `b` is not the same as the reverse.
-ScopeRelation scope_relation(const ScopeRegistry& registry, std::string_view a,
-                             std::string_view b);
+ScopeRelation scope_relation(const ScopeRegistry& registry, std::string_view a, std::string_view b);
 
 }  // namespace tessaphon::keymap
