@@ -35,7 +35,9 @@ TEST(MenuLabels, AmpersandMarkers) {
     const MenuLabel parsed = parse_menu_label(c.label, c.dotless_i);
     EXPECT_EQ(parsed.text, c.text) << c.label;
     EXPECT_EQ(parsed.access_key, c.key) << c.label;
-    if (c.key) EXPECT_EQ(parsed.position, c.position) << c.label;
+    if (c.key) {
+      EXPECT_EQ(parsed.position, c.position) << c.label;
+    }
   }
 }
 

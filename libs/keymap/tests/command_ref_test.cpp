@@ -130,7 +130,7 @@ TEST(CommandRefReader, AcceptedTexts) {
 }
 
 TEST(CommandRefReader, RefusedTexts) {
-  for (const std::string text : {
+  for (const std::string& text : {
            std::string("edit.copy "),
            std::string("x {} y"),
            std::string("x {}}"),

@@ -160,7 +160,7 @@ TEST(ScopeNames, RefusedTextsAndTheSixtyFourByteEdge) {
   EXPECT_EQ(scope_name_new("Application")->text(), "Application");
   EXPECT_TRUE(scope_name_new("dock group \u00E9"));  // inner blanks and any script
   EXPECT_TRUE(scope_name_new(std::string(64, 'x')));
-  for (const std::string text : {std::string(65, 'x'), std::string(), std::string(" Application"),
+  for (const std::string& text : {std::string(65, 'x'), std::string(), std::string(" Application"),
                                  std::string("Application "), std::string("a:b"),
                                  std::string("a\tb"), std::string("a\u0085b"),
                                  std::string("a\x7F"
