@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
 
 #include "command_selection.hpp"
 
@@ -168,18 +167,13 @@ std::optional<Chord> first_reaching_press(const Keymap& keymap, std::uint32_t co
   const std::string& own = keymap.commands[command].scope;
   const auto& list = keymap.bindings[command];
   // Bindings in the command's own scope are tried first, then the others, each in list order.
-  std::vector<bool> in_own_scope(list.size());
-  bool others = false;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    in_own_scope[i] = list[i].scope == own;
-    others = others || !in_own_scope[i];
-  }
   for (const bool own_scope : {true, false}) {
-    if (!own_scope && !others) break;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const Binding& binding = list[i];
-      if (binding.shortcut.kind != ShortcutKind::Press || in_own_scope[i] != own_scope) continue;
-      if (reaches(binding)) return binding.shortcut.chord;
+    for (std::uint32_t position = 0; position < list.size(); ++position) {
+      const Binding& binding = list[position];
+      if (binding.shortcut.kind != ShortcutKind::Press || (binding.scope == own) != own_scope) {
+        continue;
+      }
+      if (reaches(binding, position)) return binding.shortcut.chord;
     }
   }
   return std::nullopt;
@@ -188,36 +182,43 @@ std::optional<Chord> first_reaching_press(const Keymap& keymap, std::uint32_t co
 }  // namespace
 
 std::optional<Chord> primary_chord_for(const Keymap& keymap, std::uint32_t command) {
-  return first_reaching_press(keymap, command, [&](const Binding& binding) {
+  return first_reaching_press(keymap, command, [&](const Binding& binding, std::uint32_t) {
     return chord_reaches_command(keymap, command, binding);
   });
 }
 
 std::vector<std::optional<Chord>> all_primary_chords(const Keymap& keymap,
                                                      const BindingScopeNumbers& scopes) {
-  // Whether a binding reaches its command depends only on its folded shortcut and its scope, so
-  // every binding that shares both shares one lookup.
-  std::unordered_map<std::uint64_t, CommandSelection> lookups;
-  lookups.reserve(keymap.chord_index.size() * 2);
+  // Whether a press binding reaches its command depends only on its folded shortcut, which is
+  // its key in the chord index, and on its scope; so each set of the index is looked up once
+  // per distinct scope in it, and the answer noted for every binding of the set.
+  std::vector<char> reaches(scopes.numbers.size(), 0);
+  std::vector<std::uint32_t> seen_in(keymap.slot_scopes.size(), 0);
+  std::vector<std::uint32_t> selection_of(keymap.slot_scopes.size(), 0);
+  std::vector<CommandSelection> selections;
+  std::uint32_t round = 0;
+  for (const auto& [shortcut, slots] : keymap.chord_index) {
+    if (shortcut.kind != ShortcutKind::Press) continue;
+    ++round;
+    selections.clear();
+    for (const BindingSlot& slot : slots) {
+      if (slot.scope >= keymap.slot_scopes.size()) continue;
+      if (seen_in[slot.scope] != round) {
+        seen_in[slot.scope] = round;
+        selection_of[slot.scope] = static_cast<std::uint32_t>(selections.size());
+        selections.push_back(select_commands(
+            keymap, shortcut, own_scope_context(keymap, keymap.slot_scopes[slot.scope]), {},
+            always_available));
+      }
+      reaches[scopes.offsets[slot.command] + slot.position] =
+          selections[selection_of[slot.scope]].reaches(slot.command) ? 1 : 0;
+    }
+  }
   std::vector<std::optional<Chord>> primary;
   primary.reserve(keymap.commands.size());
   for (std::uint32_t command = 0; command < keymap.commands.size(); ++command) {
-    const auto& list = keymap.bindings[command];
-    primary.push_back(first_reaching_press(keymap, command, [&](const Binding& binding) {
-      const Shortcut folded{fold_chord(binding.shortcut.chord, keymap.platform),
-                            ShortcutKind::Press};
-      const auto position = static_cast<std::uint32_t>(&binding - list.data());
-      const std::uint32_t scope = scopes.of(command, position);
-      const std::uint64_t key = (std::uint64_t{scope} << 32) | pack_shortcut(folded);
-      auto found = lookups.find(key);
-      if (found == lookups.end()) {
-        found = lookups
-                    .emplace(key, select_commands(keymap, folded,
-                                                  own_scope_context(keymap, binding.scope), {},
-                                                  always_available))
-                    .first;
-      }
-      return found->second.reaches(command);
+    primary.push_back(first_reaching_press(keymap, command, [&](const Binding&, std::uint32_t at) {
+      return reaches[scopes.offsets[command] + at] != 0;
     }));
   }
   return primary;
