@@ -4,6 +4,7 @@
 
 #include "keymap_fixture.hpp"
 #include "tessaphon/keymap/binding_lookup.hpp"
+#include "tessaphon/keymap/chord_resolution.hpp"
 
 namespace {
 
@@ -211,6 +212,54 @@ TEST(PrimaryChords, FirstReachingPressBindingOnEachPlatform) {
     EXPECT_EQ(mac_map.primary_chords[c.command], expect(c.mac_chord)) << c.command;
     EXPECT_EQ(keymap_primary_chord_for(linux_map, linux_map.commands[c.command].command),
               expect(c.linux_chord));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The re-index shares lookups between bindings; the one-command rule must give the same answer
+// on a crowded keymap with shared chords, groups, paired, tracked and unknown scopes.
+TEST(PrimaryChords, ReindexAgreesWithTheOneCommandRule) {
+  constexpr const char* kScopeNames[] = {"Application", "pane",    "timeline", "canvasView",
+                                         "mixer",       "browser", "dock"};
+  std::uint32_t seed = 12345;
+  const auto next = [&](std::uint32_t bound) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % bound;
+  };
+  std::vector<CommandEntry> entries;
+  for (int i = 0; i < 300; ++i) {
+    CommandEntry e;
+    e.command = ref(("cmd." + std::to_string(i)).c_str());
+    e.scope = kScopeNames[next(7)];
+    if (next(3) == 0)
+      e.group = {true, next(2) == 0 ? std::optional<std::string>("g") : std::nullopt};
+    const std::uint32_t count = next(5);
+    for (std::uint32_t b = 0; b < count; ++b) {
+      Chord chord{next(2) == 0, next(3) == 0, next(4) == 0, next(4) == 0,
+                  static_cast<Key>(next(12))};
+      ScopedShortcut s{std::nullopt, {chord, static_cast<ShortcutKind>(next(6) == 0 ? 1 : 0)}};
+      if (next(3) == 0) s.scope = scope_name_new(kScopeNames[next(7)]);
+      e.shortcuts.push_back(s);
+    }
+    entries.push_back(std::move(e));
+  }
+  for (const KeyPlatform platform : {KeyPlatform::Linux, KeyPlatform::Mac}) {
+    for (const bool overlap : {false, true}) {
+      Keymap keymap = keymap_build(entries, fixture_registry(overlap), platform);
+      keymap.group_ties = overlap;
+      keymap_reindex(keymap);
+      std::size_t with_primary = 0;
+      for (std::uint32_t i = 0; i < keymap.commands.size(); ++i) {
+        EXPECT_EQ(keymap.primary_chords[i], primary_chord_for(keymap, i)) << i;
+        with_primary += keymap.primary_chords[i] ? 1 : 0;
+      }
+      // The keymap is crowded enough that some commands lose their chords and others keep them.
+      EXPECT_GT(with_primary, 20u);
+      EXPECT_LT(with_primary, keymap.commands.size());
+    }
   }
 }
 
