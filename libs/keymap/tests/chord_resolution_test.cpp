@@ -185,6 +185,24 @@ TEST(ChordResolution, HoldsIgnoreAvailabilityAndNeedHoldsEnabled) {
   EXPECT_EQ(ids(keymap, "M", {}, {}, ShortcutKind::DoublePress), Ids{"marker.list"});
 }
 
+TEST(ChordResolution, ManyScopesOnOneChord) {
+  // More distinct scopes on one chord than a lookup remembers levels for.
+  std::vector<CommandEntry> entries;
+  std::vector<std::string> names;
+  for (int i = 0; i < 80; ++i) names.push_back("scope" + std::to_string(i));
+  for (int i = 0; i < 80; ++i) {
+    entries.push_back(entry(("cmd." + std::to_string(i)).c_str(), names[i].c_str(), {"Cmd+K"}));
+  }
+  entries.push_back(entry("app", "Application", {"Cmd+K"}));
+  const Keymap keymap = keymap_build(std::move(entries), {}, KeyPlatform::Linux);
+  for (const int focused : {0, 63, 64, 79}) {
+    EXPECT_EQ(ids(keymap, "Cmd+K", {{}, names[focused], false}),
+              Ids{"cmd." + std::to_string(focused)});
+  }
+  EXPECT_EQ(ids(keymap, "Cmd+K", {{}, "elsewhere", false}), Ids{"app"});
+  EXPECT_EQ(keymap.primary_chords[70], chord_of("Cmd+K"));
+}
+
 TEST(ChordResolution, ReachingACommandInItsOwnScope) {
   const Keymap keymap = fixture_keymap(KeyPlatform::Linux);
   EXPECT_TRUE(chord_reaches_command(keymap, kPaneFind, keymap.bindings[kPaneFind][0]));
