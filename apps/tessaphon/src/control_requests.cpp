@@ -69,11 +69,9 @@ json list_commands(App& app, const json& params) {
 }
 
 json audio_health(App& app, const json& params) {
-  const playback::OutputStatus* output =
-      app.state.playback ? app.state.playback->output() : nullptr;
-  if (output == nullptr) return control_error("no audio output");
+  if (!app.state.playback) return control_error("no audio output");
   const json& reset = member(params, "reset");
-  return control_ok(audio_health_result(*output, reset.is_boolean() && reset.get<bool>()));
+  return control_ok(audio_health_result(app.state.playback->status(), reset.is_boolean() && reset.get<bool>()));
 }
 
 }  // namespace

@@ -209,9 +209,13 @@ TEST_F(ControlDispatch, ParityIsTheMenuReportWithTheDesktopEntries) {
 
 TEST_F(ControlDispatch, AudioHealthWithoutAnOutputStream) {
   EXPECT_EQ(ask("audio.health"), app::control_error("no audio output"));
-  // The silent clock drives the transport without any output stream.
-  app_->state.playback = playback::start_playback(app_->state.engine.shared_session(), {});
-  EXPECT_EQ(ask("audio.health", {{"reset", true}}), app::control_error("no audio output"));
+  // The silent clock drives the transport without any output stream, and is reported as such.
+  app_->state.playback = playback::start_silent_playback(app_->state.engine.shared_session());
+  const json reply = ask("audio.health", {{"reset", true}});
+  ASSERT_EQ(reply["ok"], true) << reply;
+  EXPECT_EQ(reply["result"]["device"], "No audio device (silent)");
+  EXPECT_EQ(reply["result"]["silent"], true);
+  EXPECT_EQ(reply["result"]["sample_rate"], app_->state.engine.shared_session()->sample_rate);
 }
 
 TEST(AudioHealth, ReportsTheCountersAndResetStartsThemFromZero) {
@@ -221,7 +225,7 @@ TEST(AudioHealth, ReportsTheCountersAndResetStartsThemFromZero) {
   output.health->callbacks = 10;
   output.health->xruns = 2;
   output.health->late_callbacks = 1;
-  output.health->worst_load_milli = 1250;
+  output.health->worst_load = 1250;
 
   EXPECT_EQ(app::audio_health_result(output, false).dump(),
             R"({"buffer_frames":null,"device":"hw:0","health":{"callbacks":10,)"

@@ -196,7 +196,7 @@ std::expected<std::vector<std::string>, std::string> recover_recordings(Engine& 
       const fs::path first(take.path);
       // The take's own file, then its continuation files "-2", "-3" ... while they exist.
       for (std::uint64_t attempt = 0;; ++attempt) {
-        const fs::path candidate = attempt == 0 ? first : take_continuation_path(first, attempt + 1);
+        const fs::path candidate = attempt == 0 ? first : take_part_path(first, attempt + 1);
         struct stat st {};
         if (attempt > 0 && ::stat(candidate.c_str(), &st) != 0) break;
         if (const auto resolved = resolved_path(candidate); resolved && is_one_of(*resolved, session_files)) continue;

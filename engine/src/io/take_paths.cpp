@@ -43,7 +43,7 @@ std::string file_stem_of(const fs::path& path) {
   return name.substr(0, dot);
 }
 
-fs::path take_continuation_path(const fs::path& take, std::uint64_t number) {
+fs::path take_part_path(const fs::path& take, std::uint64_t number) {
   return take.parent_path() / fmt::format("{}-{}.wav", file_stem_of(take), number);
 }
 

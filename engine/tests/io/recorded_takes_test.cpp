@@ -104,7 +104,7 @@ class RecordedTakesTest : public ::testing::Test {
 
 TEST_F(RecordedTakesTest, ATakeAndItsContinuationFollowEachOther) {
   const auto first = write_take("Audio 1_01.wav", 48000);
-  const auto second = write_take(take_continuation_path(first, 2).filename().string(), 24000);
+  const auto second = write_take(take_part_path(first, 2).filename().string(), 24000);
   const RecordedTake takes[] = {{track_id(), first}, {track_id(), second}};
   const auto result = commit_recorded_takes(session_, at(10000), takes);
 

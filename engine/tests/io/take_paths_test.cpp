@@ -74,7 +74,7 @@ TEST_F(TakePathsTest, NamesTakesAndContinuations) {
       {"/r/..", "/r/..-2.wav"},
       {"/r/", "/r/-2.wav"},
   };
-  for (const auto& c : cases) EXPECT_EQ(take_continuation_path(c.take, 2), fs::path(c.continuation)) << c.take;
+  for (const auto& c : cases) EXPECT_EQ(take_part_path(c.take, 2), fs::path(c.continuation)) << c.take;
 }
 
 TEST_F(TakePathsTest, TakesTheFirstFreeNameAndRefusesWhenNoneIsLeft) {

@@ -1,5 +1,6 @@
 #pragma once
-// What the UI thread may learn about the audio output stream while it runs.
+// What the UI thread may learn about the audio side while it runs: the health counters that the
+// output callback (or the silent clock) keeps, and the status of the running output.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -8,14 +9,17 @@
 
 namespace tessaphon::playback {
 
-// Counters shared with the output stream's audio callback. The UI thread reads them with atomic
-// loads, or takes and zeroes them with atomic exchanges.
-struct OutputHealth {
-  std::atomic<std::uint64_t> callbacks{0};
+// One record per stream or silent clock. The audio side only raises the counters; a reader may take
+// `callbacks`, `xruns`, `late_callbacks` and `worst_load` by exchanging each with 0.
+struct AudioHealth {
+  std::atomic<std::uint64_t> renders{0};
   std::atomic<std::uint64_t> xruns{0};
   std::atomic<std::uint64_t> late_callbacks{0};
-  // The worst callback load seen, in thousandths.
-  std::atomic<std::uint32_t> worst_load_milli{0};
+  std::atomic<std::uint64_t> callbacks{0};
+  std::atomic<std::uint32_t> worst_load{0};  // thousandths of the buffer's duration
+  std::atomic<bool> render_failed{false};
+  std::atomic<bool> stream_lost{false};
+  std::atomic<bool> reported{false};
 };
 
 // One reading of the counters.
@@ -28,15 +32,15 @@ struct HealthCounts {
 };
 
 // Reads the counters; with `reset` each is set to zero in the same exchange that reads it.
-HealthCounts read_health(OutputHealth& health, bool reset);
+HealthCounts read_health(AudioHealth& health, bool reset);
 
-// The running output stream.
+// The running output as the status views show it; the silent clock has one too.
 struct OutputStatus {
   std::string device;
   bool silent = false;  // the silent clock drives the transport
   std::uint32_t sample_rate = 0;
-  std::optional<std::uint32_t> buffer_frames;  // none when the device reports no buffer size
-  std::shared_ptr<OutputHealth> health = std::make_shared<OutputHealth>();
+  std::optional<std::uint32_t> buffer_frames;  // none when the stream reports no running size
+  std::shared_ptr<AudioHealth> health = std::make_shared<AudioHealth>();
 };
 
 }  // namespace tessaphon::playback

@@ -28,8 +28,8 @@ std::expected<std::filesystem::path, std::string> free_take_file_path(const std:
 // when nothing precedes that ".", when there is none, or for ".."; empty without a file name.
 std::string file_stem_of(const std::filesystem::path& path);
 
-// The continuation file `number` of a take: "<stem>-<number>.wav" in the take's folder.
-std::filesystem::path take_continuation_path(const std::filesystem::path& take, std::uint64_t number);
+// File `number` of a long take: "<stem>-<number>.wav" in the first file's folder; touches no file.
+std::filesystem::path take_part_path(const std::filesystem::path& take, std::uint64_t number);
 
 // One text per component: "/" for the root, "." and "..", and each name as UTF-8 with invalid
 // sequences replaced. Repeated separators, a trailing separator and "." inside the path give

@@ -18,7 +18,7 @@ struct AlsaTestConfig {
 
 // Writes the configuration once per process and points ALSA_CONFIG_PATH at it. PCMs: "default"
 // and "quiet" (null, both directions), "tofile" (playback only, into `played`) and "fromfile"
-// (capture only, from `captured`).
+// (capture, from `captured`), and "broken", listed but on a card that does not exist.
 inline const AlsaTestConfig& alsa_test_config() {
   static const AlsaTestConfig config = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "tessaphon-alsa-XXXXXX").string();
@@ -36,7 +36,8 @@ inline const AlsaTestConfig& alsa_test_config() {
         << "pcm.tofile { type file slave.pcm \"null\" file \"" << c.played.string()
         << "\" format \"raw\" hint { show on description \"To File\" } }\n"
         << "pcm.fromfile { type file slave.pcm \"null\" file \"/dev/null\" infile \"" << c.captured.string()
-        << "\" format \"raw\" hint { show on description \"From File\" } }\n";
+        << "\" format \"raw\" hint { show on description \"From File\" } }\n"
+        << "pcm.broken { type hw card 97 hint { show on description \"Broken Card\" } }\n";
     out.close();
     ::setenv("ALSA_CONFIG_PATH", conf.c_str(), 1);
     return c;

@@ -1,0 +1,69 @@
+#pragma once
+// The body of every audio callback: drains the engine messages, renders the mix in blocks of at
+// most 512 frames at the session's rate and converts them to the device's rate and channel count.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "tessaphon/playback/transport.hpp"
+
+namespace tessaphon::playback {
+
+inline constexpr std::uint64_t kBlockFrames = 512;
+inline constexpr std::size_t kMaxMixChannels = 16;
+
+struct RenderState;
+
+// Renders one block of `len` frames at `position` into the state's `mix_buffers`. This is where
+// the mix graph is evaluated; until it is wired in, the default leaves silence.
+using MixBlockFn = void (*)(RenderState& state, std::uint64_t position, std::uint64_t len);
+void silent_mix_block(RenderState& state, std::uint64_t position, std::uint64_t len);
+
+struct RenderState {
+  // transport
+  std::uint64_t position = 0;
+  bool playing = false;
+  bool recording = false;
+  std::optional<std::uint64_t> stop_at;
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> loop_range;
+  std::uint8_t loop_passes = 0;
+  std::optional<std::uint64_t> stop_request;
+  std::optional<std::int64_t> record_stop_time;
+  bool record_start_seen = false;
+  double previous_speed = 1.0;
+  // channels
+  Receiver<EngineMessage> engine_rx;
+  Sender<RetiredPieces> retired_tx;
+  std::optional<BoundedSender<SessionSnapshot>> snapshot_return_tx;
+  // shared
+  SessionSnapshot session;
+  std::shared_ptr<SharedTransport> transport;
+  std::shared_ptr<InputMonitor> input_monitor;
+  std::shared_ptr<MidiInputShared> midi_input;
+  // graph
+  MixBlockFn mix_block = silent_mix_block;
+  std::vector<std::vector<float>> mix_buffers;     // one per mix channel, kBlockFrames each
+  std::vector<std::vector<float>> input_buffers;   // the live input of the block
+  RetiredPieces retired;                           // what the last block gave up
+  std::vector<std::uint64_t> forget_pending;       // track ids whose meters go
+  // output
+  std::array<std::pair<float, float>, kMaxMixChannels> fold_down{};
+  std::uint64_t block_frames = 0;
+  double read_pos = 0.0;
+  double device_rate = 48000.0;
+};
+
+RenderState new_render_state(Receiver<EngineMessage> engine_rx, Sender<RetiredPieces> retired_tx,
+                             std::shared_ptr<SharedTransport> transport, SessionSnapshot session, double device_rate);
+
+// Fills `out` (`out.size()` interleaved samples for `channels` channels, 0 meaning one).
+void render_audio_buffer(RenderState& state, std::span<float> out, std::uint64_t channels);
+
+// The (left, right) gains that fold each channel of a main output format down to stereo.
+std::array<std::pair<float, float>, kMaxMixChannels> fold_down_for(const std::optional<tssn::ChannelFormat>& format);
+
+}  // namespace tessaphon::playback

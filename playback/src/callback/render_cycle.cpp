@@ -1,0 +1,322 @@
+#include "tessaphon/playback/render_cycle.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tessaphon::playback {
+
+namespace {
+
+constexpr float kHalfPower = 0.70710677f;
+
+enum class Role : std::uint8_t { L, R, C, Lfe, Cs, SideL, SideR };
+
+std::pair<float, float> gains(Role role) {
+  switch (role) {
+    case Role::L: return {1.0f, 0.0f};
+    case Role::R: return {0.0f, 1.0f};
+    case Role::C: return {kHalfPower, kHalfPower};
+    case Role::Lfe: return {0.0f, 0.0f};
+    case Role::Cs: return {0.5f, 0.5f};
+    case Role::SideL: return {kHalfPower, 0.0f};
+    case Role::SideR: return {0.0f, kHalfPower};
+  }
+  return {0.0f, 0.0f};
+}
+
+// Speaker roles by channel. Lc/Lw fold like L, the surround and height speakers like a side.
+std::vector<Role> roles_of(tssn::ChannelVariant v) {
+  using V = tssn::ChannelVariant;
+  constexpr Role L = Role::L, R = Role::R, C = Role::C, F = Role::Lfe, S = Role::Cs, SL = Role::SideL,
+                 SR = Role::SideR;
+  switch (v) {
+    case V::Mono:
+    case V::Stereo: return {L, R};
+    case V::Lcr: return {L, R, C};
+    case V::Quad: return {L, R, SL, SR};
+    case V::Lcrs: return {L, R, C, S};
+    case V::Surround50: return {L, R, C, SL, SR};
+    case V::Surround51: return {L, R, C, F, SL, SR};
+    case V::Surround60: return {L, R, C, SL, SR, S};
+    case V::Surround61: return {L, R, C, F, SL, SR, S};
+    case V::Sdds70: return {L, R, C, SL, SR, L, R};
+    case V::Sdds71: return {L, R, C, F, SL, SR, L, R};
+    case V::Surround70: return {L, R, C, SL, SR, SL, SR};
+    case V::Surround71: return {L, R, C, F, SL, SR, SL, SR};
+    case V::Atmos702: return {L, R, C, SL, SR, SL, SR, SL, SR};
+    case V::Atmos712: return {L, R, C, F, SL, SR, SL, SR, SL, SR};
+    case V::Atmos502: return {L, R, C, SL, SR, SL, SR};
+    case V::Atmos512: return {L, R, C, F, SL, SR, SL, SR};
+    case V::Atmos504: return {L, R, C, SL, SR, SL, SR, SL, SR};
+    case V::Atmos514: return {L, R, C, F, SL, SR, SL, SR, SL, SR};
+    case V::Atmos704: return {L, R, C, SL, SR, SL, SR, SL, SR, SL, SR};
+    case V::Atmos714: return {L, R, C, F, SL, SR, SL, SR, SL, SR, SL, SR};
+    case V::Atmos706: return {L, R, C, SL, SR, SL, SR, SL, SR, SL, SR, SL, SR};
+    case V::Atmos716: return {L, R, C, F, SL, SR, SL, SR, SL, SR, SL, SR, SL, SR};
+    case V::Atmos904: return {L, R, C, SL, SR, L, R, SL, SR, SL, SR, SL, SR};
+    case V::Atmos914: return {L, R, C, F, SL, SR, L, R, SL, SR, SL, SR, SL, SR};
+    case V::Atmos906: return {L, R, C, SL, SR, L, R, SL, SR, SL, SR, SL, SR, SL, SR};
+    case V::Atmos916: return {L, R, C, F, SL, SR, L, R, SL, SR, SL, SR, SL, SR, SL, SR};
+    case V::Ambisonics: return {};
+  }
+  return {L, R};
+}
+
+std::optional<tssn::ChannelFormat> main_format(const tssn::Session& session) {
+  if (session.outputs.empty()) return std::nullopt;
+  return session.outputs.front().format;
+}
+
+float clamp_sample(float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; }
+
+void size_mix_buffers(RenderState& state, std::size_t channels) {
+  state.mix_buffers.assign(channels, std::vector<float>(kBlockFrames, 0.0f));
+  state.block_frames = 0;
+  state.read_pos = 0.0;
+}
+
+// Hands retired pieces to the main thread; when nobody listens they are dropped here.
+void hand_back(RenderState& state) {
+  if (state.retired.empty()) return;
+  RetiredPieces pieces;
+  pieces.swap(state.retired);
+  state.retired_tx.send(std::move(pieces));
+}
+
+std::int64_t midi_time_now(const RenderState& state) {
+  return state.midi_input ? state.midi_input->now() : std::numeric_limits<std::int64_t>::max();
+}
+
+void handle(RenderState& state, EngineMessage& message) {
+  std::visit(
+      [&state](auto& m) {
+        using M = std::decay_t<decltype(m)>;
+        if constexpr (std::is_same_v<M, message::Snapshot>) {
+          const std::uint16_t channels = main_output_channel_count(*m.session);
+          if (channels != state.mix_buffers.size()) size_mix_buffers(state, channels);
+          state.fold_down = fold_down_for(main_format(*m.session));
+          SessionSnapshot old = std::exchange(state.session, std::move(m.session));
+          if (state.snapshot_return_tx) state.snapshot_return_tx->send(std::move(old));
+        } else if constexpr (std::is_same_v<M, message::SnapshotReturn>) {
+          state.snapshot_return_tx = std::move(m.sender);
+        } else if constexpr (std::is_same_v<M, message::SetInputMonitor>) {
+          state.input_monitor = std::move(m.monitor);
+        } else if constexpr (std::is_same_v<M, message::MidiInput>) {
+          state.midi_input = std::move(m.shared);
+        } else if constexpr (std::is_same_v<M, message::SetRecording>) {
+          state.recording = m.recording;
+          state.loop_passes = 0;
+          state.record_stop_time.reset();
+          if (m.recording && state.midi_input) {
+            state.record_start_seen = state.playing && state.midi_input->record_start_pending.load();
+            state.midi_input->record_start_pending.store(false);
+          }
+          if (!m.recording && m.stop_request != 0)
+            state.stop_request = std::max(m.stop_request, state.stop_request.value_or(0));
+        } else if constexpr (std::is_same_v<M, message::Play>) {
+          state.stop_at = m.stop_at;
+          state.loop_range = loop_in_force(m.loop_enabled, m.loop_start, m.loop_end);
+          state.position = m.from;
+          state.loop_passes = 0;
+          state.record_stop_time.reset();
+          state.playing = true;
+          state.block_frames = 0;
+          state.read_pos = 0.0;
+        } else if constexpr (std::is_same_v<M, message::Stop>) {
+          if (state.playing && state.recording) state.record_stop_time = midi_time_now(state);
+          else state.record_stop_time.reset();
+          state.playing = false;
+          state.stop_at.reset();
+          state.loop_range.reset();
+        } else if constexpr (std::is_same_v<M, message::Locate>) {
+          state.record_stop_time.reset();
+          state.position = m.position;
+          state.block_frames = 0;
+          state.read_pos = 0.0;
+        } else if constexpr (std::is_same_v<M, message::ForgetTracks>) {
+          state.forget_pending.insert(state.forget_pending.end(), m.track_ids.begin(), m.track_ids.end());
+        }
+      },
+      message);
+}
+
+bool track_wants_input(const tssn::Track& t) { return t.mixer.record_arm || t.mixer.input_monitor; }
+
+bool midi_is_live(const RenderState& state) {
+  if (!state.midi_input || state.midi_input->connected_count.load(std::memory_order_relaxed) == 0) return false;
+  return std::ranges::any_of(state.session->tracks, [](const tssn::Track& t) {
+    return (t.kind == tssn::TrackKind::Midi || t.kind == tssn::TrackKind::Instrument) && !t.inactive &&
+           track_wants_input(t);
+  });
+}
+
+void render_block(RenderState& state, std::uint64_t block_max) {
+  std::uint64_t len = block_max;
+  if (state.loop_range) {
+    const auto [start, end] = *state.loop_range;
+    if (state.position >= end) {
+      state.position = start;
+      if (state.playing && state.recording && state.loop_passes < 255) ++state.loop_passes;
+    }
+    len = std::min(block_max, std::max<std::uint64_t>(end - state.position, 1));
+  } else if (state.stop_at) {
+    if (*state.stop_at <= state.position) {
+      if (state.playing && state.recording) state.record_stop_time = midi_time_now(state);
+      state.playing = false;
+      state.stop_at.reset();
+      state.transport->playing.store(false, std::memory_order_relaxed);
+      for (auto& b : state.mix_buffers) std::fill(b.begin(), b.end(), 0.0f);
+      state.block_frames = kBlockFrames;
+      return;
+    }
+    len = std::min(block_max, *state.stop_at - state.position);
+  }
+  if (state.input_monitor) {
+    const std::size_t wanted = std::max<std::size_t>(state.input_monitor->channels, 1);
+    if (state.input_buffers.size() != wanted) state.input_buffers.assign(wanted, std::vector<float>(kBlockFrames, 0.0f));
+    std::array<std::span<float>, 64> views;
+    const std::size_t n = std::min(wanted, views.size());
+    for (std::size_t i = 0; i < n; ++i) views[i] = state.input_buffers[i];
+    read_input_monitor(*state.input_monitor, std::span(views.data(), n), len, state.session->sample_rate);
+  }
+  state.mix_block(state, state.position, len);
+  hand_back(state);
+  state.block_frames = len;
+  state.forget_pending.clear();
+  if (state.playing) {
+    state.position += len;
+    state.transport->position.store(state.position, std::memory_order_relaxed);
+  }
+}
+
+void write_frame(RenderState& state, float* out, std::size_t frame_len, std::uint64_t channels) {
+  const std::uint64_t i = static_cast<std::uint64_t>(state.read_pos);
+  const float t = static_cast<float>(state.read_pos - static_cast<double>(i));
+  const std::size_t mix_channels = state.mix_buffers.size();
+  const auto value = [&](std::size_t k) {
+    const std::vector<float>& b = state.mix_buffers[k];
+    const float a = i < kBlockFrames ? b[i] : 0.0f;
+    const float next = i + 1 < state.block_frames && i + 1 < kBlockFrames ? b[i + 1] : a;
+    return a * (1.0f - t) + next * t;
+  };
+  const std::uint64_t c = std::max<std::uint64_t>(channels, 1);
+  if (c >= mix_channels) {
+    for (std::size_t k = 0; k < frame_len; ++k) out[k] = k < mix_channels ? clamp_sample(value(k)) : 0.0f;
+    if (channels > 1 || mix_channels <= 1) return;
+  }
+  float left = 0.0f, right = 0.0f;
+  if (mix_channels == 2) {
+    left = value(0);
+    right = value(1);
+  } else {
+    for (std::size_t k = 0; k < std::min(mix_channels, kMaxMixChannels); ++k) {
+      const float v = value(k);
+      left += v * state.fold_down[k].first;
+      right += v * state.fold_down[k].second;
+    }
+  }
+  if (channels <= 1) {
+    if (frame_len > 0) out[0] = clamp_sample((left + right) * 0.5f);
+    return;
+  }
+  for (std::size_t k = 0; k < frame_len; ++k) out[k] = k == 0 ? clamp_sample(left) : k == 1 ? clamp_sample(right) : 0.0f;
+}
+
+double speed_of(const SharedTransport& transport) {
+  return std::clamp(transport.speed_permille.load(std::memory_order_relaxed) / 1000.0, 0.1, 4.0);
+}
+
+}  // namespace
+
+void silent_mix_block(RenderState& state, std::uint64_t, std::uint64_t len) {
+  for (auto& b : state.mix_buffers) std::fill_n(b.begin(), std::min<std::uint64_t>(len, b.size()), 0.0f);
+}
+
+std::array<std::pair<float, float>, kMaxMixChannels> fold_down_for(const std::optional<tssn::ChannelFormat>& format) {
+  std::array<std::pair<float, float>, kMaxMixChannels> out{};
+  if (format && format->variant == tssn::ChannelVariant::Ambisonics) {
+    if (main_output_channel_count(format) > 2) {
+      out[0] = {kHalfPower, kHalfPower};
+      return out;
+    }
+    out[0] = gains(Role::L);
+    out[1] = gains(Role::R);
+    return out;
+  }
+  const std::vector<Role> roles = roles_of(format ? format->variant : tssn::ChannelVariant::Mono);
+  for (std::size_t k = 0; k < roles.size() && k < kMaxMixChannels; ++k) out[k] = gains(roles[k]);
+  return out;
+}
+
+RenderState new_render_state(Receiver<EngineMessage> engine_rx, Sender<RetiredPieces> retired_tx,
+                             std::shared_ptr<SharedTransport> transport, SessionSnapshot session, double device_rate) {
+  RenderState state;
+  state.engine_rx = std::move(engine_rx);
+  state.retired_tx = std::move(retired_tx);
+  state.transport = std::move(transport);
+  size_mix_buffers(state, main_output_channel_count(*session));
+  state.fold_down = fold_down_for(main_format(*session));
+  state.session = std::move(session);
+  state.device_rate = device_rate;
+  state.retired.reserve(256);
+  state.forget_pending.reserve(256);
+  return state;
+}
+
+void render_audio_buffer(RenderState& state, std::span<float> out, std::uint64_t channels) {
+  const std::uint64_t c = std::max<std::uint64_t>(channels, 1);
+  const std::uint64_t frames = out.size() / c;
+  const double speed = speed_of(*state.transport);
+  state.previous_speed = speed;
+
+  while (auto message = state.engine_rx.try_receive()) handle(state, *message);
+  hand_back(state);
+  state.transport->playing.store(state.playing, std::memory_order_relaxed);
+
+  if (state.stop_request) {
+    const std::uint64_t g = *state.stop_request;
+    state.stop_request.reset();
+    if (MidiInputShared* midi = state.midi_input.get()) {
+      midi->audio_stop_time.store(static_cast<std::int64_t>(state.position), std::memory_order_relaxed);
+      midi->audio_generation.store(g, std::memory_order_relaxed);
+      if (g >= midi->stop_generation.load()) midi->stop_time.store(kMidiNoLimit);
+      std::uint64_t seen = midi->stop_ack.load();
+      while (seen < g && !midi->stop_ack.compare_exchange_weak(seen, g)) {
+      }
+    }
+  }
+  state.record_start_seen = false;
+
+  const bool midi_live = midi_is_live(state);
+  const bool monitor = midi_live || (state.input_monitor && std::ranges::any_of(state.session->tracks, track_wants_input));
+  if (!state.playing && !monitor) {
+    std::fill(out.begin(), out.end(), 0.0f);
+    state.forget_pending.clear();
+    return;
+  }
+  const double ratio = state.session->sample_rate / std::max(state.device_rate, 1.0) * speed;
+  const double wanted = std::ceil(static_cast<double>(frames) * ratio);
+  const std::uint64_t block_max =
+      std::isfinite(wanted) ? std::clamp<std::uint64_t>(static_cast<std::uint64_t>(std::max(wanted, 0.0)), 1, kBlockFrames)
+                            : kBlockFrames;
+
+  for (std::size_t at = 0; at < out.size(); at += c) {
+    const std::size_t frame_len = std::min<std::size_t>(out.size() - at, c);
+    while (state.read_pos >= static_cast<double>(state.block_frames)) {
+      state.read_pos -= static_cast<double>(state.block_frames);
+      if (!(state.playing || monitor)) break;
+      render_block(state, block_max);
+      if (state.block_frames == 0) break;
+    }
+    const bool rendering = state.playing || monitor;
+    if (rendering) {
+      write_frame(state, out.data() + at, frame_len, channels);
+    } else {
+      std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(at), frame_len, 0.0f);
+    }
+    state.read_pos += ratio;
+  }
+}
+
+}  // namespace tessaphon::playback
