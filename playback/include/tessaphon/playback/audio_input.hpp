@@ -89,8 +89,8 @@ std::expected<void, std::string> start_recording(AudioInput& input, std::vector<
 RecordingResult stop_recording(AudioInput& input);
 std::optional<RecordNotice> poll_input(AudioInput& input);
 
-// The per-file limit the app shell passes: 2^30 samples, less when the input's rate is above the
-// session's so that a file covers no more session time.
+// The per-file limit the app shell passes: 2^30 samples, or input rate x 2^28 / session rate when
+// the rates differ, whichever is smaller.
 std::uint64_t max_samples_per_file(std::uint32_t input_rate, std::uint32_t session_rate);
 
 }  // namespace tessaphon::playback
