@@ -49,6 +49,8 @@ void open_path(AppState& state, std::string_view path) {
 }
 
 void app_frame_logic(AppState& state, gui::Context& ctx) {
+  drive_playback(state.playback_driver, state.engine, state.playback ? &*state.playback : nullptr,
+                 std::chrono::steady_clock::now());
   const engine::TransportState& transport = state.engine.transport;
   if (transport.playing || transport.recording) ctx.request_repaint();
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tessaphon/desktop_ui/playback_driver.hpp"
 #include "tessaphon/desktop_ui/ui_state.hpp"
 #include "tessaphon/engine/autosave/autosave.hpp"
 #include "tessaphon/engine/core/engine.hpp"
@@ -32,6 +33,7 @@ struct DialogHooks {
 struct AppState {
   engine::Engine engine;
   std::optional<playback::PlaybackHandle> playback;
+  PlaybackDriver playback_driver;
   DialogHooks dialogs;
   UiState ui_state;
   float live_ui_scale = 1.0f;
