@@ -135,10 +135,31 @@ void handle(RenderState& state, EngineMessage& message) {
           state.block_frames = 0;
           state.read_pos = 0.0;
         } else if constexpr (std::is_same_v<M, message::ForgetTracks>) {
-          state.forget_pending.insert(state.forget_pending.end(), m.track_ids.begin(), m.track_ids.end());
+          for (std::uint64_t id : m.track_ids) state.meter_acc.tracks.erase(id);
+          if (state.forget_pending.empty()) state.forget_pending = std::move(m.track_ids);
+          else state.forget_pending.insert(state.forget_pending.end(), m.track_ids.begin(), m.track_ids.end());
+          flush_forget_pending(state);
         }
       },
       message);
+}
+
+void publish_meters(RenderState& state) {
+  std::unique_lock lock(state.transport->meters_lock, std::try_to_lock);
+  if (!lock.owns_lock()) return;
+  merge_meters(state.transport->meters, state.meter_acc.main, state.meter_acc.tracks);
+  zero_meters(state.meter_acc);
+  state.meter_acc.fresh = false;
+}
+
+void idle_meter_reset(RenderState& state) {
+  zero_meters(state.meter_acc);
+  state.meter_acc.fresh = true;
+  flush_forget_pending(state);
+  std::unique_lock lock(state.transport->meters_lock, std::try_to_lock);
+  if (!lock.owns_lock()) return;
+  zero_meters(state.transport->meters);
+  state.transport->meters.fresh = true;
 }
 
 bool track_wants_input(const tssn::Track& t) { return t.mixer.record_arm || t.mixer.input_monitor; }
@@ -183,7 +204,9 @@ void render_block(RenderState& state, std::uint64_t block_max) {
   state.mix_block(state, state.position, len);
   hand_back(state);
   state.block_frames = len;
-  state.forget_pending.clear();
+  merge_meters(state.meter_acc, state.block_main, state.block_tracks);
+  flush_forget_pending(state);
+  publish_meters(state);
   if (state.playing) {
     state.position += len;
     state.transport->position.store(state.position, std::memory_order_relaxed);
@@ -228,6 +251,14 @@ double speed_of(const SharedTransport& transport) {
 }
 
 }  // namespace
+
+void flush_forget_pending(RenderState& state) {
+  if (state.forget_pending.empty()) return;
+  std::unique_lock lock(state.transport->meters_lock, std::try_to_lock);
+  if (!lock.owns_lock()) return;
+  for (std::uint64_t id : state.forget_pending) state.transport->meters.tracks.erase(id);
+  state.forget_pending.clear();
+}
 
 void silent_mix_block(RenderState& state, std::uint64_t, std::uint64_t len) {
   for (auto& b : state.mix_buffers) std::fill_n(b.begin(), std::min<std::uint64_t>(len, b.size()), 0.0f);
@@ -292,7 +323,7 @@ void render_audio_buffer(RenderState& state, std::span<float> out, std::uint64_t
   const bool monitor = midi_live || (state.input_monitor && std::ranges::any_of(state.session->tracks, track_wants_input));
   if (!state.playing && !monitor) {
     std::fill(out.begin(), out.end(), 0.0f);
-    state.forget_pending.clear();
+    idle_meter_reset(state);
     return;
   }
   const double ratio = state.session->sample_rate / std::max(state.device_rate, 1.0) * speed;

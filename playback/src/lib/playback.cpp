@@ -282,6 +282,12 @@ std::optional<AudioIssue> check_audio_health_at(PlaybackHandle& handle, std::chr
   return issue;
 }
 
+bool read_meters(PlaybackHandle& handle, MeterTable& view) {
+  SharedTransport& transport = handle.transport();
+  std::lock_guard lock(transport.meters_lock);
+  return take_meters(transport.meters, view);
+}
+
 std::optional<AudioIssue> check_audio_health(PlaybackHandle& handle) {
   return check_audio_health_at(handle, std::chrono::steady_clock::now());
 }

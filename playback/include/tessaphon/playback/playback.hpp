@@ -87,6 +87,9 @@ void play_from(PlaybackHandle& handle, std::uint64_t from, std::optional<std::ui
                std::uint64_t loop_start, std::uint64_t loop_end);
 void send_engine_message(PlaybackHandle& handle, EngineMessage message);
 
+// Moves the latest meter readings into the caller's view; true when fresh readings were taken.
+bool read_meters(PlaybackHandle& handle, MeterTable& view);
+
 enum class AudioIssue : std::uint8_t { RenderFailed, DeviceLost, Stalled };
 // The first issue seen, once per handle.
 std::optional<AudioIssue> check_audio_health(PlaybackHandle& handle);

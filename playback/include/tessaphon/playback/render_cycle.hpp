@@ -2,6 +2,7 @@
 // The body of every audio callback: drains the engine messages, renders the mix in blocks of at
 // most 512 frames at the session's rate and converts them to the device's rate and channel count.
 #include <array>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -49,7 +50,11 @@ struct RenderState {
   std::vector<std::vector<float>> mix_buffers;     // one per mix channel, kBlockFrames each
   std::vector<std::vector<float>> input_buffers;   // the live input of the block
   RetiredPieces retired;                           // what the last block gave up
-  std::vector<std::uint64_t> forget_pending;       // track ids whose meters go
+  MeterReading block_main;                         // the last block's readings
+  std::map<std::uint64_t, MeterReading> block_tracks;
+  // meters
+  MeterTable meter_acc;                            // readings not yet published
+  std::vector<std::uint64_t> forget_pending;       // track ids still to leave the shared table
   // output
   std::array<std::pair<float, float>, kMaxMixChannels> fold_down{};
   std::uint64_t block_frames = 0;
@@ -62,6 +67,9 @@ RenderState new_render_state(Receiver<EngineMessage> engine_rx, Sender<RetiredPi
 
 // Fills `out` (`out.size()` interleaved samples for `channels` channels, 0 meaning one).
 void render_audio_buffer(RenderState& state, std::span<float> out, std::uint64_t channels);
+
+// Removes the pending track ids from the shared meters when their lock is free.
+void flush_forget_pending(RenderState& state);
 
 // The (left, right) gains that fold each channel of a main output format down to stereo.
 std::array<std::pair<float, float>, kMaxMixChannels> fold_down_for(const std::optional<tssn::ChannelFormat>& format);

@@ -4,12 +4,14 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <variant>
 #include <vector>
 
 #include "tessaphon/playback/channel.hpp"
 #include "tessaphon/playback/input_monitor.hpp"
+#include "tessaphon/playback/meter_table.hpp"
 #include "tessaphon/playback/midi_input_shared.hpp"
 #include "tessaphon/tssn/session.hpp"
 
@@ -19,6 +21,9 @@ using SessionSnapshot = std::shared_ptr<const tssn::Session>;
 
 struct SharedTransport {
   std::atomic<std::uint64_t> position{0};  // samples at the session rate
+  // The audio side only ever tries this lock; readings wait in its own table when it is busy.
+  std::mutex meters_lock;
+  MeterTable meters;
   std::atomic<std::uint32_t> speed_permille{1000};
   std::atomic<bool> playing{false};
 };
