@@ -19,7 +19,11 @@ std::shared_ptr<const tssn::Session> armed_session() {
   tssn::Track track;
   track.id = 5;
   track.mixer.record_arm = true;
-  s->tracks = tssn::TrackList(std::vector<tssn::Track>{track});
+  tssn::Track keys;
+  keys.id = 6;
+  keys.kind = tssn::TrackKind::Midi;
+  keys.mixer.input_monitor = true;
+  s->tracks = tssn::TrackList(std::vector<tssn::Track>{track, keys});
   return s;
 }
 
@@ -27,6 +31,11 @@ TEST(NoAllocation, InTheRenderCycleAndTheOutputCallback) {
   RenderRig rig(armed_session(), 44100.0);
   auto monitor = new_input_monitor(2, 48000);
   rig.engine_tx.send(message::SetInputMonitor{monitor});
+  auto midi = new_midi_input_shared();
+  midi->connected_count.store(1);
+  MidiConnectionData keys{midi, std::make_shared<std::atomic<bool>>(true), 0};
+  const std::uint8_t note[] = {0x90, 60, 100};
+  rig.engine_tx.send(message::MidiInput{midi});
   rig.engine_tx.send(message::Play{std::nullopt, true, 0, 3000, 0});
   OutputCallback cb = new_output_callback(std::move(rig.state), rig.transport, 2, 44100.0);
   std::vector<float> f32(2 * 1024);
@@ -41,12 +50,17 @@ TEST(NoAllocation, InTheRenderCycleAndTheOutputCallback) {
   const AllocationCounter counter;
   for (int i = 0; i < 20; ++i) {
     push_input_monitor(*monitor, input);
+    for (int n = 0; n < 40; ++n) on_midi_message(keys, note);
+    if (i == 15) mark_midi_source_gone(*midi, *keys.alive, 0);
     output_callback_f32(cb, f32);
     output_callback_i32(cb, i32);
     output_callback_i16(cb, i16);
   }
   EXPECT_EQ(counter.count(), 0u);
   EXPECT_TRUE(cb.transport->playing.load());
+  // The MIDI path ran: every message was taken off the input queue by the render cycle.
+  EXPECT_FALSE(midi->input_queue.take().has_value());
+  EXPECT_EQ(midi->input_dropped.load(), 0u);
 }
 
 TEST(NoAllocation, InTheCaptureCallback) {

@@ -166,3 +166,30 @@ TEST(LoopInForce, NeedsAtLeast65Samples) {
 
 }  // namespace
 }  // namespace tessaphon::playback
+
+namespace tessaphon::playback {
+namespace {
+
+TEST(RenderCycle, HandsDueLiveMidiToTheBlockAndKeepsTheRest) {
+  auto session = std::make_shared<tssn::Session>(*testing::session_with(48000, V::Stereo));
+  tssn::Track keys;
+  keys.id = 1;
+  keys.kind = tssn::TrackKind::Instrument;
+  keys.mixer.record_arm = true;
+  session->tracks = tssn::TrackList(std::vector<tssn::Track>{keys});
+  RenderRig rig(session);
+  auto midi = new_midi_input_shared();
+  midi->connected_count.store(1);
+  rig.engine_tx.send(message::MidiInput{midi});
+  rig.render(2, 2);  // takes the record
+  rig.state.pending_midi = {{10, 0, 0x643C9001u}, {600, 0, 0x643E9001u}};
+  rig.state.midi_clear_mask = 0;
+  rig.render(256 * 2, 2);  // stopped, but a live MIDI track is monitored: one block of 256
+  EXPECT_EQ(rig.state.block_events, (std::vector<std::uint64_t>{std::uint64_t{0x643C9001u} << 32 | 10}));
+  ASSERT_EQ(rig.state.pending_midi.size(), 1u);
+  EXPECT_EQ(rig.state.pending_midi[0].offset, 600 - 256);
+  EXPECT_EQ(rig.transport->position.load(), 0u);  // monitoring does not move the transport
+}
+
+}  // namespace
+}  // namespace tessaphon::playback

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "tessaphon/playback/midi_step.hpp"
+
 namespace tessaphon::playback {
 
 namespace {
@@ -104,6 +106,10 @@ void handle(RenderState& state, EngineMessage& message) {
           state.input_monitor = std::move(m.monitor);
         } else if constexpr (std::is_same_v<M, message::MidiInput>) {
           state.midi_input = std::move(m.shared);
+          state.pending_midi.clear();
+          state.midi_clear_mask = ~std::uint64_t{0};
+          state.live_released.fill(kMidiNever);
+          state.record_released.fill(kMidiNever);
         } else if constexpr (std::is_same_v<M, message::SetRecording>) {
           state.recording = m.recording;
           state.loop_passes = 0;
@@ -201,6 +207,30 @@ void render_block(RenderState& state, std::uint64_t block_max) {
     for (std::size_t i = 0; i < n; ++i) views[i] = state.input_buffers[i];
     read_input_monitor(*state.input_monitor, std::span(views.data(), n), len, state.session->sample_rate);
   }
+  state.block_events.clear();
+  state.block_clear_mask = std::exchange(state.midi_clear_mask, 0);
+  std::uint64_t lost = 0;
+  std::size_t kept = 0;
+  for (PendingMidiEvent& e : state.pending_midi) {
+    if (e.offset < static_cast<std::int64_t>(len)) {
+      if (state.block_events.size() < kBlockEventCapacity) {
+        const std::uint64_t offset = e.offset >= 0 && e.offset <= 0xFFFFFFFF ? static_cast<std::uint64_t>(e.offset) : 0;
+        state.block_events.push_back(std::uint64_t{e.word} << 32 | offset);
+      } else {
+        lost |= std::uint64_t{1} << std::min<unsigned>(e.word & 0xFF, 63);
+      }
+    } else {
+      e.offset -= static_cast<std::int64_t>(len);
+      state.pending_midi[kept++] = e;
+    }
+  }
+  state.pending_midi.resize(kept);
+  if (lost) {
+    std::erase_if(state.pending_midi, [lost](const PendingMidiEvent& e) {
+      return lost & (std::uint64_t{1} << std::min<unsigned>(e.word & 0xFF, 63));
+    });
+    state.midi_clear_mask |= lost;
+  }
   state.mix_block(state, state.position, len);
   hand_back(state);
   state.block_frames = len;
@@ -291,6 +321,10 @@ RenderState new_render_state(Receiver<EngineMessage> engine_rx, Sender<RetiredPi
   state.session = std::move(session);
   state.device_rate = device_rate;
   state.retired.reserve(256);
+  state.pending_midi.reserve(kPendingMidiCapacity);
+  state.block_events.reserve(kBlockEventCapacity);
+  state.live_released.fill(kMidiNever);
+  state.record_released.fill(kMidiNever);
   state.forget_pending.reserve(256);
   return state;
 }
@@ -299,7 +333,22 @@ void render_audio_buffer(RenderState& state, std::span<float> out, std::uint64_t
   const std::uint64_t c = std::max<std::uint64_t>(channels, 1);
   const std::uint64_t frames = out.size() / c;
   const double speed = speed_of(*state.transport);
-  state.previous_speed = speed;
+  const double previous_speed = std::exchange(state.previous_speed, speed);
+  const double first_ratio = state.session->sample_rate / std::max(state.device_rate, 1.0) * speed;
+  const double needed = std::ceil(static_cast<double>(frames) * first_ratio);
+  const std::uint64_t need = !(needed > 0.0) ? 0 : needed >= 9.2e18 ? static_cast<std::uint64_t>(kMidiNoLimit)
+                                                                     : static_cast<std::uint64_t>(needed);
+  const bool start_flag = state.midi_input && state.midi_input->record_start_pending.load();
+  MidiTransportView view{.loop = state.loop_range,
+                         .record_stop_bound = state.record_stop_time.value_or(kMidiNoLimit),
+                         .position = state.position,
+                         .capture = false,
+                         .rec_active = state.recording && (state.playing || state.record_stop_time.has_value()),
+                         .playing = state.playing,
+                         .start_flag = start_flag,
+                         .stop_present = state.record_stop_time.has_value()};
+  view.capture = view.rec_active || (state.playing && start_flag);
+  midi_step(state, need, view, previous_speed);
 
   while (auto message = state.engine_rx.try_receive()) handle(state, *message);
   hand_back(state);
@@ -309,12 +358,18 @@ void render_audio_buffer(RenderState& state, std::span<float> out, std::uint64_t
     const std::uint64_t g = *state.stop_request;
     state.stop_request.reset();
     if (MidiInputShared* midi = state.midi_input.get()) {
+      bool locked = false;
+      for (int attempt = 0; attempt < 256 && !locked; ++attempt) locked = midi->lock.try_lock();
+      MidiTransportView again = view;
+      again.start_flag = start_flag || state.record_start_seen;
+      midi_step(state, need, again, previous_speed);
       midi->audio_stop_time.store(static_cast<std::int64_t>(state.position), std::memory_order_relaxed);
       midi->audio_generation.store(g, std::memory_order_relaxed);
       if (g >= midi->stop_generation.load()) midi->stop_time.store(kMidiNoLimit);
       std::uint64_t seen = midi->stop_ack.load();
       while (seen < g && !midi->stop_ack.compare_exchange_weak(seen, g)) {
       }
+      if (locked) midi->lock.unlock();
     }
   }
   state.record_start_seen = false;
@@ -322,6 +377,8 @@ void render_audio_buffer(RenderState& state, std::span<float> out, std::uint64_t
   const bool midi_live = midi_is_live(state);
   const bool monitor = midi_live || (state.input_monitor && std::ranges::any_of(state.session->tracks, track_wants_input));
   if (!state.playing && !monitor) {
+    state.pending_midi.clear();
+    state.midi_clear_mask = ~std::uint64_t{0};
     std::fill(out.begin(), out.end(), 0.0f);
     idle_meter_reset(state);
     return;
@@ -331,6 +388,10 @@ void render_audio_buffer(RenderState& state, std::span<float> out, std::uint64_t
   const std::uint64_t block_max =
       std::isfinite(wanted) ? std::clamp<std::uint64_t>(static_cast<std::uint64_t>(std::max(wanted, 0.0)), 1, kBlockFrames)
                             : kBlockFrames;
+  if (!midi_live) {
+    state.pending_midi.clear();
+    state.midi_clear_mask = ~std::uint64_t{0};
+  }
 
   for (std::size_t at = 0; at < out.size(); at += c) {
     const std::size_t frame_len = std::min<std::size_t>(out.size() - at, c);

@@ -19,6 +19,18 @@ inline constexpr std::size_t kMaxMixChannels = 16;
 
 struct RenderState;
 
+// A live MIDI event waiting for its block: `offset` frames from the start of the next block, and
+// the event word with its bytes reversed, so that its low byte is the source index.
+struct PendingMidiEvent {
+  std::int64_t offset = 0;
+  std::uint32_t zero = 0;
+  std::uint32_t word = 0;
+  friend bool operator==(const PendingMidiEvent&, const PendingMidiEvent&) = default;
+};
+inline constexpr std::size_t kPendingMidiCapacity = 256;
+// Room of a block's live event list, as the mix takes it.
+inline constexpr std::size_t kBlockEventCapacity = 256;
+
 // Renders one block of `len` frames at `position` into the state's `mix_buffers`. This is where
 // the mix graph is evaluated; until it is wired in, the default leaves silence.
 using MixBlockFn = void (*)(RenderState& state, std::uint64_t position, std::uint64_t len);
@@ -52,6 +64,13 @@ struct RenderState {
   RetiredPieces retired;                           // what the last block gave up
   MeterReading block_main;                         // the last block's readings
   std::map<std::uint64_t, MeterReading> block_tracks;
+  // live MIDI
+  std::vector<PendingMidiEvent> pending_midi;      // room for kPendingMidiCapacity
+  std::uint64_t midi_clear_mask = 0;               // sources whose held notes the mix releases
+  std::vector<std::uint64_t> block_events;         // this block's events: word << 32 | offset
+  std::uint64_t block_clear_mask = 0;              // handed to the mix with the block
+  std::array<std::int64_t, 64> live_released{};   // per source: released up to this MIDI time
+  std::array<std::int64_t, 64> record_released{};
   // meters
   MeterTable meter_acc;                            // readings not yet published
   std::vector<std::uint64_t> forget_pending;       // track ids still to leave the shared table
