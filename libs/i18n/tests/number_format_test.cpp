@@ -32,7 +32,7 @@ TEST(NumberFormat, WritesNumbersAndPercentagesPerLocale) {
       {tagged("tr"), "1.234.567,5", "-%50", "%50", U',', U'.', false},
       {tagged("es-MX"), "1,234,567.5", "-50%", "50%", U'.', U',', true},
       // Arabic-Indic digits; dot_decimal comes from the same locale written in Latin digits, and
-      // the minus sign moves to the front without the mark that the pattern puts before it.
+      // the minus sign moves to the front, ahead of the mark that the pattern puts before it.
       {tagged("ar-EG"),
        "\xD9\xA1\xD9\xAC\xD9\xA2\xD9\xA3\xD9\xA4\xD9\xAC\xD9\xA5\xD9\xA6\xD9\xA7\xD9\xAB\xD9\xA5",
        "-\xD8\x9C\xD9\xA5\xD9\xA0\xD9\xAA\xD8\x9C",
