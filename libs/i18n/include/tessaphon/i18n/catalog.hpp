@@ -2,6 +2,7 @@
 // The translations of one locale: two catalogue texts ("common" and "app") of tab-separated rows,
 // compiled on the first lookup into maps that never change afterwards.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,12 +21,22 @@ namespace tessaphon::i18n {
 using CatalogText = std::variant<std::string_view, std::string>;
 std::string_view catalog_text_view(const CatalogText& text);
 
+// Lets the maps be searched with a string_view, without making a key text.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const noexcept {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+template <typename Value>
+using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
+
 struct CompiledCatalog {
   std::vector<MessageTemplate> templates;  // in template order
   std::vector<std::string> issues;         // one per row left out, "common" first
   // context -> source -> translation, reserved contexts included
-  std::unordered_map<std::string, std::unordered_map<std::string, std::string>> contexts;
-  std::unordered_map<std::string, std::string> messages;  // "@msg" rows without placeholders
+  TextMap<TextMap<std::string>> contexts;
+  TextMap<std::string> messages;  // "@msg" rows without placeholders
 };
 
 struct LocaleCatalog {
