@@ -5,6 +5,7 @@
 #include "tessaphon/host/host_files.hpp"
 #include "tessaphon/host/host_services.hpp"
 #include "tessaphon/host/host_storage.hpp"
+#include "tessaphon/i18n/catalog_set.hpp"
 
 namespace tessaphon::host {
 namespace {
@@ -32,6 +33,9 @@ std::shared_ptr<const HostContext> new_host_context(HostContextOptions options) 
   context->icon_png = options.icon_png;
   context->translations = std::move(options.translations);
   context->language = options.language;
+  // Negotiation runs only for a set given without an explicit language.
+  if (context->translations && !context->language)
+    context->language = context->translations->negotiated_language();
   context->instance_number = next_instance_number.fetch_add(1);
   return context;
 }

@@ -5,10 +5,12 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "tessaphon/base/testing/scoped_env_var.hpp"
 #include "tessaphon/base/thread_name.hpp"
 #include "tessaphon/host/host_files.hpp"
 #include "tessaphon/host/host_services.hpp"
 #include "tessaphon/host/host_storage.hpp"
+#include "tessaphon/i18n/catalog_set.hpp"
 
 using namespace tessaphon::host;
 
@@ -47,6 +49,32 @@ TEST(HostContext, GivenServicesAndLanguageAreKept) {
   EXPECT_EQ(context->storage, storage);
   EXPECT_EQ(context->host_files, files);
   EXPECT_EQ(context->language, 3u);
+}
+
+TEST(HostContext, ASetWithoutLanguageTakesItsNegotiatedIndex) {
+  using tessaphon::base::testing::ScopedEnvVar;
+  namespace i18n = tessaphon::i18n;
+  const ScopedEnvVar language("LANGUAGE", "fr_FR"), all("LC_ALL", nullptr);
+  auto make_set = [] {
+    std::vector<i18n::LocaleCatalog> list(3);
+    list[0].tag = "en";
+    list[1].tag = "pseudo";
+    list[2].tag = "fr";
+    list[2].auto_select = true;
+    return std::make_shared<i18n::CatalogSet>(std::move(list));
+  };
+  HostContextOptions negotiated;
+  negotiated.translations = make_set();
+  EXPECT_EQ(new_host_context(negotiated)->language, 2u);
+
+  HostContextOptions explicit_index;
+  explicit_index.translations = make_set();
+  explicit_index.language = 1;
+  const auto context = new_host_context(explicit_index);
+  EXPECT_EQ(context->language, 1u);
+  // The explicit index never triggers negotiation: a later request reads the environment then.
+  const ScopedEnvVar later("LANGUAGE", "en");
+  EXPECT_EQ(context->translations->negotiated_language(), 0u);
 }
 
 TEST(MemoryStorage, KeepsCopiesOfTablesByName) {
