@@ -5,6 +5,7 @@
 #include <unicode/numberformatter.h>
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -30,12 +31,6 @@ struct LocaleDecimalFormatter {
 namespace {
 
 enum class PartKind : std::uint8_t { Literal, Integer, Group, Decimal, Sign };
-
-std::string to_utf8(const icu::UnicodeString& text, int32_t start, int32_t limit) {
-  std::string out;
-  text.tempSubStringBetween(start, limit).toUTF8String(out);
-  return out;
-}
 
 std::string plain_text(const Decimal& value) {
   return (value.sign == Decimal::Sign::Negative ? "-" : "") + value.digits;
@@ -85,14 +80,21 @@ Decimal decimal_from_count(std::uint64_t count) { return {Decimal::Sign::None, s
 
 std::optional<Decimal> decimal_from_float(std::uint16_t fraction_digits, double value) {
   if (!std::isfinite(value)) return std::nullopt;
-  // The largest double has 309 integer digits.
-  std::string text(340 + fraction_digits, '\0');
-  const auto written = std::to_chars(text.data(), text.data() + text.size(), value,
-                                     std::chars_format::fixed, fraction_digits);
+  // The largest double has 309 integer digits; small precisions fit on the stack.
+  std::array<char, 400> buffer;
+  std::string large;
+  char* first = buffer.data();
+  std::size_t capacity = buffer.size();
+  if (fraction_digits > 64) {
+    large.resize(340 + std::size_t{fraction_digits});
+    first = large.data();
+    capacity = large.size();
+  }
+  const auto written =
+      std::to_chars(first, first + capacity, value, std::chars_format::fixed, fraction_digits);
   if (written.ec != std::errc{}) return std::nullopt;
-  text.resize(static_cast<std::size_t>(written.ptr - text.data()));
   Decimal decimal;
-  std::string_view digits = text;
+  std::string_view digits(first, static_cast<std::size_t>(written.ptr - first));
   if (digits.starts_with('-')) {
     decimal.sign = Decimal::Sign::Negative;
     digits.remove_prefix(1);
@@ -102,7 +104,11 @@ std::optional<Decimal> decimal_from_float(std::uint16_t fraction_digits, double 
   return decimal;
 }
 
-NumberParts format_number_parts(const NumberFormatter& formatter, const Decimal& value) {
+namespace {
+
+// `copies`: whether the integer, group and decimal copies are wanted; without them a number
+// that has no sign and needs no substitution is taken whole, without walking its fields.
+NumberParts number_parts(const NumberFormatter& formatter, const Decimal& value, bool copies) {
   NumberParts parts;
   if (!formatter.locale_formatter) {
     parts.body = plain_text(value);
@@ -116,47 +122,62 @@ NumberParts format_number_parts(const NumberFormatter& formatter, const Decimal&
   const icu::number::FormattedNumber formatted =
       fraction < kPreparedFractionDigits
           ? locale.fixed[fraction].formatDecimal(piece, status)
-          : locale.base.precision(icu::number::Precision::fixedFraction(static_cast<int32_t>(
-                                      std::min<std::size_t>(fraction, 999))))
+          : locale.base
+                .precision(icu::number::Precision::fixedFraction(
+                    static_cast<int32_t>(std::min<std::size_t>(fraction, 999))))
                 .formatDecimal(piece, status);
   const icu::UnicodeString written = formatted.toTempString(status);
   if (U_FAILURE(status)) {
     parts.body = text;
     return parts;
   }
+  if (!copies && value.sign == Decimal::Sign::None && !formatter.group_override &&
+      !formatter.decimal_override) {
+    written.toUTF8String(parts.body);
+    return parts;
+  }
   // ICU nests the grouping separators inside the integer field; label every code unit by its
-  // innermost field so the integer splits at each separator.
-  std::vector<PartKind> kinds(static_cast<std::size_t>(written.length()), PartKind::Literal);
+  // innermost field (an integer label never covers a separator, whatever order the fields come
+  // in) so the integer splits at each separator.
+  const auto length = written.length();
+  constexpr int32_t kInlineUnits = 96;
+  std::array<PartKind, kInlineUnits> inline_kinds;
+  std::vector<PartKind> heap_kinds;
+  PartKind* kinds = inline_kinds.data();
+  if (length > kInlineUnits) {
+    heap_kinds.resize(static_cast<std::size_t>(length));
+    kinds = heap_kinds.data();
+  }
+  std::fill(kinds, kinds + length, PartKind::Literal);
   icu::ConstrainedFieldPosition position;
   position.constrainCategory(UFIELD_CATEGORY_NUMBER);
-  std::vector<std::pair<PartKind, std::pair<int32_t, int32_t>>> inner;
   while (formatted.nextPosition(position, status) && U_SUCCESS(status)) {
-    const auto span = std::pair{position.getStart(), position.getLimit()};
+    PartKind kind;
     switch (position.getField()) {
-      case UNUM_INTEGER_FIELD:
-        for (int32_t i = span.first; i < span.second; ++i) kinds[i] = PartKind::Integer;
-        break;
-      case UNUM_GROUPING_SEPARATOR_FIELD: inner.push_back({PartKind::Group, span}); break;
-      case UNUM_DECIMAL_SEPARATOR_FIELD: inner.push_back({PartKind::Decimal, span}); break;
-      case UNUM_SIGN_FIELD: inner.push_back({PartKind::Sign, span}); break;
-      default: break;
+      case UNUM_INTEGER_FIELD: kind = PartKind::Integer; break;
+      case UNUM_GROUPING_SEPARATOR_FIELD: kind = PartKind::Group; break;
+      case UNUM_DECIMAL_SEPARATOR_FIELD: kind = PartKind::Decimal; break;
+      case UNUM_SIGN_FIELD: kind = PartKind::Sign; break;
+      default: continue;
+    }
+    for (int32_t i = position.getStart(); i < position.getLimit(); ++i) {
+      if (kind != PartKind::Integer || kinds[i] == PartKind::Literal) kinds[i] = kind;
     }
   }
-  for (const auto& [kind, span] : inner) {
-    for (int32_t i = span.first; i < span.second; ++i) kinds[i] = kind;
-  }
+  parts.body.reserve(static_cast<std::size_t>(length) + 8);
+  const UChar* units = written.getBuffer();
   int32_t start = 0;
-  const auto length = written.length();
   while (start < length) {
     const PartKind kind = kinds[start];
-    int32_t limit = start + 1;
-    // A group or decimal separator is one part each, even when two stand together.
-    if (kind != PartKind::Group && kind != PartKind::Decimal) {
-      while (limit < length && kinds[limit] == kind) ++limit;
-    } else {
-      while (limit < length && kinds[limit] == kind && U16_IS_TRAIL(written[limit])) ++limit;
-    }
-    std::string part = to_utf8(written, start, limit);
+    int32_t limit = start;
+    std::string part;
+    // A separator is one part even when two stand together; other parts run to the next kind.
+    do {
+      UChar32 cp;
+      U16_NEXT(units, limit, length, cp);
+      base::append_utf8(part, static_cast<char32_t>(cp));
+    } while (limit < length && kinds[limit] == kind && kind != PartKind::Group &&
+             kind != PartKind::Decimal);
     switch (kind) {
       case PartKind::Sign: parts.sign += part; break;
       case PartKind::Integer:
@@ -186,8 +207,14 @@ NumberParts format_number_parts(const NumberFormatter& formatter, const Decimal&
   return parts;
 }
 
+}  // namespace
+
+NumberParts format_number_parts(const NumberFormatter& formatter, const Decimal& value) {
+  return number_parts(formatter, value, true);
+}
+
 std::string i18n_format_number(const NumberFormatter& formatter, const Decimal& value) {
-  NumberParts parts = format_number_parts(formatter, value);
+  NumberParts parts = number_parts(formatter, value, false);
   return std::move(parts.sign) + parts.body;
 }
 
@@ -211,7 +238,7 @@ std::string format_percent(const NumberFormatter& formatter, std::uint16_t fract
     return std::string(formatter.percent_prefix) + std::string(middle) +
            std::string(formatter.percent_suffix);
   }
-  NumberParts parts = format_number_parts(formatter, *decimal);
+  NumberParts parts = number_parts(formatter, *decimal, false);
   return parts.sign + std::string(formatter.percent_prefix) + parts.body +
          std::string(formatter.percent_suffix);
 }
