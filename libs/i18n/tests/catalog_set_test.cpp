@@ -120,32 +120,34 @@ TEST(PluralText, TakesTheLanguagesFormAlongTheChain) {
   struct Case {
     std::size_t language;
     std::uint64_t count;
-    std::string text;
+    std::string text;  // "#" stands for the count as the format locale writes it
   };
   const std::string lri(kLri), pdi(kPdi);
   const Case cases[] = {
-      {0, 1, "1 file"},  // no row: the English forms
-      {0, 0, "0 files"},
-      {0, 1000, number(*set, 1000) + " files"},
-      {2, 0, "0 fichier"},  // French "one" covers 0 and 1
-      {2, 1, "1 fichier"},
-      {2, 2, "2 fichiers"},
-      {2, 1000000, number(*set, 1000000) + " fichiers"},  // "many" is not listed: the last form
-      {3, 1, "1 fichier (CA)"},
-      {3, 2, "2 fichiers"},  // fr-CA has too few forms for "other": fr answers
-      {4, 2, "2 fichiers"},  // xx has the row but no rules
-      {5, 1, "1 plik"},
-      {5, 2, "2 pliki"},
-      {5, 5, "5 plik\xC3\xB3w"},
-      {5, 22, "22 pliki"},
-      {5, 12, "12 plik\xC3\xB3w"},
-      {6, 3, "\xD9\x82\xD9\x84\xD9\x8A\xD9\x84 " + lri + number(*set, 3) + pdi},
-      {42, 2, "2 files"},
-      {kPseudoLanguage, 2, "\xE2\x9F\xA6" "2 files\xE2\x9F\xA7"},
-      {kPseudoLanguage, 1, "\xE2\x9F\xA6" "1 file\xE2\x9F\xA7"},
+      {0, 1, "# file"},  // no row: the English forms
+      {0, 0, "# files"},
+      {0, 1000, "# files"},
+      {2, 0, "# fichier"},  // French "one" covers 0 and 1
+      {2, 1, "# fichier"},
+      {2, 2, "# fichiers"},
+      {2, 1000000, "# fichiers"},  // "many" is not listed: the last form
+      {3, 1, "# fichier (CA)"},
+      {3, 2, "# fichiers"},  // fr-CA has too few forms for "other": fr answers
+      {4, 2, "# fichiers"},  // xx has the row but no rules
+      {5, 1, "# plik"},
+      {5, 2, "# pliki"},
+      {5, 5, "# plik\xC3\xB3w"},
+      {5, 22, "# pliki"},
+      {5, 12, "# plik\xC3\xB3w"},
+      {6, 3, "\xD9\x82\xD9\x84\xD9\x8A\xD9\x84 " + lri + "#" + pdi},
+      {42, 2, "# files"},
+      {kPseudoLanguage, 2, "\xE2\x9F\xA6# files\xE2\x9F\xA7"},
+      {kPseudoLanguage, 1, "\xE2\x9F\xA6# file\xE2\x9F\xA7"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(i18n_plural_text(*set, c.language, c.count, "{n} file", "{n} files"), c.text)
+    std::string expected = c.text;
+    expected.replace(expected.find('#'), 1, number(*set, c.count));
+    EXPECT_EQ(i18n_plural_text(*set, c.language, c.count, "{n} file", "{n} files"), expected)
         << c.language << " " << c.count;
   }
 }
@@ -157,9 +159,9 @@ TEST(PluralText, CategoriesFallBackToFewThenTheLastForm) {
   list.push_back(std::move(only_few));
   const CatalogSet set(std::move(list));
   // 5 is "many" in Polish, which the list lacks: the form for few is taken.
-  EXPECT_EQ(i18n_plural_text(set, 0, 5, "{n} a", "{n} b"), "few 5");
+  EXPECT_EQ(i18n_plural_text(set, 0, 5, "{n} a", "{n} b"), "few " + number(set, 5));
   // 1 is "one", also missing: few again.
-  EXPECT_EQ(i18n_plural_text(set, 0, 1, "{n} a", "{n} b"), "few 1");
+  EXPECT_EQ(i18n_plural_text(set, 0, 1, "{n} a", "{n} b"), "few " + number(set, 1));
 }
 
 TEST(CatalogSet, SharesOneFormatterAndHandsOutFreshSerials) {
@@ -189,7 +191,7 @@ TEST(HostTranslators, CatalogueTranslatorsTranslateAndCountWithTheSet) {
   EXPECT_NE(french.core, again.core);
   EXPECT_EQ(*i18n_text_cached(french, {"common.ok", "OK", ""}), "D'accord");
   const CountedMessage files{{"files", "{n} files", ""}, "{n} file"};
-  EXPECT_EQ(i18n_translate_counted(french, files, 2, "ignored"), "2 fichiers");
+  EXPECT_EQ(i18n_translate_counted(french, files, 2, "ignored"), number(*set, 2) + " fichiers");
   EXPECT_EQ(i18n_text_cached(translator_for_catalog_set(set, 99), {"common.ok", "OK", ""}),
             nullptr);
 }
