@@ -117,7 +117,10 @@ NumberParts number_parts(const NumberFormatter& formatter, const Decimal& value,
   const std::size_t fraction = fraction_digits_of(value);
   const auto& locale = *formatter.locale_formatter;
   UErrorCode status = U_ZERO_ERROR;
-  const std::string text = plain_text(value);
+  const std::string negative_text =
+      value.sign == Decimal::Sign::Negative ? plain_text(value) : std::string();
+  const std::string_view text =
+      value.sign == Decimal::Sign::Negative ? std::string_view(negative_text) : value.digits;
   const icu::StringPiece piece(text.data(), static_cast<int32_t>(text.size()));
   const icu::number::FormattedNumber formatted =
       fraction < kPreparedFractionDigits
@@ -128,7 +131,7 @@ NumberParts number_parts(const NumberFormatter& formatter, const Decimal& value,
                 .formatDecimal(piece, status);
   const icu::UnicodeString written = formatted.toTempString(status);
   if (U_FAILURE(status)) {
-    parts.body = text;
+    parts.body = std::string(text);
     return parts;
   }
   if (!copies && value.sign == Decimal::Sign::None && !formatter.group_override &&
@@ -215,6 +218,7 @@ NumberParts format_number_parts(const NumberFormatter& formatter, const Decimal&
 
 std::string i18n_format_number(const NumberFormatter& formatter, const Decimal& value) {
   NumberParts parts = number_parts(formatter, value, false);
+  if (parts.sign.empty()) return std::move(parts.body);
   return std::move(parts.sign) + parts.body;
 }
 
