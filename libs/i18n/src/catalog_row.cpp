@@ -163,6 +163,8 @@ std::expected<CatalogRow, std::string> parse_catalog_row(std::string_view line,
   const auto columns = split_at(line, '\t');
   if (columns.size() != 3)
     return std::unexpected(std::to_string(columns.size()) + " columns; expected 3");
+  // Ill-formed bytes would reach the screen as they are, so such a row is refused too.
+  if (!base::is_valid_utf8(line)) return std::unexpected(std::string("invalid UTF-8 in the row"));
   if (has_invisible_character(line))
     return std::unexpected(std::string("invisible character in the row"));
   CatalogRow row;

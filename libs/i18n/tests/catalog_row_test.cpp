@@ -17,6 +17,7 @@ TEST(CatalogRow, RefusesRowsWithTheFirstBrokenRule) {
       {"\tSave\tEnre\rgistrer", 2, "invisible character in the row"},
       {"\tSave\t\xEF\xBB\xBFSauver", 2, "invisible character in the row"},
       {"\tSave\tSau\xC2\x85ver", 2, "invisible character in the row"},  // C1 control
+      {"\tSave\tSauv\xC3", 2, "invalid UTF-8 in the row"},  // a cut-off character
       {"\tSave\tSauver\\", 2, "trailing backslash"},
       {"\tSave\tSauver\\q", 2, "unknown escape \\q"},
       {"\tSave\tSauver\\\xC3\xA9", 2, "unknown escape \\\xC3\xA9"},
