@@ -17,5 +17,12 @@ TEST(AudioThread, MarkIsPerThread) {
   set_audio_thread(false);
 }
 
+TEST(AudioThread, FlagIsTheSameMark) {
+  audio_thread_flag() = true;
+  EXPECT_TRUE(is_audio_thread());
+  set_audio_thread(false);
+  EXPECT_FALSE(audio_thread_flag());
+}
+
 }  // namespace
 }  // namespace tessaphon::base

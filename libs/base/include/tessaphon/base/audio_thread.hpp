@@ -5,6 +5,10 @@
 
 namespace tessaphon::base {
 
+// The calling thread's mark itself, false in every new thread. The mix graph's per-track jobs
+// clear it for the length of a job and put it back afterwards.
+bool& audio_thread_flag();
+
 void set_audio_thread(bool on);
 bool is_audio_thread();
 
