@@ -2,7 +2,6 @@
 // Small plug-ins whose behaviour the tests can predict: a gain, a fixed latency, one that puts out
 // NaN on demand, and one that records the calls it receives.
 #include <cmath>
-#include <deque>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -44,23 +43,30 @@ class LatencyPlugin : public dsp::PluginInstance {
  public:
   explicit LatencyPlugin(std::size_t delay) : delay_(delay) {}
   const dsp::PluginDescriptor& descriptor() const override { return kTestDescriptor; }
-  void prepare(std::size_t, std::size_t channels, float) override { lines_.assign(channels, std::deque<float>(delay_, 0.0f)); }
+  void prepare(std::size_t, std::size_t channels, float) override {
+    rings_.assign(channels, std::vector<float>(delay_ + 1, 0.0f));
+  }
   bool set_param(std::string_view, float) override { return false; }
   std::optional<float> param(std::string_view) const override { return std::nullopt; }
   void process(dsp::ChannelBuffers buffers, std::size_t frames) override {
-    for (std::size_t c = 0; c < buffers.size() && c < lines_.size(); ++c) {
+    std::size_t at = write_;
+    for (std::size_t c = 0; c < buffers.size() && c < rings_.size(); ++c) {
+      at = write_;
+      auto& ring = rings_[c];
       for (std::size_t i = 0; i < std::min(frames, buffers[c].size()); ++i) {
-        lines_[c].push_back(buffers[c][i]);
-        buffers[c][i] = lines_[c].front();
-        lines_[c].pop_front();
+        ring[at] = buffers[c][i];
+        at = (at + 1) % ring.size();
+        buffers[c][i] = ring[at];
       }
     }
+    write_ = at;
   }
   std::size_t latency() const override { return delay_; }
 
  private:
   std::size_t delay_;
-  std::vector<std::deque<float>> lines_;
+  std::size_t write_ = 0;
+  std::vector<std::vector<float>> rings_;
 };
 
 // Puts out NaN in the cycles it is told to; counts its process calls.
