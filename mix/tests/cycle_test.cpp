@@ -357,3 +357,111 @@ TEST(CycleEvaluation, ALocateWhilePlayingSilencesInstrumentsOnce) {
 
 }  // namespace
 }  // namespace tessaphon::mix
+
+namespace tessaphon::mix {
+namespace {
+
+using namespace testing;
+
+float loudest(const std::vector<std::vector<float>>& out) {
+  float p = 0.0f;
+  for (const auto& c : out) {
+    for (const float v : c) p = std::max(p, std::fabs(v));
+  }
+  return p;
+}
+
+TEST(CycleEvaluation, ClickSoundsOnlyWhereItsConditionsHold) {
+  struct Case {
+    const char* name;
+    bool click_enabled;
+    bool switch_on;
+    bool only_recording;
+    bool recording;
+    bool heard;
+  };
+  const Case cases[] = {
+      {"playing", true, true, false, false, true},
+      {"switch off", true, false, false, false, false},
+      {"offline state", false, true, false, false, false},
+      {"record only, playing", true, true, true, false, false},
+      {"record only, recording", true, true, true, true, true},
+  };
+  for (const auto& c : cases) {
+    auto s = tssn::new_session();
+    s.edit.click = c.switch_on;
+    if (c.only_recording) s.edit.flags.insert("click.only_during_record");
+    auto state = real_time_state();
+    state.click_enabled = c.click_enabled;
+    state.recording = c.recording;
+    const auto out = run_cycle(state, s, 0);
+    EXPECT_EQ(loudest(out) > 0.0f, c.heard) << c.name;
+  }
+}
+
+TEST(CycleEvaluation, ClipNotesPlaySampleAccuratelyAndStopReleasesThem) {
+  auto s = tssn::new_session();  // 120 BPM at 48 kHz: one tick is 25 samples
+  auto inst = track_of(1, tssn::TrackKind::Instrument, stereo());
+  inst.instrument = hosted("clap:recorder");
+  tssn::Clip clip;
+  clip.id = 3;
+  clip.start = 1000;
+  clip.length = 100000;
+  clip.content.kind = tssn::ClipContent::Kind::Midi;
+  clip.content.sequence.notes.push_back({60, 100, 64, 0, 4, 10});  // samples 1100 .. 1350
+  clip.content.sequence.notes.push_back({64, 0, 64, 0, 40, 960});  // velocity 0 plays at 1
+  clip.content.sequence.ctrls.push_back({2, 0, {midi::CtrlKind::Kind::Cc, 7}, 90});
+  inst.playlists[0].clips = std::vector<tssn::Clip>{clip};
+  s.tracks.push_back(inst);
+  auto log = std::make_shared<CallLog>();
+  auto state = real_time_state();
+  prepare(state, 1, kInstrumentSlot, "clap:recorder", std::make_unique<RecorderPlugin>(log), 2);
+  run_cycle(state, s, 1024);
+  run_cycle(state, s, 1536);
+  run_cycle(state, s, 2048);
+  const std::vector<std::string> expected_playing = {"midi 26 " + std::to_string(0xB0 | 7 << 8 | 90 << 16),
+                                                     "on 76 60 100", "off 326 60", "on 464 64 1"};
+  std::vector<std::string> playing;
+  for (const auto& call : log->calls) {
+    if (!call.starts_with("prepare")) playing.push_back(call);
+  }
+  EXPECT_EQ(playing, expected_playing);
+  log->calls.clear();
+  reset_graph_for_transport(state);  // the transport stops
+  EXPECT_EQ(log->calls, (std::vector<std::string>{"all_notes_off", "reset"}));
+  // A listening instrument still runs while stopped; the first stopped cycle after clip playback
+  // releases the sustain pedal once.
+  s.tracks[0].mixer.record_arm = true;
+  state.stopped = true;
+  std::vector<std::vector<float>> out(2, std::vector<float>(512));
+  log->calls.clear();
+  evaluate_mix_graph(state, s, 2560, 512, out);
+  evaluate_mix_graph(state, s, 2560, 512, out);
+  EXPECT_EQ(std::count(log->calls.begin(), log->calls.end(), "midi 0 " + std::to_string(0x40B0)), 1);
+}
+
+TEST(CycleEvaluation, LiveInputPlaysAListeningInstrument) {
+  auto s = tssn::new_session();
+  auto inst = track_of(1, tssn::TrackKind::Instrument, stereo());
+  inst.instrument = hosted("clap:recorder");
+  inst.mixer.record_arm = true;
+  s.tracks.push_back(inst);
+  auto log = std::make_shared<CallLog>();
+  auto state = real_time_state();
+  prepare(state, 1, kInstrumentSlot, "clap:recorder", std::make_unique<RecorderPlugin>(log), 2);
+  log->calls.clear();
+  state.live_midi_events = {{7, 0x90, 62, 80, 0}, {9, 0xB0, 1, 33, 0}};
+  state.stopped = true;
+  std::vector<std::vector<float>> out(2, std::vector<float>(512));
+  evaluate_mix_graph(state, s, 0, 512, out);
+  EXPECT_NE(std::find(log->calls.begin(), log->calls.end(), "on 7 62 80"), log->calls.end());
+  // Disarmed while the note sounds: it is released and the controllers reset next time.
+  s.tracks[0].mixer.record_arm = false;
+  state.live_midi_events.clear();
+  log->calls.clear();
+  evaluate_mix_graph(state, s, 0, 512, out);
+  EXPECT_NE(std::find(log->calls.begin(), log->calls.end(), "off 0 62"), log->calls.end());
+}
+
+}  // namespace
+}  // namespace tessaphon::mix
