@@ -79,6 +79,14 @@ std::optional<MixdownBlock> mixdown_offline(OfflineMix& mix, const tssn::Session
   return MixdownBlock{mix.buffers, n - drop};
 }
 
+std::uint64_t track_render_channels(const tssn::Track& track) { return format_channel_count(track.format); }
+
+std::uint64_t commit_render_channels(const tssn::Track& track) {
+  tssn::Session shape;
+  shape.outputs = {tssn::OutputPath{"Out", 0, track.format}};
+  return main_layout(shape).width;
+}
+
 std::vector<std::vector<float>> render_track_commit(const tssn::Session& session, std::uint64_t track_id,
                                                     std::int64_t start, std::int64_t end) {
   tssn::Session clone = session;
@@ -130,7 +138,7 @@ std::vector<std::vector<float>> render_track_offline(const tssn::Session& sessio
                                                      std::int64_t start, std::int64_t end) {
   const tssn::Track* track = session.tracks.find_if([&](const tssn::Track& t) { return t.id == track_id; });
   if (track == nullptr) return {};
-  const std::uint64_t c = format_channel_count(track->format);
+  const std::uint64_t c = track_render_channels(*track);
   const std::uint64_t frames = std::min(range_frames(start, end), kMaxRenderSamples / std::max<std::uint64_t>(c, 1));
   std::vector<std::vector<float>> result(c, std::vector<float>(frames, 0.0f));
   const auto tail = static_cast<std::uint64_t>(std::max(0.0, std::round(10.0 * session.sample_rate)));

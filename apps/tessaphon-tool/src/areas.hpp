@@ -8,5 +8,6 @@ namespace tessaphon::tool {
 int run_dsp(std::span<const std::string_view> args);
 int run_midi(std::span<const std::string_view> args);
 int run_playback(std::span<const std::string_view> args);
+int run_mix(std::span<const std::string_view> args);
 
 }  // namespace tessaphon::tool

@@ -44,6 +44,11 @@ struct MixdownBlock {
 // The next block, or none once the range is finished.
 std::optional<MixdownBlock> mixdown_offline(OfflineMix& mix, const tssn::Session& session);
 
+// The channels of one track's renders: its own format's count for a track render, and that of
+// the output the commit renders through (a mono track through stereo).
+std::uint64_t track_render_channels(const tssn::Track& track);
+std::uint64_t commit_render_channels(const tssn::Track& track);
+
 // The track rendered alone through its inserts and instrument at unity, without fader, pan, sends
 // or the other tracks; a mono track gives one channel.
 std::vector<std::vector<float>> render_track_commit(const tssn::Session& session, std::uint64_t track_id,
