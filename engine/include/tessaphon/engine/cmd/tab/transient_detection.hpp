@@ -7,11 +7,9 @@
 
 namespace tessaphon::engine {
 
-// The transient positions (absolute samples) in the track's rendered audio over [start, end); an
-// empty range means 0 to the session's content end. Never fails.
-//
-// The offline track render and the onset detector this needs are not in the engine yet; until
-// they are, no transients are found, so tab to transient stops at clip boundaries and notes only.
+// The transient positions (absolute samples) in the track's clips rendered offline with their clip
+// effects over [start, end); an empty range means 0 to the session's content end. Never fails: a
+// missing track, or a range too long to render at once, has none.
 std::vector<std::int64_t> detect_track_transients(const tssn::Session& session, std::uint64_t track,
                                                   std::int64_t start, std::int64_t end,
                                                   float sensitivity);
