@@ -31,7 +31,7 @@ void hand_sample(InsertSlot& slot, TrackRuntime& rt, const tssn::Session& sessio
     rt.sample_reference.reset();
     return;
   }
-  if (wanted == rt.sample_reference && wanted) return;
+  if (wanted == rt.sample_reference) return;
   rt.sample_reference = wanted;
   if (!wanted) {
     slot.instance->load_sample(nullptr);

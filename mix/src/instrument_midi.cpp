@@ -107,10 +107,11 @@ void stop_clip_midi(TrackRuntime& runtime, bool release_sustain) {
   }
 }
 
-void route_live_midi(TrackRuntime& runtime, const CycleInputs& inputs) {
+void route_live_midi(TrackRuntime& runtime, const CycleInputs& inputs, std::optional<std::uint8_t> channel) {
   auto* instrument = runtime.instrument.instance.get();
   if (instrument == nullptr) return;
   for (const auto& e : inputs.midi_events) {
+    if (channel && (e.status & 0x0F) != *channel) continue;
     const std::uint8_t kind = e.status & 0xF0;
     const std::uint8_t note = e.data1 & 0x7F;
     if (kind == 0x90 && e.data2 > 0) {

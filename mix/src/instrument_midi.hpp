@@ -1,6 +1,7 @@
 #pragma once
 // Driving an instrument from the MIDI clips of its track and from live input.
 #include <cstdint>
+#include <optional>
 
 #include "tessaphon/mix/track_runtime.hpp"
 
@@ -14,8 +15,9 @@ void play_clip_midi(const tssn::Session& session, const tssn::Track& track, std:
 // Ends clip notes at the stop of the transport and releases the sustain pedal.
 void stop_clip_midi(TrackRuntime& runtime, bool release_sustain);
 
-// Passes the cycle's live events to the instrument and keeps the held live notes.
-void route_live_midi(TrackRuntime& runtime, const CycleInputs& inputs);
+// Passes the cycle's live events of the track's input channel (all when none is selected) to the
+// instrument, on channel 1, and keeps the held live notes.
+void route_live_midi(TrackRuntime& runtime, const CycleInputs& inputs, std::optional<std::uint8_t> channel);
 
 // Ends every note live input holds; true when there was one.
 bool release_live_notes(TrackRuntime& runtime);

@@ -7,6 +7,7 @@
 #include "tessaphon/mix/channel_matrix.hpp"
 #include "tessaphon/mix/channel_widths.hpp"
 #include "tessaphon/mix/gain_ramp.hpp"
+#include "tessaphon/mix/midi_input.hpp"
 #include "tessaphon/mix/processing_order.hpp"
 #include "tessaphon/mix/track_runtime.hpp"
 #include "tessaphon/mix/transport_info.hpp"
@@ -147,7 +148,7 @@ void render_instrument_source(const tssn::Session& session, const tssn::Track& t
   rt.tracker.clip_notes.reset();
   for (const auto n : rt.held_clip_notes) rt.tracker.clip_notes.set(n);
   if (listening) {
-    route_live_midi(rt, inputs);
+    route_live_midi(rt, inputs, midi_input_channel(track.mixer.input));
   } else if (live_activity) {
     if (release_live_notes(rt)) rt.live_release_happened = true;
   }

@@ -465,3 +465,60 @@ TEST(CycleEvaluation, LiveInputPlaysAListeningInstrument) {
 
 }  // namespace
 }  // namespace tessaphon::mix
+
+namespace tessaphon::mix {
+namespace {
+
+using namespace testing;
+
+TEST(InstrumentInputs, LiveInputFollowsTheSelectedChannel) {
+  auto s = tssn::new_session();
+  auto inst = track_of(1, tssn::TrackKind::Instrument, stereo());
+  inst.instrument = hosted("clap:recorder");
+  inst.mixer.input_monitor = true;
+  inst.mixer.input = tssn::OutputTarget::to_hardware("MIDI:2:*");
+  s.tracks.push_back(inst);
+  auto log = std::make_shared<CallLog>();
+  auto state = real_time_state();
+  prepare(state, 1, kInstrumentSlot, "clap:recorder", std::make_unique<RecorderPlugin>(log), 2);
+  state.live_midi_events = {{3, 0x90, 60, 90, 0}, {4, 0x91, 62, 91, 0}, {5, 0xB1, 1, 20, 0}};
+  run_cycle(state, s, 0);
+  EXPECT_EQ(std::count(log->calls.begin(), log->calls.end(), "on 3 60 90"), 0);
+  EXPECT_EQ(std::count(log->calls.begin(), log->calls.end(), "on 4 62 91"), 1);
+  // Passed on on channel 1.
+  EXPECT_EQ(std::count(log->calls.begin(), log->calls.end(), "midi 5 " + std::to_string(0xB0 | 1 << 8 | 20 << 16)), 1);
+}
+
+TEST(InstrumentInputs, TheSamplerGetsItsAudioOncePerChange) {
+  auto s = tssn::new_session();
+  add_constant_source(s, 7, 1, 100, 0.5f);
+  add_constant_source(s, 8, 2, 300, 0.5f);
+  auto inst = track_of(1, tssn::TrackKind::Instrument, stereo());
+  inst.instrument = hosted("clap:sampler");
+  inst.instrument->sample = 7;
+  s.tracks.push_back(inst);
+  auto log = std::make_shared<CallLog>();
+  auto state = real_time_state();
+  prepare(state, 1, kInstrumentSlot, "clap:sampler", std::make_unique<RecorderPlugin>(log), 2);
+  auto samples = [&] {
+    std::vector<std::string> out;
+    for (const auto& c : log->calls) {
+      if (c.starts_with("sample")) out.push_back(c);
+    }
+    return out;
+  };
+  run_cycle(state, s, 0);
+  run_cycle(state, s, 512);
+  adopt_prepared_instances(state, {});  // a resynchronisation with the same audio
+  run_cycle(state, s, 1024);
+  EXPECT_EQ(samples(), (std::vector<std::string>{"sample 100"}));
+  s.tracks[0].instrument->sample = 8;
+  run_cycle(state, s, 1536);
+  s.tracks[0].instrument->sample.reset();
+  run_cycle(state, s, 2048);
+  run_cycle(state, s, 2560);
+  EXPECT_EQ(samples(), (std::vector<std::string>{"sample 100", "sample 300", "sample none"}));
+}
+
+}  // namespace
+}  // namespace tessaphon::mix

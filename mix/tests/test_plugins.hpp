@@ -132,6 +132,10 @@ class RecorderPlugin : public dsp::PluginInstance {
     log_->calls.push_back("midi " + std::to_string(offset) + " " + std::to_string(message));
   }
   void all_notes_off() override { log_->calls.push_back("all_notes_off"); }
+  bool load_sample(std::shared_ptr<const dsp::SampleSource> sample) override {
+    log_->calls.push_back(sample ? "sample " + std::to_string(sample->frame_count()) : "sample none");
+    return true;
+  }
 
  private:
   std::shared_ptr<CallLog> log_;
