@@ -136,6 +136,7 @@ void render_instrument_source(const tssn::Session& session, const tssn::Track& t
   if (rt.controller_reset_pending || rt.live_release_happened) {
     rt.controller_reset_pending = false;
     rt.live_release_happened = false;
+    chase_clip_controllers(session, track, pos.start, rt);
     release_sustain = true;
   }
   rt.tracker.pending_count = 0;

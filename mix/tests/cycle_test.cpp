@@ -419,8 +419,10 @@ TEST(CycleEvaluation, ClipNotesPlaySampleAccuratelyAndStopReleasesThem) {
   run_cycle(state, s, 1024);
   run_cycle(state, s, 1536);
   run_cycle(state, s, 2048);
-  const std::vector<std::string> expected_playing = {"midi 26 " + std::to_string(0xB0 | 7 << 8 | 90 << 16),
-                                                     "on 76 60 100", "off 326 60", "on 464 64 1"};
+  // Notes first, then the clip's controllers; the first running cycle resets all controllers.
+  const std::vector<std::string> expected_playing = {"midi 0 " + std::to_string(0x79B0), "on 76 60 100", "off 326 60",
+                                                     "midi 26 " + std::to_string(0xB0 | 7 << 8 | 90 << 16),
+                                                     "on 464 64 1"};
   std::vector<std::string> playing;
   for (const auto& call : log->calls) {
     if (!call.starts_with("prepare")) playing.push_back(call);

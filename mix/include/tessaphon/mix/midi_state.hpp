@@ -17,7 +17,7 @@ struct LiveMidiEvent {
 };
 static_assert(sizeof(LiveMidiEvent) == 8);
 
-inline constexpr std::size_t kMaxPendingNoteOffs = 256;
+inline constexpr std::size_t kMaxPendingNoteOffs = 16;
 
 struct MidiTracker {
   std::bitset<128> live_notes;  // notes held by live input
