@@ -25,19 +25,10 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
   return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-struct Beat {
-  std::int64_t start = 0;
-  bool accent = false;
-};
-
-// The beat holding tick `m`, or the next beat after `b`.
-Beat beat_of(const time::TempoMapData& map, std::int64_t m) {
-  if (map.meters.empty()) {
-    const std::int64_t start = floor_div(m, kQuarter) * kQuarter;
-    return {start, floor_div(start, kQuarter) % 4 == 0 || floor_div(start, kQuarter) % 4 == -4};
-  }
-  const auto bbt = time::bar_beat_at(map, m);
-  return {m - bbt.tick, bbt.beat == 1};
+// The start tick of the beat holding tick `m`.
+std::int64_t beat_start(const time::TempoMapData& map, std::int64_t m) {
+  if (map.meters.empty()) return floor_div(m, kQuarter) * kQuarter;
+  return m - time::bar_beat_at(map, m).tick;
 }
 
 bool accented(const time::TempoMapData& map, std::int64_t b) {
@@ -68,7 +59,7 @@ void mix_click(const tssn::Session& session, std::int64_t pos, std::uint64_t fra
   if (__builtin_sub_overflow(pos, length, &x)) x = std::numeric_limits<std::int64_t>::min();
   const std::int64_t t = time::samples_to_tick(map, x, session.sample_rate);
   const std::int64_t m = t < 1 ? -1 : t - 1;
-  std::int64_t b = beat_of(map, m).start;
+  std::int64_t b = beat_start(map, m);
   const std::int64_t cycle_end = pos + static_cast<std::int64_t>(frames);
   for (std::size_t beat = 0; beat < kMaxBeats; ++beat) {
     const std::int64_t h = time::tick_to_samples(map, b, session.sample_rate);

@@ -29,10 +29,6 @@ std::vector<std::uint64_t> written_buses(const Track& t) {
   return out;
 }
 
-const Track* find_track(const tssn::Session& session, std::uint64_t id) {
-  return session.tracks.find_if([id](const Track& t) { return t.id == id; });
-}
-
 bool soloed_vca(const tssn::Session& session, const std::optional<std::uint64_t>& vca) {
   if (!vca) return false;
   const Track* v = session.tracks.find_if(
