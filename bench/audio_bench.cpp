@@ -87,7 +87,7 @@ const Folder& folder() {
 }
 
 // Streams `frames` frames of the loop into a new file at `path`; false on any failure.
-bool stream_to_file(const std::string& path, const AudioWriteSettings& settings,
+bool stream_to_file(const std::string& path, const EncodeOptions& settings,
                     std::uint64_t frames) {
   auto file = tessaphon::host::SystemFileOps().create_new(path, true);
   if (!file) return false;
@@ -107,10 +107,10 @@ bool stream_to_file(const std::string& path, const AudioWriteSettings& settings,
   return finish_stream_writer(std::move(*writer)).has_value();
 }
 
-AudioWriteSettings settings(AudioFileFormat format, BitDepth depth) {
-  AudioWriteSettings s;
+EncodeOptions settings(OutputFormat format, BitDepth depth) {
+  EncodeOptions s;
   s.format = format;
-  s.sample_format = depth;
+  s.bit_depth = depth;
   // sox adds no dither when it writes 24 bits, so neither do we here: both do the same work.
   s.dither = false;
   s.layout = ChannelLayout{0x3, kChannels};
@@ -121,7 +121,7 @@ AudioWriteSettings settings(AudioFileFormat format, BitDepth depth) {
 const std::string& input_file() {
   static const std::string path = [] {
     const std::string p = folder().file("input-float.wav");
-    if (!stream_to_file(p, settings(AudioFileFormat::Wav, BitDepth::Float32), total_frames()))
+    if (!stream_to_file(p, settings(OutputFormat::Wav, BitDepth::Float32), total_frames()))
       return std::string();
     // Written back once here, so that no contender pays for it.
     ::sync();
@@ -160,7 +160,7 @@ struct Contender {
   std::function<Timing(const std::string& output)> run;
 };
 
-Contender ours(AudioFileFormat format) {
+Contender ours(OutputFormat format) {
   return {"ours", [format](const std::string& output) {
             const double processor = processor_seconds(RUSAGE_THREAD);
             const auto start = Clock::now();
@@ -246,7 +246,7 @@ void race(benchmark::State& state, const std::vector<Contender>& contenders, con
 void BM_StreamWav24(benchmark::State& state) {
   const std::string& input = input_file();
   if (input.empty()) return state.SkipWithError("the input file could not be written");
-  std::vector<Contender> contenders{ours(AudioFileFormat::Wav)};
+  std::vector<Contender> contenders{ours(OutputFormat::Wav)};
   if (have_tool("sox")) contenders.push_back(tool("sox", "sox " + input + " -b 24 {out}"));
   for (auto _ : state) race(state, contenders, "wav");
 }
@@ -254,7 +254,7 @@ void BM_StreamWav24(benchmark::State& state) {
 void BM_StreamFlac24(benchmark::State& state) {
   const std::string& input = input_file();
   if (input.empty()) return state.SkipWithError("the input file could not be written");
-  std::vector<Contender> contenders{ours(AudioFileFormat::Flac)};
+  std::vector<Contender> contenders{ours(OutputFormat::Flac)};
   // flac reads no float WAV: it gets the 24-bit file that sox converts (untimed), so its time
   // covers the encoding alone. sox converts and encodes in one go.
   const std::string pcm = folder().file("flac-input-24.wav");

@@ -62,7 +62,7 @@ std::expected<AudioFile, std::string> read_audio_file(const std::string& path) {
   if (!decoded)
     return std::unexpected("Could not read " + in_quotes(path) + ": " +
                            audio::fmt_audio_error(decoded.error()) + ".");
-  AudioFile file{std::move(decoded->channels), decoded->sample_rate};
+  AudioFile file{std::move(decoded->buffer.planes), decoded->buffer.sample_rate};
   std::size_t frames = file.channels.empty() ? 0 : file.channels[0].size();
   for (const auto& c : file.channels) frames = std::min(frames, c.size());
   for (auto& c : file.channels) c.resize(frames);

@@ -164,15 +164,15 @@ TEST(ToolDsp, ProcessRunsAWavFileThroughABuiltIn) {
   const std::vector<std::uint8_t> out_bytes(written.begin(), written.end());
   const auto decoded = tessaphon::audio::decode_audio_file(out_bytes, std::string_view("wav"));
   ASSERT_TRUE(decoded.has_value());
-  EXPECT_EQ(decoded->sample_rate, 44100u);
-  ASSERT_EQ(decoded->channels.size(), 2u);
+  EXPECT_EQ(decoded->buffer.sample_rate, 44100u);
+  ASSERT_EQ(decoded->buffer.planes.size(), 2u);
   const float gain = std::pow(10.0f, -6.0f / 20.0f);  // 0.501
   for (std::size_t c = 0; c < 2; ++c) {
-    ASSERT_EQ(decoded->channels[c].size(), kFrames);
+    ASSERT_EQ(decoded->buffer.planes[c].size(), kFrames);
     for (std::size_t i = 0; i < kFrames; ++i) {
-      ASSERT_NEAR(decoded->channels[c][i], input[c][i] * gain, 1e-6f)
+      ASSERT_NEAR(decoded->buffer.planes[c][i], input[c][i] * gain, 1e-6f)
           << "channel " << c << " frame " << i;
-      ASSERT_NEAR(decoded->channels[c][i], input[c][i] / 2.0f,
+      ASSERT_NEAR(decoded->buffer.planes[c][i], input[c][i] / 2.0f,
                   0.003f * std::fabs(input[c][i]) + 1e-7f);
     }
   }

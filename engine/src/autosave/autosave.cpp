@@ -12,7 +12,7 @@
 
 #include <fmt/core.h>
 
-#include "tessaphon/audio/memory_encode.hpp"
+#include "tessaphon/audio/encode_audio_file.hpp"
 #include "tessaphon/base/thread_name.hpp"
 #include "tessaphon/base/utf8.hpp"
 #include "tessaphon/engine/session/text_filters.hpp"
@@ -62,11 +62,11 @@ struct AudioToWrite {
 using WrittenAudio = decltype(AutosaveStore::written_audio);
 
 std::expected<void, std::string> write_audio_files(const fs::path& audio_folder, const std::vector<AudioToWrite>& list) {
-  audio::AudioWriteSettings settings;
-  settings.sample_format = audio::BitDepth::Float32;
+  audio::EncodeOptions settings;
+  settings.bit_depth = audio::BitDepth::Float32;
   for (const auto& item : list) {
-    std::vector<std::span<const float>> channels(item.audio->channels.begin(), item.audio->channels.end());
-    const auto bytes = audio::encode_audio_to_memory(channels, item.audio->sample_rate, settings);
+    const audio::AudioBuffer buffer{item.audio->channels, item.audio->sample_rate};
+    const auto bytes = audio::encode_audio_file(buffer, settings);
     if (!bytes) return std::unexpected(audio::fmt_audio_error(bytes.error()));
     if (auto made = create_folders(audio_folder, 0700); !made) {
       return std::unexpected(fmt::format("{}: {}", audio_folder.native(), made.error().message));

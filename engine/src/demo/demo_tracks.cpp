@@ -16,8 +16,8 @@ std::expected<std::uint64_t, std::string> add_demo_audio_track(
     std::vector<std::vector<float>> channels, std::uint64_t start_bar, std::size_t colour) {
   const tssn::ChannelFormat format = tssn::format_for_channel_count(channels.size());
   audio::DecodedAudio audio;
-  audio.channels = std::move(channels);
-  audio.sample_rate = context.sample_rate;
+  audio.buffer.planes = std::move(channels);
+  audio.buffer.sample_rate = context.sample_rate;
   const auto source = conform_sample_rate(session, name, std::move(audio), "", {});
   if (!source) return std::unexpected(source.error());
   const auto track_id = tssn::add_track(session, tssn::TrackKind::Audio, format, name);

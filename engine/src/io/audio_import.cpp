@@ -49,6 +49,28 @@ std::string import_name(const std::filesystem::path& path) {
   return last.empty() || !base::is_valid_utf8(last) ? std::string("Audio") : last;
 }
 
+// The stored format of an imported file: the container the reader opened, and for MP4 and CAF
+// tracks the codec inside them.
+tssn::SourceFormat source_format_of(const audio::AudioInfo& info) {
+  using audio::FileKind;
+  if (info.codec == audio::codec::kFlac) return tssn::SourceFormat::Flac;
+  if (info.codec == audio::codec::kAlac) return tssn::SourceFormat::Alac;
+  switch (info.container) {
+    case FileKind::Wav: return tssn::SourceFormat::Wav;
+    case FileKind::Aiff: return tssn::SourceFormat::Aiff;
+    case FileKind::Flac: return tssn::SourceFormat::Flac;
+    case FileKind::MpegAudio: return tssn::SourceFormat::Mp3;
+    case FileKind::Ogg: return tssn::SourceFormat::Ogg;
+    case FileKind::Caf: return tssn::SourceFormat::Caf;
+    case FileKind::Adts: return tssn::SourceFormat::Aac;
+    case FileKind::Mp4:
+    case FileKind::QuickTime:
+      return info.codec == audio::codec::kAac || info.codec == audio::codec::kAacSbr ? tssn::SourceFormat::Aac
+                                                                                       : tssn::SourceFormat::Other;
+    default: return tssn::SourceFormat::Other;
+  }
+}
+
 std::expected<DecodedImport, std::string> decode_audio_for_import(
     std::string_view name, std::span<const std::uint8_t> bytes, std::uint32_t session_rate) {
   const auto hint = lower_extension(name);
@@ -57,18 +79,18 @@ std::expected<DecodedImport, std::string> decode_audio_for_import(
                                {.track = std::nullopt, .max_samples = audio::kDecodeLimit});
   if (!decoded)
     return std::unexpected(std::string(name) + ": " + audio::fmt_audio_error(decoded.error()));
-  const std::uint32_t file_rate = decoded->sample_rate;
+  const std::uint32_t file_rate = decoded->buffer.sample_rate;
+  const audio::AudioInfo decoded_info = decoded->info;
   auto conformed = conform_audio_for_import(std::move(*decoded), session_rate, kConformSampleLimit);
   if (!conformed)
     return std::unexpected(std::string(name) + ": " + conform_refusal_text(conformed.error()));
-  const bool empty = conformed->channels.empty() ||
-                     std::any_of(conformed->channels.begin(), conformed->channels.end(),
+  const bool empty = conformed->buffer.planes.empty() ||
+                     std::any_of(conformed->buffer.planes.begin(), conformed->buffer.planes.end(),
                                  [](const auto& channel) { return channel.empty(); });
   if (empty) return std::unexpected(std::string(name) + ": no audio");
   DecodedImport result;
   result.file_rate = file_rate;
-  // The reader decodes the WAV family (RF64 and BW64 included) only.
-  result.format = tssn::SourceFormat::Wav;
+  result.format = source_format_of(decoded_info);
   result.audio = tssn::build_source_audio(std::move(*conformed));
   return result;
 }

@@ -96,9 +96,9 @@ std::expected<std::uint64_t, std::string> conform_sample_rate(tssn::Session& ses
                                                               audio::DecodedAudio audio,
                                                               std::optional<std::string> path,
                                                               tssn::SourceFormat format) {
-  if (audio.sample_rate != 0 && audio.sample_rate != session.sample_rate) {
-    audio.channels = dsp::resample_windowed_sinc(audio.channels, audio.sample_rate, session.sample_rate);
-    audio.sample_rate = session.sample_rate;
+  if (audio.buffer.sample_rate != 0 && audio.buffer.sample_rate != session.sample_rate) {
+    audio.buffer.planes = dsp::resample_windowed_sinc(audio.buffer.planes, audio.buffer.sample_rate, session.sample_rate);
+    audio.buffer.sample_rate = session.sample_rate;
   }
   return add_audio_source(session, name, tssn::build_source_audio(std::move(audio)), std::move(path), format);
 }
@@ -106,20 +106,20 @@ std::expected<std::uint64_t, std::string> conform_sample_rate(tssn::Session& ses
 std::expected<audio::DecodedAudio, ConformRefusal> conform_audio_for_import(audio::DecodedAudio audio,
                                                                             std::uint32_t target_rate,
                                                                             std::uint64_t max_samples) {
-  const std::uint32_t rate = audio.sample_rate == 0 ? 1 : audio.sample_rate;
+  const std::uint32_t rate = audio.buffer.sample_rate == 0 ? 1 : audio.buffer.sample_rate;
   if (std::uint64_t{rate} * 128 < target_rate) {
     return std::unexpected(ConformRefusal{ConformRefusal::Kind::RateTooLow, rate, target_rate});
   }
-  std::size_t frames = audio.channels.empty() ? 0 : std::numeric_limits<std::size_t>::max();
-  for (const auto& channel : audio.channels) frames = std::min(frames, channel.size());
-  const double channels = static_cast<double>(std::min<std::size_t>(audio.channels.size(), 65535));
+  std::size_t frames = audio.buffer.planes.empty() ? 0 : std::numeric_limits<std::size_t>::max();
+  for (const auto& channel : audio.buffer.planes) frames = std::min(frames, channel.size());
+  const double channels = static_cast<double>(std::min<std::size_t>(audio.buffer.planes.size(), 65535));
   const double estimate = channels * static_cast<double>(frames) * target_rate / rate;
   if (estimate > static_cast<double>(max_samples)) {
     return std::unexpected(ConformRefusal{ConformRefusal::Kind::TooLarge, rate, target_rate});
   }
   if (rate != target_rate) {
-    audio.channels = dsp::resample_windowed_sinc(audio.channels, rate, target_rate);
-    audio.sample_rate = target_rate;
+    audio.buffer.planes = dsp::resample_windowed_sinc(audio.buffer.planes, rate, target_rate);
+    audio.buffer.sample_rate = target_rate;
   }
   return audio;
 }

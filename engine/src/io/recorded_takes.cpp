@@ -63,9 +63,9 @@ std::expected<Bytes, std::string> read_take_file(const fs::path& path) {
 }
 
 std::uint64_t shortest_channel(const audio::DecodedAudio& audio) {
-  if (audio.channels.empty()) return 0;
+  if (audio.buffer.planes.empty()) return 0;
   std::uint64_t frames = std::numeric_limits<std::uint64_t>::max();
-  for (const auto& channel : audio.channels)
+  for (const auto& channel : audio.buffer.planes)
     frames = std::min<std::uint64_t>(frames, channel.size());
   return frames;
 }
@@ -174,14 +174,14 @@ std::expected<TakeAudio, std::string> decode_take_audio(const fs::path& path,
     return std::unexpected(
         fmt::format("{}: {}", path.string(), audio::fmt_audio_error(decoded.error())));
   TakeAudio take{std::move(*decoded), false};
-  const auto rate = take.audio.sample_rate;
+  const auto rate = take.audio.buffer.sample_rate;
   if (rate != 0 && rate != session_rate) {
     if (!resample)
       return std::unexpected(
           fmt::format("{}: its sample rate of {} Hz cannot be converted to the session's {} Hz",
                       path.string(), rate, session_rate));
-    take.audio.channels = resample(std::move(take.audio.channels), rate, session_rate);
-    take.audio.sample_rate = session_rate;
+    take.audio.buffer.planes = resample(std::move(take.audio.buffer.planes), rate, session_rate);
+    take.audio.buffer.sample_rate = session_rate;
     take.resampled = true;
   }
   return take;
@@ -192,9 +192,9 @@ std::expected<std::uint64_t, std::string> conform_sample_rate(tssn::Session& ses
                                                               audio::DecodedAudio audio,
                                                               std::string path,
                                                               const Resampler& resample) {
-  if (audio.sample_rate != 0 && audio.sample_rate != session.sample_rate && resample) {
-    audio.channels = resample(std::move(audio.channels), audio.sample_rate, session.sample_rate);
-    audio.sample_rate = session.sample_rate;
+  if (audio.buffer.sample_rate != 0 && audio.buffer.sample_rate != session.sample_rate && resample) {
+    audio.buffer.planes = resample(std::move(audio.buffer.planes), audio.buffer.sample_rate, session.sample_rate);
+    audio.buffer.sample_rate = session.sample_rate;
   }
   const auto id = tssn::allocate_id(session);
   if (!id) return std::unexpected(id.error());
@@ -202,9 +202,9 @@ std::expected<std::uint64_t, std::string> conform_sample_rate(tssn::Session& ses
   source.id = *id;
   source.name = std::move(name);
   source.path = std::move(path);
-  source.channels = static_cast<std::uint16_t>(std::min<std::size_t>(audio.channels.size(), 65535));
+  source.channels = static_cast<std::uint16_t>(std::min<std::size_t>(audio.buffer.planes.size(), 65535));
   source.frames = shortest_channel(audio);
-  source.sample_rate = audio.sample_rate;
+  source.sample_rate = audio.buffer.sample_rate;
   source.format = tssn::SourceFormat::Wav;
   session.sources.push_back(std::move(source));
   tssn::insert_source_audio(session.source_audio, *id, tssn::build_source_audio(std::move(audio)));

@@ -53,8 +53,8 @@ std::string wav_bytes(std::uint16_t channels, std::uint32_t rate, std::uint32_t 
 
 std::shared_ptr<const tssn::SourceAudio> silence(std::size_t channels, std::size_t frames) {
   audio::DecodedAudio decoded;
-  decoded.channels.assign(channels, std::vector<float>(frames));
-  decoded.sample_rate = 48000;
+  decoded.buffer.planes.assign(channels, std::vector<float>(frames));
+  decoded.buffer.sample_rate = 48000;
   return tssn::build_source_audio(std::move(decoded));
 }
 
@@ -215,15 +215,15 @@ TEST(AudioSources, NewPathsTakeTheLowestFreeNumber) {
 TEST(AudioSources, ConformingConvertsToTheSessionRate) {
   tssn::Session session = tssn::new_session();
   audio::DecodedAudio decoded;
-  decoded.channels.assign(2, std::vector<float>(441, 0.25f));
-  decoded.sample_rate = 44100;
+  decoded.buffer.planes.assign(2, std::vector<float>(441, 0.25f));
+  decoded.buffer.sample_rate = 44100;
   auto id = conform_sample_rate(session, "Render", decoded, std::nullopt, tssn::SourceFormat::Wav);
   ASSERT_TRUE(id);
   EXPECT_EQ(session.sources.back().frames, 480u);
   EXPECT_EQ(session.sources.back().sample_rate, 48000u);
   EXPECT_EQ(tssn::find_source_audio(session.source_audio, *id)->sample_rate, 48000u);
 
-  decoded.sample_rate = 0;  // unknown: taken as it is
+  decoded.buffer.sample_rate = 0;  // unknown: taken as it is
   auto raw = conform_sample_rate(session, "Raw", decoded, "keep/this.wav", tssn::SourceFormat::Other);
   ASSERT_TRUE(raw);
   EXPECT_EQ(session.sources.back().frames, 441u);
@@ -233,8 +233,8 @@ TEST(AudioSources, ConformingConvertsToTheSessionRate) {
 TEST(AudioSources, ImportConversionLimits) {
   auto audio_of = [](std::size_t channels, std::size_t frames, std::uint32_t rate) {
     audio::DecodedAudio decoded;
-    decoded.channels.assign(channels, std::vector<float>(frames));
-    decoded.sample_rate = rate;
+    decoded.buffer.planes.assign(channels, std::vector<float>(frames));
+    decoded.buffer.sample_rate = rate;
     return decoded;
   };
   EXPECT_TRUE(conform_audio_for_import(audio_of(1, 2, 8000), 1'024'000, kConformSampleLimit));
@@ -247,8 +247,8 @@ TEST(AudioSources, ImportConversionLimits) {
   EXPECT_FALSE(conform_audio_for_import(audio_of(2, 9, 48000), 48000, 16));
   const auto converted = conform_audio_for_import(audio_of(1, 441, 44100), 48000, kConformSampleLimit);
   ASSERT_TRUE(converted);
-  EXPECT_EQ(converted->sample_rate, 48000u);
-  EXPECT_EQ(converted->channels[0].size(), 480u);
+  EXPECT_EQ(converted->buffer.sample_rate, 48000u);
+  EXPECT_EQ(converted->buffer.planes[0].size(), 480u);
 }
 
 }  // namespace

@@ -222,7 +222,7 @@ TEST_F(RecordedTakesTest, UnreadableTakesAreReportedAndLeftOut) {
   const RecordedTake takes[] = {{track_id(), missing}, {track_id(), junk}, {track_id(), good}, {999, good}};
   const auto result = commit_recorded_takes(session_, at(0), takes);
   EXPECT_THAT(result.notices, ElementsAre(::testing::StartsWith(missing.string() + ": No such file or directory"),
-                                          junk.string() + ": malformed audio: not a RIFF/RF64 WAVE file"));
+                                          junk.string() + ": unsupported audio: no supported container found"));
   EXPECT_EQ(result.clips.size(), 1u);
   EXPECT_EQ(clip(result.clips[0]).start, 0);
   EXPECT_EQ(result.revisions, 2u);  // the deleted track's group counts too, silently

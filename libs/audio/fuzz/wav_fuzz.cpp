@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto decoded = decode_audio_file(bytes, "wav", DecodeOptions{std::nullopt, 1 << 20});
   if (decoded && !info) std::abort();
   if (info && decoded) {
-    if (decoded->channels.size() != info->channels || decoded->sample_rate != info->sample_rate) std::abort();
-    for (const auto& channel : decoded->channels) {
+    if (decoded->buffer.planes.size() != info->channels || decoded->buffer.sample_rate != info->sample_rate) std::abort();
+    for (const auto& channel : decoded->buffer.planes) {
       if (channel.size() != info->frames) std::abort();
     }
   }

@@ -73,7 +73,7 @@ TEST(AiffHeader, Refusals) {
     AudioError error;
   };
   const Case cases[] = {
-      {32768, BitDepth::Int16, 0, AudioError::encode("too many channels for AIFF")},
+      {32768, BitDepth::Int16, 0, AudioError::encode_failed("too many channels for AIFF")},
       {1, BitDepth::Int16, 1ull << 32, AudioError::too_large("too many frames for AIFF")},
       {2, BitDepth::Int16, 0x3FFFFFFE, AudioError::too_large("AIFF data exceeds 4 GiB")},
       // 0xFFFFFFF4 data bytes: below the data limit, but 46 header bytes more pass 4 GiB.

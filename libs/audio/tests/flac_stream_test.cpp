@@ -109,7 +109,7 @@ TEST(FlacStream, DecodesBackToTheQuantizedSamples) {
     const std::string path = folder.file("bounce.flac");
     std::filesystem::remove(path);
     const Planes planes = test_signal(c.channels, c.frames);
-    auto s = settings(AudioFileFormat::Flac, c.depth, c.dither);
+    auto s = settings(OutputFormat::Flac, c.depth, c.dither);
     s.layout = c.layout;
     auto writer = open_stream_writer(file_sink(path), s, 96000, c.channels);
     ASSERT_TRUE(writer) << fmt_audio_error(writer.error());
@@ -140,7 +140,7 @@ TEST(FlacStream, TwoWritesOfTheSameAudioGiveTheSameBytes) {
   for (int run = 0; run < 2; ++run) {
     auto writer =
         open_stream_writer(AudioSink::to_memory(),
-                           settings(AudioFileFormat::Flac, BitDepth::Int16, true), 48000, 2)
+                           settings(OutputFormat::Flac, BitDepth::Int16, true), 48000, 2)
             .value();
     write_blocks(writer, planes, {run == 0 ? std::size_t{12000} : std::size_t{333}});
     const Bytes bytes = finish_stream_writer(std::move(writer)).value().take_bytes();
@@ -154,7 +154,7 @@ TEST(FlacStream, TwoWritesOfTheSameAudioGiveTheSameBytes) {
 
 TEST(FlacStream, FrameLimit) {
   auto writer = open_stream_writer(AudioSink::to_memory(),
-                                   settings(AudioFileFormat::Flac, BitDepth::Int16), 48000, 1)
+                                   settings(OutputFormat::Flac, BitDepth::Int16), 48000, 1)
                     .value();
   EXPECT_TRUE(check_room_for_frames(writer, kMaxFlacFrames));
   EXPECT_EQ(check_room_for_frames(writer, kMaxFlacFrames + 1).error(),

@@ -63,10 +63,10 @@ inline Bytes packed(const Planes& planes, PcmFrameFormat format, std::uint32_t b
   return sink.take_bytes();
 }
 
-inline AudioWriteSettings settings(AudioFileFormat format, BitDepth depth, bool dither = false) {
-  AudioWriteSettings s;
+inline EncodeOptions settings(OutputFormat format, BitDepth depth, bool dither = false) {
+  EncodeOptions s;
   s.format = format;
-  s.sample_format = depth;
+  s.bit_depth = depth;
   s.dither = dither;
   return s;
 }

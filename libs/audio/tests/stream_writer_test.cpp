@@ -15,30 +15,30 @@ using namespace testing;
 
 TEST(StreamWriter, OpeningRefusals) {
   struct Case {
-    AudioWriteSettings settings;
+    EncodeOptions settings;
     std::uint32_t rate;
     std::uint16_t channels;
     std::string message;
   };
-  auto with_layout = [](AudioWriteSettings s, std::uint32_t mask, std::uint16_t count) {
+  auto with_layout = [](EncodeOptions s, std::uint32_t mask, std::uint16_t count) {
     s.layout = ChannelLayout{mask, count};
     return s;
   };
-  const auto wav = settings(AudioFileFormat::Wav, BitDepth::Int24);
-  const auto aiff = settings(AudioFileFormat::Aiff, BitDepth::Int16);
-  const auto flac = settings(AudioFileFormat::Flac, BitDepth::Int24);
+  const auto wav = settings(OutputFormat::Wav, BitDepth::Int24);
+  const auto aiff = settings(OutputFormat::Aiff, BitDepth::Int16);
+  const auto flac = settings(OutputFormat::Flac, BitDepth::Int24);
   const Case cases[] = {
-      {settings(AudioFileFormat::Mp3, BitDepth::Int16), 48000, 2,
+      {settings(OutputFormat::Mp3, BitDepth::Int16), 48000, 2,
        "unsupported audio: writing Mp3 needs the `mp3-encode` feature"},
-      {settings(AudioFileFormat::Aac, BitDepth::Int16), 48000, 2,
+      {settings(OutputFormat::Aac, BitDepth::Int16), 48000, 2,
        "unsupported audio: writing Aac needs the `aac-encode` feature"},
-      {settings(AudioFileFormat::Alac, BitDepth::Int16), 48000, 2,
+      {settings(OutputFormat::Alac, BitDepth::Int16), 48000, 2,
        "unsupported audio: writing Alac needs the `alac-encode` feature"},
-      {settings(AudioFileFormat::Ac3, BitDepth::Int16), 48000, 2,
+      {settings(OutputFormat::Ac3, BitDepth::Int16), 48000, 2,
        "unsupported audio: writing Ac3 needs the `ac3-encode` feature"},
-      {settings(AudioFileFormat::Eac3, BitDepth::Int16), 48000, 2,
+      {settings(OutputFormat::Eac3, BitDepth::Int16), 48000, 2,
        "unsupported audio: writing Eac3 needs the `eac3-encode` feature"},
-      {settings(AudioFileFormat::Ogg, BitDepth::Int16), 48000, 2,
+      {settings(OutputFormat::Ogg, BitDepth::Int16), 48000, 2,
        "unsupported audio: writing Ogg needs the `vorbis-encode` feature"},
       {with_layout(wav, 0x3F, 6), 48000, 2,
        "audio encode failed: a 6-channel layout for 2 channels"},
@@ -47,7 +47,7 @@ TEST(StreamWriter, OpeningRefusals) {
       {flac, 0, 2, "audio encode failed: sample rate is 0"},
       {flac, 48000, 9, "unsupported audio: FLAC supports at most 8 channels, got 9"},
       {flac, 705600, 2, "unsupported audio: FLAC sample rate 705600 exceeds 655350 Hz"},
-      {settings(AudioFileFormat::Flac, BitDepth::Float32), 48000, 2,
+      {settings(OutputFormat::Flac, BitDepth::Float32), 48000, 2,
        "unsupported audio: FLAC cannot store 32-bit float samples"},
   };
   for (const auto& c : cases) {
@@ -58,7 +58,7 @@ TEST(StreamWriter, OpeningRefusals) {
 }
 
 TEST(StreamWriter, BlocksOfTheWrongShapeChangeNothing) {
-  for (const auto format : {AudioFileFormat::Wav, AudioFileFormat::Aiff, AudioFileFormat::Flac}) {
+  for (const auto format : {OutputFormat::Wav, OutputFormat::Aiff, OutputFormat::Flac}) {
     auto writer =
         open_stream_writer(AudioSink::to_memory(), settings(format, BitDepth::Int16), 48000, 3)
             .value();
@@ -103,7 +103,7 @@ TEST(StreamWriter, WavStreamedInBlocksReadsBack) {
     std::filesystem::remove(path);
     const Planes planes = test_signal(c.channels, c.frames);
     auto writer =
-        open_stream_writer(file_sink(path), settings(AudioFileFormat::Wav, c.depth, c.dither),
+        open_stream_writer(file_sink(path), settings(OutputFormat::Wav, c.depth, c.dither),
                            48000, c.channels)
             .value();
     write_blocks(writer, planes, c.blocks);
@@ -148,7 +148,7 @@ TEST(StreamWriter, AiffStreamedInBlocksReadsBack) {
     const std::string path = folder.file("take.aif");
     std::filesystem::remove(path);
     const Planes planes = test_signal(c.channels, c.frames);
-    auto writer = open_stream_writer(file_sink(path), settings(AudioFileFormat::Aiff, c.depth),
+    auto writer = open_stream_writer(file_sink(path), settings(OutputFormat::Aiff, c.depth),
                                      44100, c.channels)
                       .value();
     write_blocks(writer, planes, {2, 4096});
@@ -173,8 +173,8 @@ TEST(StreamWriter, HeaderIsWrittenWhereTheSinkStood) {
   AudioSink sink = AudioSink::to_memory();
   const Bytes prefix = {'p', 'r', 'e'};
   ASSERT_TRUE(audio_sink_write_all(sink, prefix));
-  auto s = settings(AudioFileFormat::Wav, BitDepth::Int16);
-  s.rf64 = true;
+  auto s = settings(OutputFormat::Wav, BitDepth::Int16);
+  s.force_rf64 = true;
   auto writer = open_stream_writer(std::move(sink), s, 48000, 1).value();
   const Planes planes = test_signal(1, 100);
   write_blocks(writer, planes, {64});
@@ -192,14 +192,14 @@ TEST(StreamWriter, HeaderIsWrittenWhereTheSinkStood) {
 
 TEST(StreamWriter, RoomChecksAndRefusedBlocksLeaveTheWriterUsable) {
   auto wav = open_stream_writer(AudioSink::to_memory(),
-                                settings(AudioFileFormat::Wav, BitDepth::Int32), 48000, 2)
+                                settings(OutputFormat::Wav, BitDepth::Int32), 48000, 2)
                  .value();
   EXPECT_TRUE(check_room_for_frames(wav, 1ull << 40));
   EXPECT_EQ(check_room_for_frames(wav, 1ull << 62).error(),
             AudioError::too_large("data size overflow"));
 
   auto aiff = open_stream_writer(AudioSink::to_memory(),
-                                 settings(AudioFileFormat::Aiff, BitDepth::Int16), 48000, 1)
+                                 settings(OutputFormat::Aiff, BitDepth::Int16), 48000, 1)
                   .value();
   EXPECT_TRUE(check_room_for_frames(aiff, 1000));
   EXPECT_EQ(check_room_for_frames(aiff, 1ull << 32).error(),
@@ -218,7 +218,7 @@ TEST(StreamWriter, RoomChecksAndRefusedBlocksLeaveTheWriterUsable) {
 }
 
 TEST(StreamWriter, DiskFailureLatches) {
-  for (const auto format : {AudioFileFormat::Wav, AudioFileFormat::Aiff, AudioFileFormat::Flac}) {
+  for (const auto format : {OutputFormat::Wav, OutputFormat::Aiff, OutputFormat::Flac}) {
     // The header waits in the buffer; the first block overflows it onto a full disk.
     AudioSink sink =
         AudioSink::to_file(host::FileHandle(::open("/dev/full", O_WRONLY | O_CLOEXEC)), 4096);
@@ -240,8 +240,8 @@ TEST(StreamWriter, DiskFailureLatches) {
 
 TEST(StreamWriter, DroppedWriterLeavesTheProvisionalHeader) {
   TempFolder folder;
-  for (const auto format : {AudioFileFormat::Wav, AudioFileFormat::Aiff}) {
-    const std::string path = folder.file(format == AudioFileFormat::Wav ? "a.wav" : "a.aif");
+  for (const auto format : {OutputFormat::Wav, OutputFormat::Aiff}) {
+    const std::string path = folder.file(format == OutputFormat::Wav ? "a.wav" : "a.aif");
     {
       auto writer =
           open_stream_writer(file_sink(path), settings(format, BitDepth::Int16), 48000, 1).value();
@@ -249,7 +249,7 @@ TEST(StreamWriter, DroppedWriterLeavesTheProvisionalHeader) {
       ASSERT_TRUE(write_planar_block(writer, slices(planes, 0, 10), 10));
     }
     const Bytes file = read_file(path);
-    if (format == AudioFileFormat::Wav) {
+    if (format == OutputFormat::Wav) {
       ASSERT_EQ(file.size(), 80u + 20);
       EXPECT_EQ(le(file, 76, 4), 0u);  // the data chunk announces nothing
     } else {
@@ -260,11 +260,11 @@ TEST(StreamWriter, DroppedWriterLeavesTheProvisionalHeader) {
 }
 
 TEST(StreamWriter, FormatNamesReadBack) {
-  for (int i = 0; i <= static_cast<int>(AudioFileFormat::Ogg); ++i) {
-    const auto format = static_cast<AudioFileFormat>(i);
-    EXPECT_EQ(audio_file_format_from_text(to_text(format)), format);
+  for (int i = 0; i <= static_cast<int>(OutputFormat::Ogg); ++i) {
+    const auto format = static_cast<OutputFormat>(i);
+    EXPECT_EQ(output_format_from_text(to_text(format)), format);
   }
-  EXPECT_EQ(audio_file_format_from_text("wav"), std::nullopt);
+  EXPECT_EQ(output_format_from_text("wav"), std::nullopt);
 }
 
 }  // namespace

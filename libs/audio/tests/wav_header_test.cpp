@@ -181,9 +181,9 @@ TEST(WavHeader, Refusals) {
   huge_rate.sample_rate = 0xFFFFFFFF;
   const Case cases[] = {
       {args(1ull << 62, 32), 0, AudioError::too_large("block size overflow")},
-      {args(16384, 32), 0, AudioError::encode("too many channels for WAV")},
+      {args(16384, 32), 0, AudioError::encode_failed("too many channels for WAV")},
       {args(16383, 32), 1ull << 50, AudioError::too_large("data size overflow")},
-      {huge_rate, 0, AudioError::encode("sample rate × block size overflows the WAV byte rate")},
+      {huge_rate, 0, AudioError::encode_failed("sample rate × block size overflows the WAV byte rate")},
       {args(2, 32), (1ull << 61) - 1, AudioError::too_large("WAV size overflow")},
   };
   for (const auto& c : cases) {
@@ -192,7 +192,7 @@ TEST(WavHeader, Refusals) {
     EXPECT_EQ(header.error(), c.error);
     EXPECT_EQ(check_wav_header(c.args, c.frames).error(), c.error);
   }
-  EXPECT_EQ(fmt_audio_error(AudioError::encode("too many channels for WAV")),
+  EXPECT_EQ(fmt_audio_error(AudioError::encode_failed("too many channels for WAV")),
             "audio encode failed: too many channels for WAV");
   EXPECT_TRUE(build_wav_header(args(16383, 32), 0));
 }

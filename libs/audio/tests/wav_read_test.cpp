@@ -71,10 +71,10 @@ TEST(WavRead, ReadsWhatTheHeaderWriterWrites) {
 
   const auto decoded = decode_audio_file(file, "wav");
   ASSERT_TRUE(decoded.has_value()) << fmt_audio_error(decoded.error());
-  EXPECT_EQ(decoded->sample_rate, 44100u);
-  ASSERT_EQ(decoded->channels.size(), 2u);
-  EXPECT_EQ(decoded->channels[0], (std::vector<float>{0.0f, 0.5f, -1.0f / 32768}));
-  EXPECT_EQ(decoded->channels[1], (std::vector<float>{-1.0f, 32767.0f / 32768, 1.0f / 32768}));
+  EXPECT_EQ(decoded->buffer.sample_rate, 44100u);
+  ASSERT_EQ(decoded->buffer.planes.size(), 2u);
+  EXPECT_EQ(decoded->buffer.planes[0], (std::vector<float>{0.0f, 0.5f, -1.0f / 32768}));
+  EXPECT_EQ(decoded->buffer.planes[1], (std::vector<float>{-1.0f, 32767.0f / 32768, 1.0f / 32768}));
 
   // Float samples of the float writer's layout, with the values no sample may take made silent.
   args.channels = 1;
@@ -86,7 +86,7 @@ TEST(WavRead, ReadsWhatTheHeaderWriterWrites) {
     std::memcpy(&bits, &f, 4);
     put_u32(floats, bits);
   }
-  EXPECT_EQ(decode_audio_file(floats, "wav")->channels[0], (std::vector<float>{0.25f, 0.0f, 0.0f, -2.0f}));
+  EXPECT_EQ(decode_audio_file(floats, "wav")->buffer.planes[0], (std::vector<float>{0.25f, 0.0f, 0.0f, -2.0f}));
 }
 
 TEST(WavRead, IntegerSamplesAreScaledByTheirContainer) {
@@ -106,7 +106,7 @@ TEST(WavRead, IntegerSamplesAreScaledByTheirContainer) {
   for (const auto& c : cases) {
     const auto decoded = decode_audio_file(riff({{"fmt ", fmt_body(1, 1, 8000, c.bits)}, {"data", c.data}}), {});
     ASSERT_TRUE(decoded.has_value()) << c.bits;
-    EXPECT_EQ(decoded->channels.at(0).at(0), c.value) << c.bits;
+    EXPECT_EQ(decoded->buffer.planes.at(0).at(0), c.value) << c.bits;
   }
 }
 
@@ -144,8 +144,9 @@ TEST(WavRead, Refusals) {
     std::string message;
   };
   const Case cases[] = {
-      {"short", eleven, "malformed audio: not a RIFF/RF64 WAVE file"},
-      {"not wave", riff({{"fmt ", fmt}}, {}, "FORM"), "malformed audio: not a RIFF/RF64 WAVE file"},
+      // Without the WAVE magic the own reader declines and nothing else knows the bytes.
+      {"short", eleven, "unsupported audio: no supported container found"},
+      {"not wave", riff({{"fmt ", fmt}}, {}, "FORM"), "unsupported audio: no supported container found"},
       {"no fmt", riff({{"data", {0, 0}}}), "malformed audio: WAV has no fmt chunk"},
       {"no data", riff({{"fmt ", fmt}}), "malformed audio: WAV has no data chunk"},
       {"short fmt", riff({{"fmt ", Bytes(10, 1)}, {"data", {}}}), "malformed audio: fmt chunk too short"},
@@ -155,8 +156,6 @@ TEST(WavRead, Refusals) {
        "malformed audio: WAV declares a zero sample rate"},
       {"float 24", riff({{"fmt ", fmt_body(3, 1, 8000, 24)}, {"data", {}}}),
        "unsupported audio: WAV format 3 with 24 bits per sample"},
-      {"a-law", riff({{"fmt ", fmt_body(6, 1, 8000, 8)}, {"data", {}}}),
-       "unsupported audio: WAV format 6 with 8 bits per sample"},
   };
   for (const auto& c : cases) {
     const auto decoded = decode_audio_file(c.file, {});

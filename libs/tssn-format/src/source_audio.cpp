@@ -14,9 +14,9 @@ std::uint64_t SourceAudio::frames() const {
 
 std::shared_ptr<const SourceAudio> build_source_audio(audio::DecodedAudio decoded) {
   auto record = std::make_shared<SourceAudio>();
-  record->channels = std::move(decoded.channels);
-  record->sample_rate = decoded.sample_rate;
-  record->channel_mask = decoded.channel_mask;
+  record->channels = std::move(decoded.buffer.planes);
+  record->sample_rate = decoded.buffer.sample_rate;
+  record->channel_mask = decoded.info.channel_mask;
   record->peaks.reserve(record->channels.size());
   for (const auto& channel : record->channels)
     record->peaks.push_back(audio::build_channel_peaks(channel));

@@ -198,7 +198,7 @@ TEST(Session, IdentifierMapsAreWrittenInNumericOrder) {
 
 TEST(Session, WritingAndReadingLeaveTheSourceAudioOut) {
   Session s = new_session();
-  insert_source_audio(s.source_audio, 4, build_source_audio({{{0.5f}}, 48000, 0}));
+  insert_source_audio(s.source_audio, 4, build_source_audio({{}, {{{0.5f}}, 48000}}));
   s.file_path = "/tmp/x.tssn";
   EXPECT_EQ(written(s), kNewSessionText);
   const auto back = parse_session_text(written(s));

@@ -10,7 +10,10 @@ using tessaphon::audio::DecodedAudio;
 namespace {
 
 std::shared_ptr<const SourceAudio> record(float sample) {
-  return build_source_audio(DecodedAudio{{{sample, sample}, {sample}}, 48000, 3});
+  DecodedAudio decoded;
+  decoded.buffer = {{{sample, sample}, {sample}}, 48000};
+  decoded.info.channel_mask = 3;
+  return build_source_audio(std::move(decoded));
 }
 
 }  // namespace
@@ -18,9 +21,11 @@ std::shared_ptr<const SourceAudio> record(float sample) {
 TEST(SourceAudio, BuildTakesTheChannelsOverWithTheirPeaks) {
   std::vector<float> left(33, 0.5f);
   const float* samples = left.data();
-  DecodedAudio decoded{{}, 44100, 3};
-  decoded.channels.push_back(std::move(left));
-  decoded.channels.emplace_back(10, -1.0f);
+  DecodedAudio decoded;
+  decoded.buffer.sample_rate = 44100;
+  decoded.info.channel_mask = 3;
+  decoded.buffer.planes.push_back(std::move(left));
+  decoded.buffer.planes.emplace_back(10, -1.0f);
   const auto audio = build_source_audio(std::move(decoded));
   EXPECT_EQ(audio->channels[0].data(), samples);  // moved, not copied
   EXPECT_EQ(audio->sample_rate, 44100u);

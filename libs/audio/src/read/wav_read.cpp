@@ -1,4 +1,5 @@
-// The WAV, RF64 and BW64 header scan and the conversion of their PCM and float samples.
+// The WAV, RF64 and BW64 header scan: format, speaker layout, broadcast metadata and the range of
+// the samples.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -10,7 +11,7 @@
 
 #include <fmt/core.h>
 
-#include "tessaphon/audio/audio_read.hpp"
+#include "tessaphon/audio/pcm_file_layout.hpp"
 #include "tessaphon/audio/wav_header.hpp"
 
 namespace tessaphon::audio {
@@ -23,15 +24,14 @@ constexpr std::uint16_t kTagFloat = 3;
 constexpr std::uint16_t kTagExtensible = 0xFFFE;
 constexpr std::uint32_t kSpeakerBits = 0x40000;
 
-// The input with reads that give exactly the bytes asked for, or nothing.
+// Reads of the input that give exactly the bytes asked for, or nothing.
 struct Bytes {
-  std::span<const std::uint8_t> data;
+  const ByteSource& source;
 
-  std::optional<std::span<const std::uint8_t>> at(std::uint64_t offset, std::uint64_t count) const {
-    if (offset > data.size() || count > data.size() - offset) return std::nullopt;
-    return data.subspan(offset, count);
+  std::optional<std::vector<std::uint8_t>> at(std::uint64_t offset, std::uint64_t count) const {
+    return read_up_to_vec(source, offset, count);
   }
-  std::uint64_t size() const { return data.size(); }
+  std::uint64_t size() const { return source.len(); }
 };
 
 std::uint16_t u16(std::span<const std::uint8_t> b, std::size_t at) {
@@ -60,16 +60,6 @@ struct Format {
   std::uint16_t valid_bits = 0;
   std::optional<std::uint32_t> mask;
   bool ambisonic = false;
-};
-
-// Where the samples are and how to read them.
-struct PcmLayout {
-  AudioInfo info;
-  bool is_float = false;
-  bool is_unsigned = false;
-  std::uint64_t bytes_per_sample = 0;
-  std::uint64_t data_offset = 0;
-  std::uint64_t data_len = 0;
 };
 
 std::expected<Format, AudioError> read_fmt(std::span<const std::uint8_t> body) {
@@ -144,7 +134,39 @@ std::uint64_t unpatched_data_length(const Bytes& file, std::uint64_t data_start,
   }
 }
 
-std::expected<PcmLayout, AudioError> read_wav_header(const Bytes& file) {
+std::string bext_text(std::span<const std::uint8_t> body, std::size_t at, std::size_t size) {
+  std::string text;
+  for (std::size_t i = at; i < at + size && i < body.size() && body[i] != 0; ++i)
+    text.push_back(static_cast<char>(body[i]));
+  return text;
+}
+
+// The bext chunk's texts and time reference; a chunk too short for the time reference has none.
+std::optional<BwfMetadata> read_bext(std::span<const std::uint8_t> body) {
+  if (body.size() < 346) return std::nullopt;
+  BwfMetadata metadata;
+  metadata.description = bext_text(body, 0, 256);
+  metadata.originator = bext_text(body, 256, 32);
+  metadata.originator_reference = bext_text(body, 288, 32);
+  metadata.origination_date = bext_text(body, 320, 10);
+  metadata.origination_time = bext_text(body, 330, 8);
+  metadata.time_reference = u64(body, 338);
+  return metadata;
+}
+
+SampleFormat integer_format(std::uint32_t bytes) {
+  switch (bytes) {
+    case 1: return SampleFormat::U8;
+    case 2: return SampleFormat::I16;
+    case 3: return SampleFormat::I24;
+    default: return SampleFormat::I32;
+  }
+}
+
+}  // namespace
+
+std::expected<HeaderOutcome, AudioError> read_wav_header(const ByteSource& source) {
+  const Bytes file{source};
   const auto head = file.at(0, 12);
   if (!head || !(is_id(*head, 0, "RIFF") || is_id(*head, 0, "RF64") || is_id(*head, 0, "BW64")) ||
       !is_id(*head, 8, "WAVE"))
@@ -153,6 +175,7 @@ std::expected<PcmLayout, AudioError> read_wav_header(const Bytes& file) {
 
   std::optional<Format> format;
   std::optional<std::uint64_t> ds64_size;
+  std::optional<BwfMetadata> metadata;
   std::optional<std::pair<std::uint64_t, std::uint64_t>> data;  // offset, length
   std::uint64_t offset = 12;
   for (std::uint64_t chunk = 0; chunk < kMaxChunks; ++chunk) {
@@ -175,6 +198,8 @@ std::expected<PcmLayout, AudioError> read_wav_header(const Bytes& file) {
     } else if (is_id(*header, 0, "ds64")) {
       const auto bytes = file.at(body, std::min<std::uint64_t>(declared, 64));
       ds64_size = bytes && bytes->size() >= 16 ? std::optional(u64(*bytes, 8)) : std::nullopt;
+    } else if (is_id(*header, 0, "bext") && !metadata) {
+      if (const auto bytes = file.at(body, std::min<std::uint64_t>(declared, 602))) metadata = read_bext(*bytes);
     } else if (is_data) {
       if (!data) {
         const std::uint64_t length =
@@ -195,94 +220,37 @@ std::expected<PcmLayout, AudioError> read_wav_header(const Bytes& file) {
   if (!format) return std::unexpected(AudioError::malformed("WAV has no fmt chunk"));
   if (format->channels == 0) return std::unexpected(AudioError::malformed("WAV declares zero channels"));
   if (format->sample_rate == 0) return std::unexpected(AudioError::malformed("WAV declares a zero sample rate"));
-  PcmLayout layout;
+  PcmFileLayout layout;
   const auto unsupported = [&] {
     return AudioError::unsupported(fmt::format("WAV format {} with {} bits per sample", format->tag, format->bits));
   };
   if (format->tag == kTagFloat) {
     if (format->bits != 32 && format->bits != 64) return std::unexpected(unsupported());
-    layout.is_float = true;
-    layout.bytes_per_sample = format->bits / 8;
+    layout.sample = {format->bits == 32 ? SampleFormat::F32 : SampleFormat::F64, true, false, false,
+                     format->bits / 8u};
   } else if (format->tag == kTagPcm) {
     if (format->bits < 1 || format->bits > 32) return std::unexpected(unsupported());
-    layout.bytes_per_sample = (format->bits + 7u) / 8u;
-    layout.is_unsigned = layout.bytes_per_sample == 1;
+    const std::uint32_t bytes = (format->bits + 7u) / 8u;
+    layout.sample = {integer_format(bytes), false, false, bytes == 1, bytes};
   } else {
-    // A-law, mu-law, ADPCM and other codecs are not converted here.
-    return std::unexpected(unsupported());
+    // A-law, mu-law, ADPCM and other codecs are decoded by the general decoding library.
+    return NotPcm{metadata};
   }
   if (!data) return std::unexpected(AudioError::malformed("WAV has no data chunk"));
   const auto [mask, mask_channels] = channel_mask(*format);
-  layout.info.channel_mask = mask;
-  layout.info.mask_channels = mask_channels;
-  layout.info.sample_rate = format->sample_rate;
-  layout.info.channels = format->channels;
-  layout.info.frames = data->second / (format->channels * layout.bytes_per_sample);
+  auto& info = layout.info;
+  info.metadata = metadata;
+  info.channel_mask = mask;
+  info.mask_channels = mask_channels;
+  info.sample_rate = format->sample_rate;
+  info.channels = format->channels;
+  info.frames = data->second / (format->channels * std::uint64_t{layout.sample.bytes_per_sample});
+  info.sample_format = layout.sample.format;
+  info.container = FileKind::Wav;
+  info.codec = codec::kPcm;
   layout.data_offset = data->first;
   layout.data_len = data->second;
   return layout;
-}
-
-float convert_sample(const std::uint8_t* bytes, const PcmLayout& layout) {
-  if (layout.is_float) {
-    double value = 0.0;
-    if (layout.bytes_per_sample == 4) {
-      std::uint32_t bits = 0;
-      for (int i = 3; i >= 0; --i) bits = (bits << 8) | bytes[i];
-      value = std::bit_cast<float>(bits);
-    } else {
-      std::uint64_t bits = 0;
-      for (int i = 7; i >= 0; --i) bits = (bits << 8) | bytes[i];
-      value = std::bit_cast<double>(bits);
-    }
-    const auto sample = static_cast<float>(value);
-    return std::isfinite(sample) ? sample : 0.0f;
-  }
-  // Samples are scaled by their container width: full scale of 24 bits in 3 bytes is 2^23.
-  const auto count = static_cast<int>(layout.bytes_per_sample);
-  std::uint32_t value = 0;
-  for (int i = count - 1; i >= 0; --i) value = (value << 8) | bytes[i];
-  if (layout.is_unsigned) value ^= 1u << (8 * count - 1);
-  const auto shifted = static_cast<std::int32_t>(value << (32 - 8 * count));
-  return static_cast<float>(static_cast<double>(shifted) * 0x1p-31);
-}
-
-}  // namespace
-
-std::expected<DecodedAudio, AudioError> decode_audio_file(std::span<const std::uint8_t> bytes,
-                                                          std::optional<std::string_view>, const DecodeOptions& options) {
-  const Bytes file{bytes};
-  const auto layout = read_wav_header(file);
-  if (!layout) return std::unexpected(layout.error());
-  const auto channels = layout->info.channels;
-  const auto frames = layout->info.frames;
-  const std::uint64_t samples =
-      frames > std::numeric_limits<std::uint64_t>::max() / channels ? std::numeric_limits<std::uint64_t>::max()
-                                                                    : frames * channels;
-  if (samples > options.max_samples)
-    return std::unexpected(AudioError::too_large(fmt::format("{} samples exceeds the decode limit", samples)));
-
-  DecodedAudio decoded;
-  decoded.sample_rate = layout->info.sample_rate;
-  decoded.channel_mask = layout->info.channel_mask;
-  decoded.channels.assign(channels, {});
-  for (auto& channel : decoded.channels) channel.reserve(frames);
-  const auto frame_bytes = channels * layout->bytes_per_sample;
-  const std::uint8_t* sample = bytes.data() + layout->data_offset;
-  for (std::uint64_t frame = 0; frame < frames; ++frame) {
-    for (std::uint16_t channel = 0; channel < channels; ++channel) {
-      decoded.channels[channel].push_back(convert_sample(sample + channel * layout->bytes_per_sample, *layout));
-    }
-    sample += frame_bytes;
-  }
-  return decoded;
-}
-
-std::expected<AudioInfo, AudioError> audio_file_info(std::span<const std::uint8_t> bytes,
-                                                     std::optional<std::string_view>) {
-  const auto layout = read_wav_header(Bytes{bytes});
-  if (!layout) return std::unexpected(layout.error());
-  return layout->info;
 }
 
 }  // namespace tessaphon::audio

@@ -32,7 +32,7 @@ std::expected<std::vector<std::uint8_t>, AudioError> write_aiff(std::uint64_t ch
                                                                 std::uint32_t sample_rate,
                                                                 BitDepth depth,
                                                                 std::uint64_t frames) {
-  if (channels >= 32768) return std::unexpected(AudioError::encode("too many channels for AIFF"));
+  if (channels >= 32768) return std::unexpected(AudioError::encode_failed("too many channels for AIFF"));
   if (frames >= (std::uint64_t{1} << 32))
     return std::unexpected(AudioError::too_large("too many frames for AIFF"));
   const bool aifc = is_float(depth);

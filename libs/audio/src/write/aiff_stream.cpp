@@ -6,22 +6,22 @@ namespace tessaphon::audio {
 
 std::expected<AiffStream, AudioError> aiff_stream_begin(AudioSink sink, std::uint16_t channels,
                                                         std::uint32_t sample_rate,
-                                                        const AudioWriteSettings& settings) {
+                                                        const EncodeOptions& settings) {
   if (auto shape = check_buffer_shape(channels, sample_rate); !shape)
     return std::unexpected(shape.error());
   auto start = header_start(sink);
   if (!start) return std::unexpected(start.error());
-  auto header = write_aiff(channels, sample_rate, settings.sample_format, 0);
+  auto header = write_aiff(channels, sample_rate, settings.bit_depth, 0);
   if (!header) return std::unexpected(header.error());
   if (auto written = write_all(sink, *header); !written) return std::unexpected(written.error());
   return AiffStream{
       .sink = std::move(sink),
       .channels = channels,
       .sample_rate = sample_rate,
-      .sample_format = settings.sample_format,
+      .sample_format = settings.bit_depth,
       .header_position = *start,
       .dither =
-          make_dither_states(bits_per_sample(settings.sample_format), settings.dither, channels),
+          make_dither_states(bits_per_sample(settings.bit_depth), settings.dither, channels),
       .scratch = {},
       .frames_written = 0,
       .failed = false,

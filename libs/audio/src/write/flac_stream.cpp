@@ -24,7 +24,7 @@ std::uint32_t flac_default_mask(std::uint64_t channels) {
 }
 
 AudioError flac_error(const std::string& reason) {
-  return AudioError::encode("FLAC: " + reason);
+  return AudioError::encode_failed("FLAC: " + reason);
 }
 
 }  // namespace
@@ -53,8 +53,8 @@ std::expected<std::uint32_t, AudioError> flac_stream_params(std::uint64_t channe
 
 std::expected<FlacStream, AudioError> flac_stream_begin(AudioSink sink, std::uint16_t channels,
                                                         std::uint32_t sample_rate,
-                                                        const AudioWriteSettings& settings) {
-  auto bits = flac_stream_params(channels, sample_rate, settings.sample_format);
+                                                        const EncodeOptions& settings) {
+  auto bits = flac_stream_params(channels, sample_rate, settings.bit_depth);
   if (!bits) return std::unexpected(bits.error());
 
   const std::uint32_t mask = settings.layout ? settings.layout->mask : flac_file_mask(channels);

@@ -85,7 +85,7 @@ std::expected<void, AudioError> write_flac(FlacStream& s,
     quantize_channels(s.dither, pieces, pointers, count);
     if (auto encoded = s.encoder->encode(pointers, static_cast<std::uint32_t>(count)); !encoded) {
       s.failed = true;
-      return std::unexpected(AudioError::encode("FLAC: " + encoded.error()));
+      return std::unexpected(AudioError::encode_failed("FLAC: " + encoded.error()));
     }
     auto& bytes = s.encoder->output();
     auto written = write_all(s.sink, bytes);
@@ -102,14 +102,14 @@ std::expected<void, AudioError> write_flac(FlacStream& s,
 }  // namespace
 
 std::expected<AudioStreamWriter, AudioError> open_stream_writer(AudioSink sink,
-                                                                const AudioWriteSettings& settings,
+                                                                const EncodeOptions& settings,
                                                                 std::uint32_t sample_rate,
                                                                 std::uint16_t channels) {
   if (const auto feature = encoder_feature(settings.format))
     return std::unexpected(AudioError::unsupported(
         fmt::format("writing {} needs the `{}` feature", to_text(settings.format), *feature)));
   if (settings.layout && settings.layout->channels != channels)
-    return std::unexpected(AudioError::encode(
+    return std::unexpected(AudioError::encode_failed(
         fmt::format("a {}-channel layout for {} channels", settings.layout->channels, channels)));
 
   auto wrap = [](auto stream) -> std::expected<AudioStreamWriter, AudioError> {
@@ -117,9 +117,9 @@ std::expected<AudioStreamWriter, AudioError> open_stream_writer(AudioSink sink,
     return AudioStreamWriter(std::move(*stream));
   };
   switch (settings.format) {
-    case AudioFileFormat::Wav:
+    case OutputFormat::Wav:
       return wrap(wav_stream_begin(std::move(sink), channels, sample_rate, settings));
-    case AudioFileFormat::Aiff:
+    case OutputFormat::Aiff:
       return wrap(aiff_stream_begin(std::move(sink), channels, sample_rate, settings));
     default:
       return wrap(flac_stream_begin(std::move(sink), channels, sample_rate, settings));
@@ -144,12 +144,12 @@ std::expected<void, AudioError> write_planar_block(AudioStreamWriter& writer,
                                                    std::uint64_t frames) {
   const std::uint64_t channels = channel_count(writer);
   if (slices.size() != channels)
-    return std::unexpected(AudioError::encode(
+    return std::unexpected(AudioError::encode_failed(
         fmt::format("a block of {} channels for a {}-channel file", slices.size(), channels)));
   std::uint64_t shortest = UINT64_MAX;
   for (const auto& slice : slices) shortest = std::min<std::uint64_t>(shortest, slice.size());
   if (shortest < frames)
-    return std::unexpected(AudioError::encode(
+    return std::unexpected(AudioError::encode_failed(
         fmt::format("{} frames asked for, but a channel holds {}", frames, shortest)));
   if (has_failed(writer)) return std::unexpected(encoder_failed_error());
 

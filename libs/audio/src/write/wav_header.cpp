@@ -42,13 +42,13 @@ std::expected<Layout, AudioError> measure(const WavHeaderArgs& args, std::uint64
   if (__builtin_mul_overflow(bytes_per_sample, args.channels, &layout.block_align))
     return std::unexpected(AudioError::too_large("block size overflow"));
   if (layout.block_align >= 65536)
-    return std::unexpected(AudioError::encode("too many channels for WAV"));
+    return std::unexpected(AudioError::encode_failed("too many channels for WAV"));
   if (__builtin_mul_overflow(layout.block_align, frames, &layout.data_bytes))
     return std::unexpected(AudioError::too_large("data size overflow"));
   const std::uint64_t byte_rate = std::uint64_t{args.sample_rate} * layout.block_align;
   if (byte_rate > kMaxU32)
     return std::unexpected(
-        AudioError::encode("sample rate × block size overflows the WAV byte rate"));
+        AudioError::encode_failed("sample rate × block size overflows the WAV byte rate"));
   layout.byte_rate = static_cast<std::uint32_t>(byte_rate);
 
   layout.extensible = args.channels > 2 || args.bits_per_sample > 16 ||

@@ -5,17 +5,17 @@ namespace tessaphon::audio {
 
 std::expected<WavStream, AudioError> wav_stream_begin(AudioSink sink, std::uint16_t channels,
                                                       std::uint32_t sample_rate,
-                                                      const AudioWriteSettings& settings) {
+                                                      const EncodeOptions& settings) {
   if (auto shape = check_buffer_shape(channels, sample_rate); !shape)
     return std::unexpected(shape.error());
   WavHeaderArgs header{
       .channels = channels,
       .sample_rate = sample_rate,
-      .bits_per_sample = bits_per_sample(settings.sample_format),
-      .is_float = is_float(settings.sample_format),
+      .bits_per_sample = bits_per_sample(settings.bit_depth),
+      .is_float = is_float(settings.bit_depth),
       .metadata = settings.metadata,
       .channel_mask = settings.layout ? std::optional(settings.layout->mask) : std::nullopt,
-      .force_rf64 = settings.rf64,
+      .force_rf64 = settings.force_rf64,
   };
   auto start = header_start(sink);
   if (!start) return std::unexpected(start.error());

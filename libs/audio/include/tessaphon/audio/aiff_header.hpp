@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tessaphon/audio/audio_error.hpp"
-#include "tessaphon/audio/write_settings.hpp"
+#include "tessaphon/audio/encode_options.hpp"
 
 namespace tessaphon::audio {
 

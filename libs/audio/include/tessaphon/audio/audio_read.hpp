@@ -1,35 +1,53 @@
 #pragma once
-// Reading whole audio files that are already in memory: decoding them into planar float samples
-// under a size limit, or only describing them. WAV, RF64 and BW64 files of integer PCM or IEEE
-// float samples are read here.
+// Reading audio files: detecting their kind, opening a reader for them and decoding them into
+// planar float samples under a size limit, or only describing them.
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
 
 #include "tessaphon/audio/audio_error.hpp"
+#include "tessaphon/audio/byte_source.hpp"
 #include "tessaphon/audio/decoded_audio.hpp"
 
 namespace tessaphon::audio {
 
-// The decode limit every caller passes: 2^30 samples (frames times channels).
-inline constexpr std::uint64_t kDecodeLimit = std::uint64_t{1} << 30;
-
-struct DecodeOptions {
-  std::optional<std::uint32_t> track;  // none: the first audio track
-  std::uint64_t max_samples = kDecodeLimit;
+// Where a reader's buffers come from: the own readers or the general decoding library.
+class BufferStream {
+ public:
+  virtual ~BufferStream() = default;
+  // The next buffer, nothing at the end, or the error that ends decoding. `info` is the reader's
+  // description; streams count concealed packets in it.
+  virtual std::expected<std::optional<AudioBuffer>, AudioError> next(AudioInfo& info) = 0;
 };
 
-// What describing a file tells of its stream.
-struct AudioInfo {
-  std::uint32_t channel_mask = 0;  // WAVE speaker bits; 0 = no layout
-  std::uint16_t mask_channels = 0;
-  std::uint64_t frames = 0;
-  std::uint32_t sample_rate = 0;
-  std::uint16_t channels = 0;
-  friend bool operator==(const AudioInfo&, const AudioInfo&) = default;
+// An opened audio file.
+class AudioReader {
+ public:
+  AudioReader(AudioInfo info, bool frames_known, bool native, std::unique_ptr<BufferStream> stream);
+
+  const AudioInfo& info() const { return info_; }
+  AudioInfo& info() { return info_; }
+  // `info().frames` is the exact length, known from the file's headers.
+  bool frames_known() const { return frames_known_; }
+  // Opened by the own readers rather than by the general decoding library.
+  bool native() const { return native_; }
+
+  // The next buffer, nothing at the end (and ever after), or an error.
+  std::expected<std::optional<AudioBuffer>, AudioError> next_buffer();
+
+ private:
+  AudioInfo info_;
+  bool frames_known_ = false;
+  bool native_ = false;
+  bool ended_ = false;
+  std::unique_ptr<BufferStream> stream_;
 };
+
+std::expected<AudioReader, AudioError> open_audio(const ByteSource& source, std::optional<std::string_view> extension,
+                                                  const DecodeOptions& options = {});
 
 // The whole file decoded. A file whose declared frames times channels exceed the limit is
 // refused before anything is decoded.
@@ -37,8 +55,18 @@ std::expected<DecodedAudio, AudioError> decode_audio_file(std::span<const std::u
                                                           std::optional<std::string_view> extension,
                                                           const DecodeOptions& options = {});
 
-// The stream's description from the file's headers, without decoding.
+// The stream's description; decodes the file only when its length is not declared.
 std::expected<AudioInfo, AudioError> audio_file_info(std::span<const std::uint8_t> bytes,
                                                      std::optional<std::string_view> extension);
+std::expected<AudioInfo, AudioError> count_frames(AudioReader reader);
+
+// The own readers: a reader, an error for a recognised but broken file, or nothing when they do
+// not handle the file.
+std::expected<std::optional<AudioReader>, AudioError> open_native(const ByteSource& source, FileKind kind,
+                                                                  std::optional<std::uint32_t> track);
+
+// The general decoding library over the whole file in memory.
+std::expected<AudioReader, AudioError> open_fallback_reader(std::span<const std::uint8_t> bytes, FileKind kind,
+                                                            std::optional<std::uint32_t> track);
 
 }  // namespace tessaphon::audio

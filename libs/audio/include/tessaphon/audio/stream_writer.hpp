@@ -10,7 +10,7 @@
 #include "tessaphon/audio/audio_sink.hpp"
 #include "tessaphon/audio/pcm_packing.hpp"
 #include "tessaphon/audio/wav_header.hpp"
-#include "tessaphon/audio/write_settings.hpp"
+#include "tessaphon/audio/encode_options.hpp"
 
 namespace tessaphon::audio {
 
@@ -69,20 +69,20 @@ inline constexpr std::uint64_t kMaxFlacFrames = (std::uint64_t{1} << 36) - 1;
 // Uses the metadata, layout mask, dither, RF64 and sample format of `settings`.
 std::expected<WavStream, AudioError> wav_stream_begin(AudioSink sink, std::uint16_t channels,
                                                       std::uint32_t sample_rate,
-                                                      const AudioWriteSettings& settings);
+                                                      const EncodeOptions& settings);
 // Pads odd sample data, rewrites the header for the frames written and flushes the sink.
 std::expected<AudioSink, AudioError> wav_stream_finish(WavStream stream);
 
 std::expected<AiffStream, AudioError> aiff_stream_begin(AudioSink sink, std::uint16_t channels,
                                                         std::uint32_t sample_rate,
-                                                        const AudioWriteSettings& settings);
+                                                        const EncodeOptions& settings);
 std::expected<AudioSink, AudioError> aiff_stream_finish(AiffStream stream);
 
 // Starts a FLAC stream (level 5, blocks of 4096 frames). A speaker layout other than FLAC's
 // own default for the channel count is kept as a WAVEFORMATEXTENSIBLE_CHANNEL_MASK comment.
 std::expected<FlacStream, AudioError> flac_stream_begin(AudioSink sink, std::uint16_t channels,
                                                         std::uint32_t sample_rate,
-                                                        const AudioWriteSettings& settings);
+                                                        const EncodeOptions& settings);
 // Encodes the last partial frame and rewrites the stream information (totals and MD5).
 std::expected<AudioSink, AudioError> flac_stream_finish(FlacStream stream);
 
@@ -93,7 +93,7 @@ std::expected<std::uint32_t, AudioError> flac_stream_params(std::uint64_t channe
 
 // Opens the writer of `settings.format` on `sink`; on failure the sink is closed.
 std::expected<AudioStreamWriter, AudioError> open_stream_writer(AudioSink sink,
-                                                                const AudioWriteSettings& settings,
+                                                                const EncodeOptions& settings,
                                                                 std::uint32_t sample_rate,
                                                                 std::uint16_t channels);
 

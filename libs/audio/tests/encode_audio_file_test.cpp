@@ -1,4 +1,4 @@
-#include "tessaphon/audio/memory_encode.hpp"
+#include "tessaphon/audio/encode_audio_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +11,16 @@
 namespace tessaphon::audio {
 namespace {
 
-AudioWriteSettings float_wav() {
-  AudioWriteSettings settings;
-  settings.sample_format = BitDepth::Float32;
+EncodeOptions float_wav() {
+  EncodeOptions settings;
+  settings.bit_depth = BitDepth::Float32;
   return settings;
 }
 
-TEST(MemoryEncode, FloatWavHoldsTheSamplesAsTheyAre) {
+TEST(EncodeAudioFile, FloatWavHoldsTheSamplesAsTheyAre) {
   const std::vector<float> left = {0.25f, -0.5f, 0.125f};
   const std::vector<float> right = {1.0f, -1.0f};  // the shorter channel decides the length
-  const std::span<const float> channels[] = {left, right};
-  const auto bytes = encode_audio_to_memory(channels, 44100, float_wav());
+  const auto bytes = encode_audio_file(AudioBuffer{{left, right}, 44100}, float_wav());
   ASSERT_TRUE(bytes);
   WavHeaderArgs args;
   args.channels = 2;
@@ -40,15 +39,13 @@ TEST(MemoryEncode, FloatWavHoldsTheSamplesAsTheyAre) {
   EXPECT_EQ(samples[3], -1.0f);
   const auto decoded = decode_audio_file(*bytes, "wav");
   ASSERT_TRUE(decoded);
-  EXPECT_EQ(decoded->channels[0], (std::vector<float>{0.25f, -0.5f}));
+  EXPECT_EQ(decoded->buffer.planes[0], (std::vector<float>{0.25f, -0.5f}));
 }
 
-TEST(MemoryEncode, RefusesShapesNoFileCanHold) {
-  const std::vector<float> mono = {0.0f};
-  const std::span<const float> one[] = {mono};
-  EXPECT_EQ(fmt_audio_error(encode_audio_to_memory({}, 48000, float_wav()).error()),
+TEST(EncodeAudioFile, RefusesShapesNoFileCanHold) {
+  EXPECT_EQ(fmt_audio_error(encode_audio_file(AudioBuffer{{}, 48000}, float_wav()).error()),
             "audio encode failed: buffer has no channels");
-  EXPECT_FALSE(encode_audio_to_memory(one, 0, float_wav()));
+  EXPECT_FALSE(encode_audio_file(AudioBuffer{{{0.0f}}, 0}, float_wav()));
 }
 
 }  // namespace

@@ -22,13 +22,13 @@ constexpr bool is_float(BitDepth depth) {
 
 // Containers an audio file may be asked for; only the first three have an encoder. The names
 // are the texts that messages show.
-enum class AudioFileFormat : std::uint8_t { Wav, Aiff, Flac, Aac, Alac, Mp3, Ac3, Eac3, Ogg };
+enum class OutputFormat : std::uint8_t { Wav, Aiff, Flac, Aac, Alac, Mp3, Ac3, Eac3, Ogg };
 
-std::string_view to_text(AudioFileFormat format);
-std::optional<AudioFileFormat> audio_file_format_from_text(std::string_view text);
+std::string_view to_text(OutputFormat format);
+std::optional<OutputFormat> output_format_from_text(std::string_view text);
 // The build feature that would provide the encoder of a format that has none ("mp3-encode");
 // nothing for the formats that can be written.
-std::optional<std::string_view> encoder_feature(AudioFileFormat format);
+std::optional<std::string_view> encoder_feature(OutputFormat format);
 
 // Speaker positions in the WAVE channel-mask convention, with the channel count they describe.
 struct ChannelLayout {
@@ -37,14 +37,14 @@ struct ChannelLayout {
   friend bool operator==(const ChannelLayout&, const ChannelLayout&) = default;
 };
 
-struct AudioWriteSettings {
+struct EncodeOptions {
   std::optional<BwfMetadata> metadata;  // WAV only: a bext chunk
   std::optional<ChannelLayout> layout;
   bool dither = false;  // triangular dither when converting to integer samples
-  bool rf64 = false;    // WAV only: the RF64 form from the start
-  BitDepth sample_format = BitDepth::Int16;
-  AudioFileFormat format = AudioFileFormat::Wav;
-  friend bool operator==(const AudioWriteSettings&, const AudioWriteSettings&) = default;
+  bool force_rf64 = false;  // WAV only: the RF64 form from the start
+  BitDepth bit_depth = BitDepth::Int16;
+  OutputFormat format = OutputFormat::Wav;
+  friend bool operator==(const EncodeOptions&, const EncodeOptions&) = default;
 };
 
 }  // namespace tessaphon::audio

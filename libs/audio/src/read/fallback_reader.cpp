@@ -1,0 +1,510 @@
+// Files the own readers decline are decoded by libavformat and libavcodec, over the bytes already
+// in memory. The library never opens a file or a URL itself: it reads through our I/O callbacks,
+// only the containers and codecs of this list are allowed, and its log goes into ours.
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <array>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <utility>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avstring.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/error.h>
+#include <libavutil/log.h>
+}
+
+#include <fmt/core.h>
+
+#include "tessaphon/audio/audio_read.hpp"
+#include "tessaphon/audio/container_checks.hpp"
+#include "tessaphon/audio/fallback_library.hpp"
+#include "tessaphon/log/log.hpp"
+
+namespace tessaphon::audio {
+
+namespace {
+
+constexpr std::string_view kLogTarget = "vantor_audio::read::symph";
+constexpr std::uint64_t kWindow = 1 << 20;
+constexpr int kIoBuffer = 64 * 1024;
+constexpr std::uint64_t kMaxFramesPerPacket = 1 << 20;
+constexpr std::uint64_t kMaxSamplesPerPacket = 1 << 24;
+constexpr std::uint64_t kMaxFailuresBeforeAudio = 1000;
+
+constexpr const char* kFormats = "flac,caf,mov,wav,aiff,ogg,matroska,mp3,aac,ac3,eac3";
+constexpr std::array<std::string_view, 29> kDecoders{
+    "flac",      "alac",      "aac",       "aac_fixed", "mp3float", "mp3",       "mp2float", "mp2",
+    "mp1float",  "mp1",       "ac3",       "ac3_fixed", "eac3",     "vorbis",    "opus",     "pcm_s16le",
+    "pcm_s16be", "pcm_s24le", "pcm_s24be", "pcm_s32le", "pcm_s32be", "pcm_f32le", "pcm_f32be", "pcm_f64le",
+    "pcm_f64be", "pcm_u8",    "pcm_alaw",  "pcm_mulaw", "pcm_s8"};
+
+void log_callback(void*, int level, const char* format, va_list args) {
+  if (level > AV_LOG_WARNING) return;
+  char line[512];
+  std::vsnprintf(line, sizeof line, format, args);
+  std::string_view text(line);
+  while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  if (level <= AV_LOG_ERROR) log::warn(kLogTarget, "{}", text);
+  else log::debug(kLogTarget, "{}", text);
+}
+
+void route_library_log() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    av_log_set_level(AV_LOG_WARNING);
+    av_log_set_callback(log_callback);
+  });
+}
+
+// The library reads the file through these callbacks and nothing else.
+struct MemoryInput {
+  std::vector<std::uint8_t> bytes;
+  std::uint64_t start = 0;  // where the library's view of the file begins
+  std::uint64_t position = 0;
+};
+
+int read_memory(void* opaque, std::uint8_t* buffer, int size) {
+  auto* input = static_cast<MemoryInput*>(opaque);
+  const std::uint64_t available = input->bytes.size() - std::min<std::uint64_t>(input->bytes.size(), input->position);
+  const auto count = static_cast<int>(std::min<std::uint64_t>(available, static_cast<std::uint64_t>(size)));
+  if (count == 0) return AVERROR_EOF;
+  std::memcpy(buffer, input->bytes.data() + input->position, static_cast<std::size_t>(count));
+  input->position += static_cast<std::uint64_t>(count);
+  return count;
+}
+
+std::int64_t seek_memory(void* opaque, std::int64_t offset, int whence) {
+  auto* input = static_cast<MemoryInput*>(opaque);
+  const auto size = static_cast<std::int64_t>(input->bytes.size() - input->start);
+  if ((whence & AVSEEK_SIZE) != 0) return size;
+  std::int64_t base = 0;
+  switch (whence & ~AVSEEK_FORCE) {
+    case SEEK_SET: base = 0; break;
+    case SEEK_CUR: base = static_cast<std::int64_t>(input->position - input->start); break;
+    case SEEK_END: base = size; break;
+    default: return AVERROR(EINVAL);
+  }
+  if ((offset > 0 && base > std::numeric_limits<std::int64_t>::max() - offset)) return AVERROR(EINVAL);
+  const std::int64_t target = base + offset;
+  if (target < 0 || target > size) return AVERROR(EINVAL);
+  input->position = input->start + static_cast<std::uint64_t>(target);
+  return target;
+}
+
+// Opening further files (playlists, references to other media) is never allowed.
+int refuse_io_open(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+  return AVERROR(EPERM);
+}
+
+struct FormatDeleter {
+  void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+struct CodecDeleter {
+  void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct IoDeleter {
+  void operator()(AVIOContext* io) const {
+    if (io == nullptr) return;
+    av_freep(&io->buffer);
+    avio_context_free(&io);
+  }
+};
+struct PacketDeleter {
+  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct FrameDeleter {
+  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+
+bool allowed_decoder(const char* name) {
+  return std::find(kDecoders.begin(), kDecoders.end(), std::string_view(name)) != kDecoders.end();
+}
+
+std::uint8_t codec_code(const AVCodecParameters& parameters) {
+  const auto id = parameters.codec_id;
+  if (id == AV_CODEC_ID_PCM_ALAW) return codec::kALaw;
+  if (id == AV_CODEC_ID_PCM_MULAW) return codec::kMuLaw;
+  if (id >= AV_CODEC_ID_PCM_S16LE && id < AV_CODEC_ID_ADPCM_IMA_QT) return codec::kPcm;
+  if (id >= AV_CODEC_ID_ADPCM_IMA_QT && id < AV_CODEC_ID_AMR_NB) return codec::kAdpcm;
+  switch (id) {
+    case AV_CODEC_ID_FLAC: return codec::kFlac;
+    case AV_CODEC_ID_ALAC: return codec::kAlac;
+    case AV_CODEC_ID_AAC: return parameters.profile == FF_PROFILE_AAC_HE || parameters.profile == FF_PROFILE_AAC_HE_V2 ? codec::kAacSbr : codec::kAac;
+    case AV_CODEC_ID_MP1: return codec::kMpegLayer1;
+    case AV_CODEC_ID_MP2: return codec::kMpegLayer2;
+    case AV_CODEC_ID_MP3: return codec::kMpegLayer3;
+    case AV_CODEC_ID_AC3: return codec::kAc3;
+    case AV_CODEC_ID_EAC3: return codec::kEac3;
+    case AV_CODEC_ID_OPUS: return codec::kOpus;
+    case AV_CODEC_ID_VORBIS: return codec::kVorbis;
+    case AV_CODEC_ID_SPEEX: return codec::kSpeex;
+    default: return codec::kUnknown;
+  }
+}
+
+SampleFormat sample_format_of(const AVCodecParameters& parameters) {
+  if (parameters.codec_id < AV_CODEC_ID_PCM_S16LE || parameters.codec_id >= AV_CODEC_ID_ADPCM_IMA_QT) {
+    if (parameters.codec_id != AV_CODEC_ID_FLAC && parameters.codec_id != AV_CODEC_ID_ALAC) return SampleFormat::Coded;
+  }
+  const int bits = parameters.bits_per_raw_sample != 0 ? parameters.bits_per_raw_sample : parameters.bits_per_coded_sample;
+  switch (parameters.format) {
+    case AV_SAMPLE_FMT_FLT: case AV_SAMPLE_FMT_FLTP: return SampleFormat::F32;
+    case AV_SAMPLE_FMT_DBL: case AV_SAMPLE_FMT_DBLP: return SampleFormat::F64;
+    default: break;
+  }
+  if (bits <= 0) return SampleFormat::Coded;
+  return bits <= 8 ? SampleFormat::U8 : bits <= 16 ? SampleFormat::I16 : bits <= 24 ? SampleFormat::I24 : SampleFormat::I32;
+}
+
+FileKind kind_of(std::string_view name, FileKind hint) {
+  const auto container = fallback_container_name(name);
+  if (container == "flac") return FileKind::Flac;
+  if (container == "caf") return FileKind::Caf;
+  if (container == "wave") return FileKind::Wav;
+  if (container == "ogg") return FileKind::Ogg;
+  if (container == "isomp4") return hint == FileKind::QuickTime ? FileKind::QuickTime : FileKind::Mp4;
+  if (name.starts_with("matroska")) return hint == FileKind::WebM ? FileKind::WebM : FileKind::Matroska;
+  if (name == "aiff") return FileKind::Aiff;
+  if (name == "mp3") return FileKind::MpegAudio;
+  if (name == "aac") return FileKind::Adts;
+  if (name == "ac3" || name == "eac3") return FileKind::Ac3;
+  return FileKind::Unknown;
+}
+
+float sample_at(const AVFrame& frame, int channel, int index, int channels) {
+  const auto format = static_cast<AVSampleFormat>(frame.format);
+  const bool planar = av_sample_fmt_is_planar(format) != 0;
+  const std::uint8_t* base = planar ? frame.extended_data[channel] : frame.extended_data[0];
+  const int at = planar ? index : index * channels + channel;
+  switch (av_get_packed_sample_fmt(format)) {
+    case AV_SAMPLE_FMT_U8: return static_cast<float>((static_cast<int>(base[at]) - 128) * (1.0 / 128.0));
+    case AV_SAMPLE_FMT_S16: return static_cast<float>(reinterpret_cast<const std::int16_t*>(base)[at] * 0x1p-15);
+    case AV_SAMPLE_FMT_S32: return static_cast<float>(reinterpret_cast<const std::int32_t*>(base)[at] * 0x1p-31);
+    case AV_SAMPLE_FMT_S64: return static_cast<float>(static_cast<double>(reinterpret_cast<const std::int64_t*>(base)[at]) * 0x1p-63);
+    case AV_SAMPLE_FMT_FLT: return reinterpret_cast<const float*>(base)[at];
+    case AV_SAMPLE_FMT_DBL: return static_cast<float>(reinterpret_cast<const double*>(base)[at]);
+    default: return 0.0f;
+  }
+}
+
+class LibraryStream final : public BufferStream {
+ public:
+  std::unique_ptr<MemoryInput> input;
+  std::unique_ptr<AVIOContext, IoDeleter> io;
+  std::unique_ptr<AVFormatContext, FormatDeleter> format;
+  std::unique_ptr<AVCodecContext, CodecDeleter> decoder;
+  std::unique_ptr<AVPacket, PacketDeleter> packet{av_packet_alloc()};
+  std::unique_ptr<AVFrame, FrameDeleter> frame{av_frame_alloc()};
+  int stream_index = 0;
+  std::uint16_t channels = 0;
+  std::uint32_t sample_rate = 0;
+  std::uint64_t failures = 0;
+  std::uint64_t last_frames = 0;
+  bool got_audio = false;
+  bool draining = false;
+  bool finished = false;
+  std::optional<AudioError> first_error;
+
+  std::expected<std::optional<AudioBuffer>, AudioError> next(AudioInfo& info) override {
+    try {
+      return next_block(info);
+    } catch (const std::exception&) {
+      return std::unexpected(AudioError::malformed("decoder failed on malformed input"));
+    }
+  }
+
+ private:
+  AudioBuffer convert_frame() {
+    AudioBuffer buffer;
+    buffer.sample_rate = sample_rate;
+    const int frame_channels = frame->ch_layout.nb_channels;
+    buffer.planes.assign(static_cast<std::size_t>(frame_channels), std::vector<float>(static_cast<std::size_t>(frame->nb_samples)));
+    for (int c = 0; c < frame_channels; ++c)
+      for (int i = 0; i < frame->nb_samples; ++i) {
+        const float value = sample_at(*frame, c, i, frame_channels);
+        buffer.planes[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] = std::isfinite(value) ? value : 0.0f;
+      }
+    return buffer;
+  }
+
+  // A packet the decoder rejected: silence of the last block's length, or the end of decoding
+  // when nothing has decoded for too long.
+  std::expected<std::optional<AudioBuffer>, AudioError> conceal(AudioInfo& info, int code) {
+    ++failures;
+    ++info.concealed_packets;
+    const auto error = audio_error_from_library(code);
+    log::debug(kLogTarget, "concealing a packet that failed: {}", fmt_audio_error(error));
+    if (error.kind == AudioErrorKind::Unsupported && !first_error) first_error = error;
+    if (!got_audio && failures > kMaxFailuresBeforeAudio) {
+      finished = true;
+      return std::unexpected(first_error.value_or(
+          AudioError::malformed(fmt::format("no decodable packets: {}", error.text))));
+    }
+    if (last_frames == 0) return std::optional<AudioBuffer>{};
+    AudioBuffer silence;
+    silence.sample_rate = sample_rate;
+    silence.planes.assign(channels, std::vector<float>(last_frames, 0.0f));
+    return silence;
+  }
+
+  std::expected<std::optional<AudioBuffer>, AudioError> next_block(AudioInfo& info) {
+    for (;;) {
+      if (finished) return std::nullopt;
+      const int received = avcodec_receive_frame(decoder.get(), frame.get());
+      if (received == 0) {
+        auto buffer = convert_frame();
+        av_frame_unref(frame.get());
+        last_frames = frame_count(buffer);
+        got_audio = true;
+        if (last_frames == 0) continue;
+        return buffer;
+      }
+      if (received == AVERROR_EOF) {
+        finished = true;
+        if (got_audio || info.frames == 0) return std::nullopt;
+        if (first_error) return std::unexpected(*std::exchange(first_error, std::nullopt));
+        return std::unexpected(AudioError::malformed("no decodable packets: stream contains no audio"));
+      }
+      if (received != AVERROR(EAGAIN)) {
+        auto concealed = conceal(info, received);
+        if (!concealed || *concealed) return concealed;
+        continue;
+      }
+      if (draining) {
+        finished = true;
+        return std::nullopt;
+      }
+      const int read = av_read_frame(format.get(), packet.get());
+      if (read == AVERROR_EOF) {
+        draining = true;
+        avcodec_send_packet(decoder.get(), nullptr);
+        continue;
+      }
+      if (read < 0) return std::unexpected(audio_error_from_library(read));
+      if (packet->stream_index != stream_index) {
+        av_packet_unref(packet.get());
+        continue;
+      }
+      const int sent = avcodec_send_packet(decoder.get(), packet.get());
+      av_packet_unref(packet.get());
+      if (sent < 0 && sent != AVERROR(EAGAIN)) {
+        auto concealed = conceal(info, sent);
+        if (!concealed || *concealed) return concealed;
+      }
+    }
+  }
+};
+
+// An empty FLAC stream: its description and no buffers.
+class EmptyStream final : public BufferStream {
+ public:
+  std::expected<std::optional<AudioBuffer>, AudioError> next(AudioInfo&) override { return std::nullopt; }
+};
+
+AudioError checks_ran_for_other(std::string_view probed) {
+  return AudioError::malformed(fmt::format("the probed container ({}) is not the one whose size checks ran", probed));
+}
+
+std::expected<AudioReader, AudioError> open_with_library(std::span<const std::uint8_t> bytes, FileKind kind,
+                                                         std::optional<std::uint32_t> track) {
+  route_library_log();
+  auto start = skip_id3v2_tags(bytes);
+  if (!start) return std::unexpected(start.error());
+  const auto data = bytes.subspan(*start);
+
+  // The own size checks, on the container found in the first mebibyte.
+  std::optional<std::string_view> checked;
+  std::optional<FlacHeaderFacts> flac;
+  const auto window_end = std::min<std::uint64_t>(data.size(), kWindow);
+  for (std::uint64_t at = 0; at + 4 <= window_end && !checked; ++at) {
+    const auto here = data.subspan(at);
+    if (std::memcmp(here.data(), "fLaC", 4) == 0) {
+      auto facts = check_flac_metadata(here);
+      if (!facts) return std::unexpected(facts.error());
+      flac = *facts;
+      checked = "flac";
+    } else if (std::memcmp(here.data(), "caff", 4) == 0) {
+      if (auto ok = check_caf_chunks(here); !ok) return std::unexpected(ok.error());
+      checked = "caf";
+    } else if (here.size() >= 12 && (std::memcmp(here.data(), "RIFF", 4) == 0 || std::memcmp(here.data(), "RF64", 4) == 0 ||
+                                     std::memcmp(here.data(), "BW64", 4) == 0) &&
+               std::memcmp(here.data() + 8, "WAVE", 4) == 0) {
+      checked = "wave";
+    } else if (at >= 4 && std::memcmp(here.data(), "ftyp", 4) == 0) {
+      checked = "isomp4";
+    } else if (std::memcmp(here.data(), "OggS", 4) == 0 || (here[0] == 0x1A && here[1] == 0x45 && here[2] == 0xDF && here[3] == 0xA3) ||
+               (here.size() >= 12 && std::memcmp(here.data(), "FORM", 4) == 0)) {
+      break;
+    } else if (here[0] == 0xFF && here.size() > 1 && here[1] >= 0xE0) {
+      break;  // a raw MPEG audio or ADTS stream
+    } else if (here.size() >= 2 && here[0] == 0x0B && here[1] == 0x77) {
+      break;
+    }
+  }
+
+  if (flac && flac->empty_stream) {
+    if (track.value_or(0) != 0)
+      return std::unexpected(AudioError::unsupported(fmt::format("no audio track {}: the file has one", *track)));
+    AudioInfo info;
+    info.channel_mask = flac->channel_mask;
+    info.mask_channels = flac->channel_mask != 0 ? static_cast<std::uint16_t>(*flac->channels) : 0;
+    info.sample_rate = flac->sample_rate;
+    info.channels = static_cast<std::uint16_t>(flac->channels.value_or(0));
+    info.sample_format = flac->bits_per_sample <= 8 ? SampleFormat::U8 : flac->bits_per_sample <= 16 ? SampleFormat::I16
+                         : flac->bits_per_sample <= 24 ? SampleFormat::I24 : SampleFormat::I32;
+    info.container = FileKind::Flac;
+    info.codec = codec::kFlac;
+    return AudioReader(info, false, false, std::make_unique<EmptyStream>());
+  }
+
+  auto stream = std::make_unique<LibraryStream>();
+  stream->input = std::make_unique<MemoryInput>(MemoryInput{std::vector<std::uint8_t>(bytes.begin(), bytes.end()), *start, *start});
+  auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
+  if (buffer == nullptr) return std::unexpected(decoded_alloc_error());
+  stream->io.reset(avio_alloc_context(buffer, kIoBuffer, 0, stream->input.get(), read_memory, nullptr, seek_memory));
+  if (!stream->io) {
+    av_free(buffer);
+    return std::unexpected(decoded_alloc_error());
+  }
+
+  const AVInputFormat* probed = nullptr;
+  // Nothing the library knows: the file is of no kind that can be read.
+  if (const int code = av_probe_input_buffer2(stream->io.get(), &probed, "", nullptr, 0, 0); code < 0)
+    return std::unexpected(code == AVERROR_INVALIDDATA ? AudioError::unsupported("no supported container found")
+                                                       : audio_error_from_library(code));
+  if (probed == nullptr || av_match_list(probed->name, kFormats, ',') <= 0)
+    return std::unexpected(AudioError::unsupported("no supported container found"));
+  const auto name = fallback_container_name(probed->name);
+  const bool size_checked_name = name == "caf" || name == "isomp4" || name == "flac" || name == "wave";
+  if (checked && size_checked_name && name != *checked) return std::unexpected(checks_ran_for_other(name));
+  if (!checked && size_checked_name)
+    return std::unexpected(AudioError::malformed(fmt::format("the probed container ({}) was not size-checked", name)));
+
+  AVFormatContext* context = avformat_alloc_context();
+  if (context == nullptr) return std::unexpected(decoded_alloc_error());
+  context->pb = stream->io.get();
+  context->flags |= AVFMT_FLAG_CUSTOM_IO;
+  context->io_open = refuse_io_open;
+  context->format_whitelist = av_strdup(kFormats);
+  context->protocol_whitelist = av_strdup("");
+  std::string decoders;
+  for (const auto decoder : kDecoders) decoders.append(decoders.empty() ? "" : ",").append(decoder);
+  context->codec_whitelist = av_strdup(decoders.c_str());
+  if (const int code = avformat_open_input(&context, nullptr, probed, nullptr); code < 0)
+    return std::unexpected(audio_error_from_library(code));  // the library frees the context
+  stream->format.reset(context);
+  if (const int code = avformat_find_stream_info(context, nullptr); code < 0)
+    return std::unexpected(audio_error_from_library(code));
+
+  // The track: the requested one among the decodable audio tracks, or the first of them.
+  int chosen = -1;
+  std::uint32_t seen = 0;
+  for (unsigned i = 0; i < context->nb_streams; ++i) {
+    const auto* parameters = context->streams[i]->codecpar;
+    if (parameters->codec_type != AVMEDIA_TYPE_AUDIO || parameters->sample_rate <= 0) continue;
+    if (seen++ == track.value_or(0)) {
+      chosen = static_cast<int>(i);
+      break;
+    }
+  }
+  if (chosen < 0) return std::unexpected(AudioError::unsupported("no decodable audio track"));
+  const AVStream& chosen_stream = *context->streams[chosen];
+  const AVCodecParameters& parameters = *chosen_stream.codecpar;
+  const auto stream_channels = static_cast<std::uint64_t>(std::max(parameters.ch_layout.nb_channels, 0));
+  if (stream_channels > 65535) return std::unexpected(too_many_channels_error());
+
+  // Packet lengths no codec uses would make the decoder allocate without bound.
+  const auto too_long = [&](std::uint64_t frames) {
+    return frames > kMaxFramesPerPacket || frames * std::max<std::uint64_t>(stream_channels, 1) > kMaxSamplesPerPacket;
+  };
+  if (parameters.frame_size > 0 && too_long(static_cast<std::uint64_t>(parameters.frame_size)))
+    return std::unexpected(AudioError::malformed("the file declares packets far longer than any codec uses"));
+  if (parameters.codec_id == AV_CODEC_ID_ALAC && parameters.extradata_size >= 4) {
+    const auto frames = alac_cookie_frame_length({parameters.extradata, static_cast<std::size_t>(parameters.extradata_size)});
+    if (frames && too_long(*frames))
+      return std::unexpected(AudioError::malformed("the file declares packets far longer than any codec uses"));
+  }
+
+  const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
+  if (codec == nullptr || !allowed_decoder(codec->name))
+    return std::unexpected(AudioError::unsupported(
+        fmt::format("no decoder for {}", avcodec_get_name(parameters.codec_id))));
+  stream->decoder.reset(avcodec_alloc_context3(codec));
+  if (!stream->decoder) return std::unexpected(decoded_alloc_error());
+  if (const int code = avcodec_parameters_to_context(stream->decoder.get(), &parameters); code < 0)
+    return std::unexpected(audio_error_from_library(code));
+  stream->decoder->pkt_timebase = chosen_stream.time_base;
+  if (const int code = avcodec_open2(stream->decoder.get(), codec, nullptr); code < 0)
+    return std::unexpected(audio_error_from_library(code));
+
+  AudioInfo info;
+  info.sample_rate = static_cast<std::uint32_t>(parameters.sample_rate);
+  info.channels = static_cast<std::uint16_t>(stream_channels);
+  if (parameters.ch_layout.order == AV_CHANNEL_ORDER_NATIVE && parameters.ch_layout.u.mask < 0x40000 &&
+      parameters.ch_layout.u.mask != 0) {
+    info.channel_mask = static_cast<std::uint32_t>(parameters.ch_layout.u.mask);
+    info.mask_channels = static_cast<std::uint16_t>(__builtin_popcount(info.channel_mask));
+  }
+  if (name == "flac" && flac && flac->channels == stream_channels) {
+    info.channel_mask = flac->channel_mask;
+    info.mask_channels = flac->channel_mask != 0 ? info.channels : 0;
+  }
+  info.sample_format = sample_format_of(parameters);
+  info.container = kind_of(probed->name, kind);
+  info.codec = codec_code(parameters);
+  bool known = false;
+  if (name == "flac" && flac && flac->total_frames != 0 && info.channels != 0) {
+    info.frames = flac->total_frames;
+    known = true;
+  }
+  stream->stream_index = chosen;
+  stream->channels = info.channels;
+  stream->sample_rate = info.sample_rate;
+  return AudioReader(info, known, false, std::move(stream));
+}
+
+}  // namespace
+
+std::string_view fallback_container_name(std::string_view library_name) {
+  if (library_name.starts_with("mov")) return "isomp4";
+  if (library_name == "wav" || library_name == "w64") return "wave";
+  return library_name;
+}
+
+AudioError audio_error_from_library(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  switch (code) {
+    case AVERROR_DECODER_NOT_FOUND:
+    case AVERROR_DEMUXER_NOT_FOUND:
+    case AVERROR_PROTOCOL_NOT_FOUND:
+    case AVERROR_STREAM_NOT_FOUND:
+    case AVERROR_PATCHWELCOME:
+    case AVERROR(ENOSYS):
+      return AudioError::unsupported(text);
+    case AVERROR(ENOMEM):
+      return AudioError::too_large(text);
+    default:
+      return AudioError::malformed(fmt::format("decoding library: {}", text));
+  }
+}
+
+std::expected<AudioReader, AudioError> open_fallback_reader(std::span<const std::uint8_t> bytes, FileKind kind,
+                                                            std::optional<std::uint32_t> track) {
+  try {
+    return open_with_library(bytes, kind, track);
+  } catch (const std::exception&) {
+    return std::unexpected(AudioError::malformed("decoder failed on malformed input"));
+  }
+}
+
+}  // namespace tessaphon::audio
