@@ -9,5 +9,6 @@ int run_dsp(std::span<const std::string_view> args);
 int run_midi(std::span<const std::string_view> args);
 int run_playback(std::span<const std::string_view> args);
 int run_mix(std::span<const std::string_view> args);
+int run_audio(std::span<const std::string_view> args);
 
 }  // namespace tessaphon::tool

@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   if (args.empty()) {
-    std::fputs("Usage: tessaphon-tool <area> ...; areas: dsp, midi, mix, playback.\n", stderr);
+    std::fputs("Usage: tessaphon-tool <area> ...; areas: audio, dsp, midi, mix, playback.\n", stderr);
     return 1;
   }
   const std::string_view area = args.front();
@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   if (area == "midi") return tessaphon::tool::run_midi(rest);
   if (area == "mix") return tessaphon::tool::run_mix(rest);
   if (area == "playback") return tessaphon::tool::run_playback(rest);
-  std::fprintf(stderr, "Unknown area \"%.*s\"; areas: dsp, midi, mix, playback.\n", static_cast<int>(area.size()), area.data());
+  if (area == "audio") return tessaphon::tool::run_audio(rest);
+  std::fprintf(stderr, "Unknown area \"%.*s\"; areas: audio, dsp, midi, mix, playback.\n", static_cast<int>(area.size()), area.data());
   return 1;
 }

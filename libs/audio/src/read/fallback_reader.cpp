@@ -209,6 +209,9 @@ class LibraryStream final : public BufferStream {
   std::uint32_t sample_rate = 0;
   std::uint64_t failures = 0;
   std::uint64_t last_frames = 0;
+  // When the container gives the exact length, frames past it are encoder padding.
+  std::optional<std::uint64_t> end_limit;
+  std::uint64_t delivered = 0;
   bool got_audio = false;
   bool draining = false;
   bool finished = false;
@@ -265,7 +268,14 @@ class LibraryStream final : public BufferStream {
         av_frame_unref(frame.get());
         last_frames = frame_count(buffer);
         got_audio = true;
-        if (last_frames == 0) continue;
+        if (end_limit) {
+          const std::uint64_t room = *end_limit - std::min(*end_limit, delivered);
+          if (last_frames > room)
+            for (auto& plane : buffer.planes) plane.resize(room);
+        }
+        const auto kept = frame_count(buffer);
+        delivered += kept;
+        if (kept == 0) continue;
         return buffer;
       }
       if (received == AVERROR_EOF) {
@@ -465,6 +475,16 @@ std::expected<AudioReader, AudioError> open_with_library(std::span<const std::ui
   if (name == "flac" && flac && flac->total_frames != 0 && info.channels != 0) {
     info.frames = flac->total_frames;
     known = true;
+  }
+  // ISO base media tracks carry their exact length in the edit list; the decoder's last packet
+  // runs past it.
+  if (name == "isomp4" && chosen_stream.duration > 0 && chosen_stream.time_base.num > 0 && info.sample_rate != 0) {
+    const auto length = av_rescale_q(chosen_stream.duration, chosen_stream.time_base, AVRational{1, parameters.sample_rate});
+    if (length > 0) {
+      stream->end_limit = static_cast<std::uint64_t>(length);
+      info.frames = *stream->end_limit;
+      known = info.channels != 0;
+    }
   }
   stream->stream_index = chosen;
   stream->channels = info.channels;
