@@ -42,8 +42,9 @@ AudioError flac_field_too_large() {
 }
 
 std::expected<void, AudioError> check_picture(std::span<const std::uint8_t> d, std::uint64_t start, std::uint64_t end) {
-  if (!fits(start, 12, end)) return {};
-  std::uint64_t at = start + 8;
+  // `start` is the block body: the picture type, then the MIME length.
+  if (!fits(start, 8, end)) return {};
+  std::uint64_t at = start + 4;
   const std::uint64_t mime = be32(d, at);
   at += 4;
   if (mime > end - at) return std::unexpected(flac_field_too_large());
