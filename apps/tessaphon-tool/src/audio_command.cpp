@@ -131,7 +131,8 @@ int encode(std::span<const std::string_view> args) {
       if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
       const auto mask = parse_number<std::uint32_t>(text, 16);
       if (!mask) return fail_with("The mask must be a hexadecimal number such as 0x3F.");
-      options.layout = audio::ChannelLayout{*mask, *channels};
+      // The layout names as many channels as the mask has speakers.
+      options.layout = audio::ChannelLayout{*mask, static_cast<std::uint16_t>(std::popcount(*mask))};
     } else {
       return fail_with(kEncodeUsage);
     }
