@@ -19,7 +19,7 @@ std::shared_ptr<const SourceAudio> build_source_audio(audio::DecodedAudio decode
   record->channel_mask = decoded.info.channel_mask;
   record->peaks.reserve(record->channels.size());
   for (const auto& channel : record->channels)
-    record->peaks.push_back(audio::build_channel_peaks(channel));
+    record->peaks.push_back(audio::build_sample_summary(channel));
   return record;
 }
 

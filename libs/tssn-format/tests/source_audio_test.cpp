@@ -33,7 +33,7 @@ TEST(SourceAudio, BuildTakesTheChannelsOverWithTheirPeaks) {
   EXPECT_EQ(audio->frames(), 10u);  // the shortest channel
   ASSERT_EQ(audio->peaks.size(), 2u);
   EXPECT_EQ(audio->peaks[0].levels.size(), 2u);
-  EXPECT_EQ(audio->peaks[1].frames, 10u);
+  EXPECT_EQ(audio->peaks[1].length, 10u);
   EXPECT_EQ(audio->peaks[1].levels[0][0].min, -1.0f);
 }
 

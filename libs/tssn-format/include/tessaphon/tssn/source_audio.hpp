@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "tessaphon/audio/channel_peaks.hpp"
+#include "tessaphon/audio/sample_summary.hpp"
 #include "tessaphon/audio/decoded_audio.hpp"
 
 namespace tessaphon::tssn {
@@ -16,7 +16,7 @@ struct SourceAudio {
   std::uint32_t sample_rate = 0;
   // Taken over from the decoded file unchanged; the session model does not read it.
   std::uint32_t channel_mask = 0;
-  std::vector<audio::ChannelPeaks> peaks;  // one per channel
+  std::vector<audio::SampleSummary> peaks;  // one per channel
   // The length of the shortest channel.
   std::uint64_t frames() const;
   friend bool operator==(const SourceAudio&, const SourceAudio&) = default;
