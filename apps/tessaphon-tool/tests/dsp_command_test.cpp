@@ -219,12 +219,18 @@ void write_float_wav(const fs::path& path, const std::vector<std::vector<float>>
   write_file(path, *bytes);
 }
 
-tessaphon::audio::DecodedAudio read_wav(const fs::path& path) {
+struct WavRead {
+  std::vector<std::vector<float>> channels;
+  std::uint32_t sample_rate = 0;
+};
+
+WavRead read_wav(const fs::path& path) {
   const std::string written = read_text(path);
   const std::vector<std::uint8_t> bytes(written.begin(), written.end());
   auto decoded = tessaphon::audio::decode_audio_file(bytes, std::string_view("wav"));
   EXPECT_TRUE(decoded.has_value()) << path;
-  return decoded ? *decoded : tessaphon::audio::DecodedAudio{};
+  if (!decoded) return {};
+  return {std::move(decoded->buffer.planes), decoded->buffer.sample_rate};
 }
 
 std::vector<float> sine(std::size_t frames, double amp, double freq = 1000.0,
