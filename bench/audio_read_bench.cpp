@@ -70,7 +70,8 @@ double median(std::vector<double> values) {
 double time_ours(const std::string& path) {
   const auto start = Clock::now();
   std::ifstream in(path, std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes(fs::file_size(path));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   const auto decoded = tessaphon::audio::decode_audio_file(bytes, std::nullopt);
   const double taken = std::chrono::duration<double>(Clock::now() - start).count();
   return decoded ? taken : -1.0;

@@ -91,6 +91,7 @@ std::expected<DecodedImport, std::string> decode_audio_for_import(
   DecodedImport result;
   result.file_rate = file_rate;
   result.format = source_format_of(decoded_info);
+  if (decoded_info.metadata) result.time_reference = decoded_info.metadata->time_reference;
   result.audio = tssn::build_source_audio(std::move(*conformed));
   return result;
 }

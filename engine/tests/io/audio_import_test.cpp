@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -85,6 +87,26 @@ TEST(AudioImport, WavOntoANewTrackAtTheSessionRate) {
   EXPECT_EQ(source.format, tssn::SourceFormat::Wav);
   EXPECT_TRUE(source.unsaved);
   EXPECT_NE(tssn::find_source_audio(session.source_audio, source.id), nullptr);
+}
+
+TEST(AudioImport, SourceFormatComesFromTheReader) {
+  // Files made by sox, flac, lame and ffmpeg; a codec inside an MP4 or CAF file decides over
+  // the container.
+  const fs::path data = "../libs/audio/tests/data";
+  const std::pair<const char*, tssn::SourceFormat> cases[] = {
+      {"tone.wav", tssn::SourceFormat::Wav},   {"tone.aiff", tssn::SourceFormat::Aiff},
+      {"tone.flac", tssn::SourceFormat::Flac}, {"tone.mp3", tssn::SourceFormat::Mp3},
+      {"tone.m4a", tssn::SourceFormat::Aac},   {"alac.m4a", tssn::SourceFormat::Alac},
+      {"tone.aac", tssn::SourceFormat::Aac},   {"tone.caf", tssn::SourceFormat::Caf},
+  };
+  for (const auto& [name, format] : cases) {
+    std::ifstream in(data / name, std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto decoded = decode_audio_for_import(name, bytes, 22050);
+    ASSERT_TRUE(decoded) << name << ": " << decoded.error();
+    EXPECT_EQ(decoded->format, format) << name;
+  }
 }
 
 TEST(AudioImport, RefusalsReadAsTheirSentences) {

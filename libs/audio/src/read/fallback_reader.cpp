@@ -230,12 +230,28 @@ class LibraryStream final : public BufferStream {
     AudioBuffer buffer;
     buffer.sample_rate = sample_rate;
     const int frame_channels = frame->ch_layout.nb_channels;
-    buffer.planes.assign(static_cast<std::size_t>(frame_channels), std::vector<float>(static_cast<std::size_t>(frame->nb_samples)));
-    for (int c = 0; c < frame_channels; ++c)
-      for (int i = 0; i < frame->nb_samples; ++i) {
-        const float value = sample_at(*frame, c, i, frame_channels);
-        buffer.planes[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] = std::isfinite(value) ? value : 0.0f;
+    const auto frames = static_cast<std::size_t>(frame->nb_samples);
+    buffer.planes.assign(static_cast<std::size_t>(frame_channels), std::vector<float>(frames));
+    const auto format = static_cast<AVSampleFormat>(frame->format);
+    for (int c = 0; c < frame_channels; ++c) {
+      float* out = buffer.planes[static_cast<std::size_t>(c)].data();
+      // Planar formats, the decoders' usual output, are converted a whole plane at a time.
+      if (format == AV_SAMPLE_FMT_FLTP) {
+        const auto* in = reinterpret_cast<const float*>(frame->extended_data[c]);
+        for (std::size_t i = 0; i < frames; ++i) out[i] = std::isfinite(in[i]) ? in[i] : 0.0f;
+      } else if (format == AV_SAMPLE_FMT_S16P) {
+        const auto* in = reinterpret_cast<const std::int16_t*>(frame->extended_data[c]);
+        for (std::size_t i = 0; i < frames; ++i) out[i] = static_cast<float>(in[i]) * 0x1p-15f;
+      } else if (format == AV_SAMPLE_FMT_S32P) {
+        const auto* in = reinterpret_cast<const std::int32_t*>(frame->extended_data[c]);
+        for (std::size_t i = 0; i < frames; ++i) out[i] = static_cast<float>(static_cast<double>(in[i]) * 0x1p-31);
+      } else {
+        for (std::size_t i = 0; i < frames; ++i) {
+          const float value = sample_at(*frame, c, static_cast<int>(i), frame_channels);
+          out[i] = std::isfinite(value) ? value : 0.0f;
+        }
       }
+    }
     return buffer;
   }
 

@@ -65,6 +65,26 @@ std::expected<std::vector<std::vector<float>>, AudioError> convert_pcm_bytes(std
   if (!planes) return std::unexpected(planes.error());
   for (auto& plane : *planes) plane.resize(frames);
   const std::uint8_t* at = bytes.data();
+  // The common little-endian layouts get loops the compiler can keep tight.
+  if (!layout.big_endian && !layout.is_unsigned && (layout.bytes_per_sample == 2 || layout.bytes_per_sample == 3)) {
+    const std::size_t width = layout.bytes_per_sample;
+    for (std::uint16_t channel = 0; channel < channels; ++channel) {
+      float* out = (*planes)[channel].data();
+      const std::uint8_t* in = at + channel * width;
+      const std::size_t stride = std::size_t{channels} * width;
+      if (width == 2) {
+        for (std::uint64_t frame = 0; frame < frames; ++frame, in += stride)
+          out[frame] = static_cast<float>(static_cast<std::int16_t>(in[0] | (in[1] << 8))) * 0x1p-15f;
+      } else {
+        for (std::uint64_t frame = 0; frame < frames; ++frame, in += stride) {
+          const auto word = static_cast<std::int32_t>((std::uint32_t{in[0]} << 8) | (std::uint32_t{in[1]} << 16) |
+                                                      (std::uint32_t{in[2]} << 24));
+          out[frame] = static_cast<float>(static_cast<double>(word) * 0x1p-31);
+        }
+      }
+    }
+    return planes;
+  }
   for (std::uint64_t frame = 0; frame < frames; ++frame) {
     for (std::uint16_t channel = 0; channel < channels; ++channel) {
       (*planes)[channel][frame] = convert_sample(at, layout);

@@ -1,6 +1,7 @@
 // The entry into the library for everything that reads audio files.
 #include <algorithm>
 #include <limits>
+#include <exception>
 #include <new>
 #include <utility>
 #include <variant>
@@ -90,6 +91,13 @@ std::expected<DecodedAudio, AudioError> decode_audio_file(std::span<const std::u
     if (!have_planes) {
       planes.resize(buffer.planes.size());
       have_planes = true;
+      // A declared length sizes the planes once, so appending never copies them again.
+      if (reader->frames_known())
+        try {
+          for (auto& plane : planes) plane.reserve(reader->info().frames);
+        } catch (const std::exception&) {
+          return std::unexpected(decoded_alloc_error());
+        }
     }
     const auto frames = frame_count(buffer);
     if (buffer.planes.size() != planes.size()) {
