@@ -19,12 +19,18 @@ fs::path part_path(const fs::path& first, std::uint64_t n) {
   return first.parent_path() / (first.stem().string() + "-" + std::to_string(n) + ".wav");
 }
 
-audio::DecodedAudio read_back(const fs::path& path) {
+struct TakeBack {
+  std::vector<std::vector<float>> channels;
+  std::uint32_t sample_rate = 0;
+};
+
+TakeBack read_back(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto decoded = audio::decode_audio_file(bytes, "wav");
   EXPECT_TRUE(decoded.has_value()) << path << ": " << (decoded ? "" : decoded.error().text);
-  return decoded.value_or(audio::DecodedAudio{});
+  if (!decoded) return {};
+  return {std::move(decoded->buffer.planes), decoded->buffer.sample_rate};
 }
 
 // Interleaved stereo frames whose left sample is the frame number and right its negative.
@@ -61,7 +67,7 @@ TEST_F(TakeWriter, RewritesTheHeaderInPlaceAndReadsBack) {
   const RecordingResult result = finish_takes(takes);
   ASSERT_EQ(result.files, (std::vector<RecordedFile>{{7, folder_.file("Vox.wav")}}));
   EXPECT_FALSE(result.error);
-  const audio::DecodedAudio audio = read_back(folder_.file("Vox.wav"));
+  const TakeBack audio = read_back(folder_.file("Vox.wav"));
   ASSERT_EQ(audio.channels.size(), 2u);
   ASSERT_EQ(audio.channels[0].size(), 300u);
   EXPECT_EQ(audio.sample_rate, 48000u);
@@ -82,7 +88,7 @@ TEST_F(TakeWriter, SplitsALongTakeIntoPartsAtTheLimit) {
   ASSERT_EQ(result.files, expected);
   std::uint64_t frame = 0;
   for (const auto& [sizes, file] : {std::pair{1000u, expected[0]}, {1000u, expected[1]}, {500u, expected[2]}}) {
-    const audio::DecodedAudio audio = read_back(file.path);
+    const TakeBack audio = read_back(file.path);
     ASSERT_EQ(audio.channels[0].size(), sizes) << file.path;
     EXPECT_EQ(audio.channels[0].front(), static_cast<float>(frame)) << file.path;  // no frame lost or doubled
     frame += sizes;
@@ -102,7 +108,7 @@ TEST_F(TakeWriter, AMissingInputChannelRecordsSilenceAndThePeaksFollow) {
     EXPECT_EQ(takes[0].peaks->channels[1][1], (std::pair{0.0f, 0.0f}));
   }
   finish_takes(takes);
-  const audio::DecodedAudio audio = read_back(folder_.file("Map.wav"));
+  const TakeBack audio = read_back(folder_.file("Map.wav"));
   EXPECT_EQ(audio.channels[0][10], -10.0f);
   EXPECT_EQ(audio.channels[1][10], 0.0f);
 }

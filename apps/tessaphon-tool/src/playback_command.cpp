@@ -85,23 +85,23 @@ int record_take(std::span<const std::string_view> args) {
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto decoded = audio::decode_audio_file(bytes, "wav");
   if (!decoded) return fail_with(in_path + ": " + audio::fmt_audio_error(decoded.error()));
-  const std::uint64_t channels = std::max<std::size_t>(decoded->channels.size(), 1);
+  const std::uint64_t channels = std::max<std::size_t>(decoded->buffer.planes.size(), 1);
   std::vector<std::uint64_t> take_channels = map.value_or(std::vector<std::uint64_t>{});
   if (!map)
     for (std::uint64_t c = 0; c < channels; ++c) take_channels.push_back(c);
 
-  playback::AudioInput input = playback::detached_audio_input("File", channels, decoded->sample_rate);
+  playback::AudioInput input = playback::detached_audio_input("File", channels, decoded->buffer.sample_rate);
   playback::CaptureState capture = playback::new_capture_state(input.ring, input.monitor, channels);
   auto started = playback::start_recording(input, {{take_channels, 1, first}}, engine::take_part_path, max_samples);
   if (!started) return fail_with(started.error());
 
-  const std::size_t frames = decoded->channels.empty() ? 0 : decoded->channels[0].size();
+  const std::size_t frames = decoded->buffer.planes.empty() ? 0 : decoded->buffer.planes[0].size();
   std::vector<float> chunk(kChunkFrames * channels);
   for (std::size_t at = 0; at < frames; at += kChunkFrames) {
     const std::size_t n = std::min(kChunkFrames, frames - at);
     for (std::size_t f = 0; f < n; ++f)
       for (std::size_t c = 0; c < channels; ++c)
-        chunk[f * channels + c] = c < decoded->channels.size() ? decoded->channels[c][at + f] : 0.0f;
+        chunk[f * channels + c] = c < decoded->buffer.planes.size() ? decoded->buffer.planes[c][at + f] : 0.0f;
     // As a device thread would be, but without losing anything: wait for the writer to make room.
     while (input.ring->capacity() - input.ring->waiting() < n * channels)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));

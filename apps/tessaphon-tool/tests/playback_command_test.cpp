@@ -96,12 +96,18 @@ void write_wav(const fs::path& path, std::uint16_t channels, std::uint64_t frame
     }
 }
 
-tessaphon::audio::DecodedAudio read_wav(const fs::path& path) {
+struct WavBack {
+  std::vector<std::vector<float>> channels;
+  std::uint32_t sample_rate = 0;
+};
+
+WavBack read_wav(const fs::path& path) {
   const std::string text = slurp(path);
   const std::vector<std::uint8_t> bytes(text.begin(), text.end());
   auto decoded = tessaphon::audio::decode_audio_file(bytes, "wav");
   EXPECT_TRUE(decoded.has_value()) << path;
-  return decoded.value_or(tessaphon::audio::DecodedAudio{});
+  if (!decoded) return {};
+  return {std::move(decoded->buffer.planes), decoded->buffer.sample_rate};
 }
 
 TEST(ToolPlayback, DevicesListsTheAlsaHostAsJson) {
