@@ -150,13 +150,13 @@ double null_peak_dbfs(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const auto decoded = audio::decode_audio_file(bytes, "wav");
-  if (!decoded || decoded->channels.size() != 2 || decoded->channels[0].size() != frames_per_track()) return 0.0;
+  if (!decoded || decoded->buffer.planes.size() != 2 || decoded->buffer.planes[0].size() != frames_per_track()) return 0.0;
   double worst = 0.0;
   for (std::uint64_t i = 0; i < frames_per_track(); ++i) {
     for (int c = 0; c < 2; ++c) {
       float sum = 0.0f;
       for (int k = 0; k < kTracks; ++k) sum += track_sample(k, c, i);
-      worst = std::max(worst, std::fabs(static_cast<double>(decoded->channels[c][i]) - sum));
+      worst = std::max(worst, std::fabs(static_cast<double>(decoded->buffer.planes[c][i]) - sum));
     }
   }
   return worst > 0.0 ? 20.0 * std::log10(worst) : -300.0;

@@ -89,9 +89,9 @@ std::expected<audio::AudioStreamWriter, std::string> open_writer(std::string_vie
   if (channels == 0 || channels > 65535) return std::unexpected(std::string("There is nothing to render."));
   const int fd = ::open(std::string(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return std::unexpected("Could not create " + quoted(path) + ".");
-  audio::AudioWriteSettings settings;
-  settings.sample_format = depth;
-  settings.format = audio::AudioFileFormat::Wav;
+  audio::EncodeOptions settings;
+  settings.bit_depth = depth;
+  settings.format = audio::OutputFormat::Wav;
   auto writer = audio::open_stream_writer(audio::AudioSink::to_file(base::FileHandle(fd), 1 << 20), settings, rate,
                                           static_cast<std::uint16_t>(channels));
   if (!writer) return std::unexpected("Could not write " + quoted(path) + ": " + audio::fmt_audio_error(writer.error()) + ".");

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "tessaphon/audio/audio_read.hpp"
-#include "tessaphon/audio/memory_encode.hpp"
+#include "tessaphon/audio/encode_audio_file.hpp"
 #include "tessaphon/tssn/session.hpp"
 
 namespace {
@@ -73,10 +73,9 @@ MixRun run_mix(const std::vector<std::string>& args, const fs::path& dir) {
 }
 
 void write_wav(const fs::path& path, const std::vector<std::vector<float>>& channels, std::uint32_t rate) {
-  std::vector<std::span<const float>> slices(channels.begin(), channels.end());
-  audio::AudioWriteSettings settings;
-  settings.sample_format = audio::BitDepth::Float32;
-  const auto bytes = audio::encode_audio_to_memory(slices, rate, settings);
+  audio::EncodeOptions settings;
+  settings.bit_depth = audio::BitDepth::Float32;
+  const auto bytes = audio::encode_audio_file(audio::AudioBuffer{channels, rate}, settings);
   ASSERT_TRUE(bytes.has_value());
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
@@ -144,13 +143,13 @@ TEST(ToolMix, MixdownWritesTheMainMixAtTheSessionRate) {
   const auto run = run_mix({"mixdown", doc.string(), out.string(), "--start", "1000", "--end", "4000"}, dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
   const auto wav = read_wav(out);
-  EXPECT_EQ(wav.sample_rate, 44100u);
-  ASSERT_EQ(wav.channels.size(), 2u);
-  ASSERT_EQ(wav.channels[0].size(), 3000u);
+  EXPECT_EQ(wav.buffer.sample_rate, 44100u);
+  ASSERT_EQ(wav.buffer.planes.size(), 2u);
+  ASSERT_EQ(wav.buffer.planes[0].size(), 3000u);
   const float half = 0.5f * 0.50118723f;
   const float mono = 0.25f * 0.70794576f * 0.1f;
-  EXPECT_NEAR(wav.channels[0][0], 0.1f + half + mono, 1e-6f);
-  EXPECT_NEAR(wav.channels[1][2999], 0.3999f + half + mono, 1e-6f);
+  EXPECT_NEAR(wav.buffer.planes[0][0], 0.1f + half + mono, 1e-6f);
+  EXPECT_NEAR(wav.buffer.planes[1][2999], 0.3999f + half + mono, 1e-6f);
 }
 
 TEST(ToolMix, TrackAndCommitRenderOneTrackAt24Bits) {
@@ -161,14 +160,14 @@ TEST(ToolMix, TrackAndCommitRenderOneTrackAt24Bits) {
                      dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
   auto wav = read_wav(track);
-  ASSERT_EQ(wav.channels.size(), 2u);
-  EXPECT_NEAR(wav.channels[0][10], 0.5f, 1.0f / 8388608.0f);  // no fader in a track render
+  ASSERT_EQ(wav.buffer.planes.size(), 2u);
+  EXPECT_NEAR(wav.buffer.planes[0][10], 0.5f, 1.0f / 8388608.0f);  // no fader in a track render
   const auto commit = dir.path() / "commit.wav";
   run = run_mix({"commit", doc.string(), commit.string(), "--end", "2000", "--track", "3"}, dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
   wav = read_wav(commit);
-  ASSERT_EQ(wav.channels.size(), 1u);
-  EXPECT_FLOAT_EQ(wav.channels[0][10], 0.25f);
+  ASSERT_EQ(wav.buffer.planes.size(), 1u);
+  EXPECT_FLOAT_EQ(wav.buffer.planes[0][10], 0.25f);
 }
 
 TEST(ToolMix, BadRequestsGetOneSentenceAndStatusOne) {
