@@ -9,6 +9,9 @@
 #include "tessaphon/engine/core/availability.hpp"
 #include "tessaphon/engine/catalog/command_catalog.hpp"
 #include "tessaphon/engine/cmd/tab/tab_stops.hpp"
+#include "tessaphon/engine/cmd/track/track_derivation.hpp"
+#include "tessaphon/engine/cmd/track/track_playlists.hpp"
+#include "tessaphon/engine/cmd/track/track_settings.hpp"
 #include "tessaphon/engine/cmd/vst3/vst3_commands.hpp"
 #include "tessaphon/engine/cmd/view/zoom_toggle_commands.hpp"
 
@@ -140,13 +143,13 @@ constexpr CommandSpec kCopyAudioAsMidiRows[] = {
 constexpr CommandSpec kTrackMoreRows[] = {
     central_row(std::nullopt, "track.object", "Object / Bed", {},
         "{tracks?, object?: bool} — routes the tracks as immersive objects (true) or to the bed; toggles when `object` is omitted",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, track_object_command),
     central_row(std::nullopt, "track.convert_aux_to_folder", "Convert Aux to Routing Folder", {"Track"},
         "{tracks?} — aux inputs become routing folders; tracks feeding their input bus become members",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, track_convert_aux_to_folder_command),
     central_row(std::nullopt, "track.extract_midi", "Extract MIDI to New Track", {"Track"},
         "{tracks?} — copies the MIDI clips of each MIDI/instrument track to a new MIDI track",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, track_extract_midi_command),
     central_row(std::nullopt, "track.save_preset", "Save Track Preset...", {"Track"},
         "{path, track?} — writes the track's type, width, mixer, inserts, sends and instrument as JSON",
         require_selection, kJournaled),
@@ -194,13 +197,13 @@ constexpr CommandSpec kTrackMoreRows[] = {
         require_tracks, kJournaledUndoable),
     central_row("Cmd+Shift+Right", "track.designate_target_playlist", "Designate as Target Playlist", {"Track"},
         "{tracks?, index?} — the active playlist (or `index`) becomes the target for Copy/Move Selection to",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, track_designate_target_playlist_command),
     central_row("Shift+Right", "track.show_target_playlist", "Show Target Playlist", {"Track"},
         "{tracks?} — makes the target playlist the main playlist",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, track_show_target_playlist_command),
     central_row("Ctrl+Alt+Shift+Left", "track.toggle_recent_playlist", "Toggle Recent Playlist", {"Track"},
         "{tracks?} — swaps to the previously shown playlist",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, track_toggle_recent_playlist_command),
 };
 
 constexpr CommandSpec kClipListClearRows[] = {

@@ -24,7 +24,7 @@ std::expected<std::uint64_t, std::string> add_demo_audio_track(
   if (!track_id) return std::unexpected(track_id.error());
   tssn::Track* track =
       session.tracks.find_if([&](const tssn::Track& t) { return t.id == *track_id; });
-  track->color = kDemoPalette[colour % kDemoPalette.size()];
+  track->color = tssn::kTrackPalette[colour % tssn::kTrackPalette.size()];
   const std::string clip_name = track->name;
 
   const auto bar = static_cast<std::int64_t>(

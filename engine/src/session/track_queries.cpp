@@ -10,9 +10,14 @@ namespace tessaphon::engine {
 
 namespace {
 
-bool nested_in(const tssn::TrackList& tracks, const tssn::Track& track, std::uint64_t folder) {
-  const auto ancestors = folder_ancestors(tracks, track);
-  return std::find(ancestors.begin(), ancestors.end(), folder) != ancestors.end();
+// Whether an ancestor of `track` is one of `folders`, leaving `self` out.
+bool nested_in_any(const tssn::TrackList& tracks, const TrackPositions& positions,
+                   const tssn::Track& track, const std::set<std::uint64_t>& folders,
+                   std::optional<std::uint64_t> self = std::nullopt) {
+  const auto ancestors = folder_ancestors(tracks, positions, track);
+  return std::any_of(ancestors.begin(), ancestors.end(), [&](std::uint64_t folder) {
+    return folder != self && folders.contains(folder);
+  });
 }
 
 bool is_midi(const tssn::Track& t) {
@@ -69,6 +74,27 @@ std::vector<std::uint64_t> folder_ancestors(const tssn::TrackList& tracks,
   return ancestors;
 }
 
+TrackPositions track_positions(const tssn::TrackList& tracks) {
+  TrackPositions positions;
+  positions.reserve(tracks.size());
+  for (std::size_t i = 0; i < tracks.size(); ++i) positions.emplace(tracks[i].id, i);
+  return positions;
+}
+
+std::vector<std::uint64_t> folder_ancestors(const tssn::TrackList& tracks,
+                                            const TrackPositions& positions,
+                                            const tssn::Track& track) {
+  std::vector<std::uint64_t> ancestors;
+  std::optional<std::uint64_t> next = track.folder;
+  while (next && ancestors.size() < kFolderDepth) {
+    ancestors.push_back(*next);
+    const auto at = positions.find(*next);
+    if (at == positions.end()) break;
+    next = tracks[at->second].folder;
+  }
+  return ancestors;
+}
+
 std::vector<tssn::Track> tracks_except_master(const tssn::TrackList& tracks) {
   std::vector<tssn::Track> copies;
   for (const auto& track : tracks) {
@@ -79,13 +105,13 @@ std::vector<tssn::Track> tracks_except_master(const tssn::TrackList& tracks) {
 
 std::vector<std::uint64_t> top_level_tracks(std::span<const std::uint64_t> ids,
                                             const tssn::TrackList& tracks) {
+  const auto positions = track_positions(tracks);
+  const std::set<std::uint64_t> listed(ids.begin(), ids.end());
   std::vector<std::uint64_t> top;
   for (const auto id : ids) {
-    const auto* track = tssn::find_track(tracks, id);
+    const auto at = positions.find(id);
     const bool nested =
-        track != nullptr && std::any_of(ids.begin(), ids.end(), [&](std::uint64_t other) {
-          return other != id && nested_in(tracks, *track, other);
-        });
+        at != positions.end() && nested_in_any(tracks, positions, tracks[at->second], listed, id);
     if (!nested) top.push_back(id);
   }
   return top;
@@ -94,21 +120,23 @@ std::vector<std::uint64_t> top_level_tracks(std::span<const std::uint64_t> ids,
 std::vector<tssn::Track> tracks_with_contents(std::span<const std::uint64_t> ids,
                                               std::uint64_t destination,
                                               const tssn::TrackList& tracks) {
+  const auto positions = track_positions(tracks);
+  const std::set<std::uint64_t> listed(ids.begin(), ids.end());
   std::vector<tssn::Track> copies;
   for (const auto& track : tracks) {
     if (track.id == destination) continue;
-    const bool listed = std::find(ids.begin(), ids.end(), track.id) != ids.end();
-    if (listed || std::any_of(ids.begin(), ids.end(),
-                              [&](std::uint64_t id) { return nested_in(tracks, track, id); }))
+    if (listed.contains(track.id) || nested_in_any(tracks, positions, track, listed))
       copies.push_back(track);
   }
   return copies;
 }
 
 std::vector<tssn::Track> folder_with_contents(std::uint64_t id, const tssn::TrackList& tracks) {
+  const auto positions = track_positions(tracks);
+  const std::set<std::uint64_t> folder{id};
   std::vector<tssn::Track> copies;
   for (const auto& track : tracks) {
-    if (track.id == id || nested_in(tracks, track, id)) copies.push_back(track);
+    if (track.id == id || nested_in_any(tracks, positions, track, folder)) copies.push_back(track);
   }
   return copies;
 }

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "tessaphon/tssn/session_edit.hpp"
+
 namespace tessaphon::engine {
 namespace {
 
@@ -27,7 +29,7 @@ TEST(DemoTracks, FiveTracksWithTheirClips) {
   ASSERT_EQ(session.sources.size(), 5u);
   for (std::size_t i = 0; i < 5; ++i) {
     const auto& track = session.tracks[i];
-    EXPECT_EQ(track.color, kDemoPalette[calls[i].colour]) << track.name;
+    EXPECT_EQ(track.color, tssn::kTrackPalette[calls[i].colour]) << track.name;
     ASSERT_EQ(track.playlists.at(track.active_playlist).clips.size(), 1u) << track.name;
     const auto& clip = track.playlists[track.active_playlist].clips[0];
     EXPECT_EQ(clip.id, track.id + 1);  // taken from the counter right after the track's

@@ -17,12 +17,6 @@ constexpr std::string_view kDefaultNames[] = {"Audio", "Aux", "Master", "MIDI",
 constexpr std::string_view kReservedNames[] = {"Audio", "Aux",    "MIDI",  "Inst",
                                                "VCA",   "Folder", "Master"};
 
-constexpr Rgb kPalette[] = {
-    {0x56, 0x84, 0xD6}, {0x5E, 0xAA, 0xD6}, {0x50, 0xBE, 0xA8}, {0x68, 0xBA, 0x62},
-    {0xA8, 0xC4, 0x4C}, {0xDE, 0xC4, 0x48}, {0xE6, 0x98, 0x3E}, {0xDE, 0x68, 0x48},
-    {0xD6, 0x52, 0x6E}, {0xC4, 0x56, 0xA8}, {0x96, 0x62, 0xCE}, {0x6E, 0x68, 0xD6},
-    {0x82, 0x96, 0xAA}, {0xB2, 0x8C, 0x6E}, {0x78, 0xAA, 0x8C}, {0xBE, 0x78, 0x96},
-};
 constexpr Rgb kMasterGrey = {0x8C, 0x8C, 0x8C};
 
 bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
@@ -74,7 +68,7 @@ std::string unique_track_name(const Session& session, std::string_view desired) 
 Rgb next_track_color(const Session& session) {
   const auto count = std::count_if(session.tracks.begin(), session.tracks.end(),
                                    [](const Track& t) { return t.kind != TrackKind::Master; });
-  return kPalette[static_cast<std::size_t>(count) % std::size(kPalette)];
+  return kTrackPalette[static_cast<std::size_t>(count) % kTrackPalette.size()];
 }
 
 std::expected<std::uint64_t, std::string> ensure_bus(Session& session, std::string_view name,

@@ -21,14 +21,8 @@ struct DemoContext {
   double second = 48000.0;            // one second in samples
 };
 
-// The track colours of the demo, by index.
-inline constexpr std::array<tssn::Rgb, 12> kDemoPalette = {{
-    {86, 132, 214}, {94, 170, 214}, {80, 190, 168}, {104, 186, 98}, {168, 196, 76}, {222, 196, 72},
-    {230, 152, 62}, {222, 104, 72}, {214, 82, 110}, {196, 86, 168}, {150, 98, 206}, {110, 104, 214},
-}};
-
 // Adds `channels` as a source named `name`, an audio track of the matching format coloured from
-// the palette, and one clip from bar `start_bar` + 1 up to one and a half seconds before the end
+// the track palette, and one clip from bar `start_bar` + 1 up to one and a half seconds before the end
 // of the demo (at least 1 sample), fading out over half a second. Gives the track's id; fails
 // only when the session's identifier space is exhausted.
 std::expected<std::uint64_t, std::string> add_demo_audio_track(const DemoContext& context, tssn::Session& session,

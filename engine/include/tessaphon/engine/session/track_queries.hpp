@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <set>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "tessaphon/engine/edit/list_pruning.hpp"
@@ -44,6 +45,15 @@ std::vector<std::uint64_t> tracks_with_movable_clips(const tssn::TrackList& trac
 // The folders above a track, nearest first: its `folder`, that track's `folder` and so on, ending
 // at a track without one, at an id that names no track, or after 64.
 std::vector<std::uint64_t> folder_ancestors(const tssn::TrackList& tracks,
+                                            const tssn::Track& track);
+
+// Each track id's place in the list (the first track with that id), so that walks over many
+// tracks look folders up without scanning the list.
+using TrackPositions = std::unordered_map<std::uint64_t, std::size_t>;
+TrackPositions track_positions(const tssn::TrackList& tracks);
+// As above, with the folders looked up in `positions` (built from the same list).
+std::vector<std::uint64_t> folder_ancestors(const tssn::TrackList& tracks,
+                                            const TrackPositions& positions,
                                             const tssn::Track& track);
 
 // Copies of every track that is not a master track.

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -28,6 +29,13 @@ std::string_view default_track_name(TrackKind kind);
 // "MIDI", "Inst", "VCA", "Folder", "Master"); otherwise `desired`, a space and the smallest
 // number from 1 that no track "<desired> <n>" uses.
 std::string unique_track_name(const Session& session, std::string_view desired);
+
+// The 16 track colours: new tracks, new groups and the colour commands take theirs from here.
+inline constexpr std::array<Rgb, 16> kTrackPalette = {{
+    {86, 132, 214}, {94, 170, 214}, {80, 190, 168},  {104, 186, 98}, {168, 196, 76}, {222, 196, 72},
+    {230, 152, 62}, {222, 104, 72}, {214, 82, 110},  {196, 86, 168}, {150, 98, 206}, {110, 104, 214},
+    {130, 150, 170}, {178, 140, 110}, {120, 170, 140}, {190, 120, 150},
+}};
 
 // The palette colour for the next track: the count of non-Master tracks, modulo 16.
 Rgb next_track_color(const Session& session);
