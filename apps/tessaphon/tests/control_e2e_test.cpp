@@ -287,3 +287,47 @@ TEST_F(ControlE2e, SixteenPipelinedClientsGetEveryReplyMatchedToItsRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+// One command over the control port; the reply's result, or null with the failure reported.
+json command_result(Client& client, int id, const std::string& command, const json& params) {
+  const json request = {{"id", id}, {"method", "command"}, {"params", {{"command", command}, {"params", params}}}};
+  const json reply = json::parse(client.ask(request.dump()));
+  EXPECT_EQ(reply["ok"], true) << command << ": " << reply;
+  return reply.value("result", json());
+}
+
+TEST_F(ControlE2e, TracksAreCreatedRoutedFoldedGroupedAndUndone) {
+  Client client(*port_);
+  ASSERT_TRUE(client.connected());
+  const json made = command_result(client, 1, "track.new", {{"rows", {{{"name", "Kick"}}, {{"name", "Snare"}}}}});
+  ASSERT_EQ(made["tracks"].size(), 2u);
+  const json routed = command_result(client, 2, "track.output", {{"tracks", {"Kick", "Snare"}}, {"output", "Drum Sub"}});
+  ASSERT_TRUE(routed["output"].contains("Bus")) << routed;
+  const json folded = command_result(client, 3, "track.move_to_new_folder", {{"tracks", {"Kick", "Snare"}}, {"name", "Drums"}});
+  const json grouped = command_result(client, 4, "track.group", {{"tracks", {"Kick", "Snare"}}, {"name", "Kit"}});
+  ASSERT_TRUE(grouped.contains("group"));
+
+  json session = json::parse(client.ask(R"({"id":5,"method":"document.inspect","params":{"detail":"full"}})"));
+  ASSERT_EQ(session["ok"], true) << session;
+  const std::string text = session["result"].dump();
+  for (const char* part : {"\"Kick\"", "\"Snare\"", "\"Drums\"", "\"Drums Bus\"", "\"Drum Sub\"", "\"Kit\""})
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+
+  // Undo takes back the group, then the folder; the tracks and their bus stay.
+  command_result(client, 6, "edit.undo", json::object());
+  command_result(client, 7, "edit.undo", json::object());
+  session = json::parse(client.ask(R"({"id":8,"method":"document.inspect","params":{"detail":"full"}})"));
+  const std::string undone = session["result"].dump();
+  EXPECT_EQ(undone.find("\"Kit\""), std::string::npos);
+  EXPECT_EQ(undone.find("\"Drums Bus\""), std::string::npos);
+  EXPECT_NE(undone.find("\"Drum Sub\""), std::string::npos);
+  EXPECT_NE(undone.find("\"Snare\""), std::string::npos);
+  EXPECT_EQ(folded["folder"].is_number(), true);
+
+  EXPECT_EQ(client.ask(R"({"method":"app.quit"})"), R"({"id":null,"ok":true,"result":{}})");
+  EXPECT_EQ(child_->wait_for(30), std::optional<int>(0)) << child_->err();
+}
+
+}  // namespace
