@@ -62,7 +62,7 @@ std::optional<tssn::TrackHeight> requested_height(const Json& params) {
 }
 
 // The height a step starts from, in points.
-std::uint32_t step_base(const tssn::TrackHeight& height) {
+std::uint32_t height_step_base(const tssn::TrackHeight& height) {
   switch (height.kind) {
     case HeightKind::Custom:
       return std::clamp<std::uint32_t>(height.points, kLowestHeight, kHighestHeight);
@@ -74,7 +74,7 @@ std::uint32_t step_base(const tssn::TrackHeight& height) {
 }
 
 std::optional<HeightKind> stepped_preset(const tssn::TrackHeight& height, bool taller) {
-  const std::uint32_t from = step_base(height);
+  const std::uint32_t from = height_step_base(height);
   if (taller) {
     for (const auto& [kind, points] : kHeightPresets) {
       if (points > from) return kind;
