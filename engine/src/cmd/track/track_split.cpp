@@ -55,8 +55,8 @@ std::expected<std::uint64_t, CommandError> channel_source(tssn::Session& session
   const std::string name = fmt::format("{}.{}.wav", record ? record->name : clip.name, suffix);
   const std::uint64_t reference = record ? record->time_reference : 0;
   audio::DecodedAudio one;
-  one.channels.push_back(samples);
-  one.sample_rate = session.sample_rate;
+  one.buffer.planes.push_back(samples);
+  one.buffer.sample_rate = session.sample_rate;
   const auto added = conform_sample_rate(session, name, std::move(one), std::nullopt, tssn::SourceFormat::Wav);
   if (!added) return std::unexpected(track_error(kSplitCommand, added.error()));
   for (tssn::Source& s : session.sources) {

@@ -21,8 +21,8 @@ using testing::track_with_id;
 // Source `id` named `name` with `channels` channels whose samples are the channel index.
 void add_source(tssn::Session& session, std::uint64_t id, std::string name, std::size_t channels) {
   audio::DecodedAudio decoded;
-  for (std::size_t c = 0; c < channels; ++c) decoded.channels.push_back(std::vector<float>(8, static_cast<float>(c)));
-  decoded.sample_rate = session.sample_rate;
+  for (std::size_t c = 0; c < channels; ++c) decoded.buffer.planes.push_back(std::vector<float>(8, static_cast<float>(c)));
+  decoded.buffer.sample_rate = session.sample_rate;
   tssn::insert_source_audio(session.source_audio, id, tssn::build_source_audio(std::move(decoded)));
   tssn::Source source;
   source.id = id;
