@@ -7,6 +7,7 @@
 #include "tessaphon/theme/color_tokens.hpp"
 #include "tessaphon/theme/identifier.hpp"
 #include "tessaphon/theme/ramp.hpp"
+#include "tessaphon/theme/tokens.hpp"
 
 namespace tessaphon::theme {
 
@@ -63,10 +64,6 @@ struct EdgeStyle {
   float width = 0;
   friend bool operator==(const EdgeStyle&, const EdgeStyle&) = default;
 };
-
-enum class KnobStyle : std::uint8_t { Round = 0, Tab = 1 };
-enum class WellStyle : std::uint8_t { Square = 0, Round = 1 };
-enum class GripMark : std::uint8_t { Ticks = 0, Dots = 1, Bar = 2 };
 
 struct GripStyle {
   std::optional<GripMark> mark;
