@@ -1,7 +1,9 @@
 #include "tessaphon/theme/color.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace tessaphon::theme {
 namespace {
@@ -18,18 +20,39 @@ struct Linear {
   double r, g, b;
 };
 
-double decode_channel(std::uint8_t channel) {
+double decode_formula(int channel) {
   const double v = channel / 255.0;
   return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+// Contrast repair decodes channels thousands of times per derivation; the 256 results are
+// computed once by the same formula, so the table changes no value.
+double decode_channel(std::uint8_t channel) {
+  static const std::array<double, 256> table = [] {
+    std::array<double, 256> values{};
+    for (int c = 0; c < 256; ++c) values[static_cast<std::size_t>(c)] = decode_formula(c);
+    return values;
+  }();
+  return table[channel];
 }
 
 double encode_channel(double v) {
   return v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 0.4166666666666667) - 0.055;
 }
 
-Linear linear_of_oklch(double l, double c, double h) {
-  const double a = c * std::cos(h * kDegreesToRadians);
-  const double b = c * std::sin(h * kDegreesToRadians);
+// The hue's direction, computed once per colour: the gamut bisection tests up to 41 chromas of
+// one hue.
+struct HueDirection {
+  double cos, sin;
+};
+
+HueDirection direction_of(double h) {
+  return {std::cos(h * kDegreesToRadians), std::sin(h * kDegreesToRadians)};
+}
+
+Linear linear_of_oklch(double l, double c, HueDirection hue) {
+  const double a = c * hue.cos;
+  const double b = c * hue.sin;
   const double lp = l + 0.3963377773761749 * a + 0.2158037573099136 * b;
   const double mp = l - 0.1055613458156586 * a - 0.0638541728258133 * b;
   const double sp = l - 0.0894841775298119 * a - 1.2914855480194092 * b;
@@ -44,8 +67,8 @@ Linear linear_of_oklch(double l, double c, double h) {
 // NaN fails both comparisons, so a channel that is not a number is out of gamut.
 bool in_unit_range(double v) { return v >= kGamutLow && v <= kGamutHigh; }
 
-bool in_gamut(double l, double c, double h) {
-  const Linear rgb = linear_of_oklch(l, c, h);
+bool in_gamut(double l, double c, HueDirection hue) {
+  const Linear rgb = linear_of_oklch(l, c, hue);
   return in_unit_range(rgb.r) && in_unit_range(rgb.g) && in_unit_range(rgb.b);
 }
 
@@ -92,15 +115,18 @@ Oklab srgb_to_oklab(Rgba8 color) {
           0.0259040424655478 * l + 0.7827717124575296 * m - 0.8086757549230774 * s};
 }
 
-Oklch fit_oklch_to_gamut(Oklch color) {
+namespace {
+
+// The fitted lightness and chroma; the hue is unchanged.
+Oklch fit_with(Oklch color, HueDirection hue) {
   const double l = std::clamp(color.l, 0.0, 1.0);
   const double c = color.c > 0.0 ? color.c : 0.0;
-  if (in_gamut(l, c, color.h)) return {l, c, color.h};
+  if (in_gamut(l, c, hue)) return {l, c, color.h};
   double low = 0.0;
   double high = c;
   for (int round = 0; round < kGamutRounds; ++round) {
     const double mid = (low + high) * 0.5;
-    if (in_gamut(l, mid, color.h)) {
+    if (in_gamut(l, mid, hue)) {
       low = mid;
     } else {
       high = mid;
@@ -109,9 +135,14 @@ Oklch fit_oklch_to_gamut(Oklch color) {
   return {l, low, color.h};
 }
 
+}  // namespace
+
+Oklch fit_oklch_to_gamut(Oklch color) { return fit_with(color, direction_of(color.h)); }
+
 Rgba8 oklch_to_srgb(Oklch color) {
-  const Oklch fitted = fit_oklch_to_gamut(color);
-  const Linear rgb = linear_of_oklch(fitted.l, fitted.c, fitted.h);
+  const HueDirection hue = direction_of(color.h);
+  const Oklch fitted = fit_with(color, hue);
+  const Linear rgb = linear_of_oklch(fitted.l, fitted.c, hue);
   return rgba(unit_to_channel(encode_channel(rgb.r)), unit_to_channel(encode_channel(rgb.g)),
               unit_to_channel(encode_channel(rgb.b)), 255);
 }
@@ -152,8 +183,40 @@ Rgba8 mix_oklab(Rgba8 from, Rgba8 to, double t) {
   return oklch_to_srgb(oklab_to_oklch(mixed));
 }
 
+namespace {
+
+Rgba8 repair_lightness(Rgba8 color, Rgba8 backdrop, double target);
+
+// Settling references and validating a theme derive nearly the same palette several times, and
+// each derivation repeats the same repairs; a repair is a pure function of its three inputs, so
+// each thread remembers its recent ones in a small fixed table.
+struct RememberedRepair {
+  Rgba8 color = 0;
+  Rgba8 backdrop = 0;
+  double target = -1.0;
+  Rgba8 result = 0;
+};
+
+constexpr std::size_t kRememberedRepairs = 1024;
+
+}  // namespace
+
 Rgba8 ensure_contrast(Rgba8 color, Rgba8 backdrop, double target) {
   if (contrast_ratio(color, backdrop) >= target) return color;
+  thread_local std::array<RememberedRepair, kRememberedRepairs> remembered{};
+  std::uint64_t target_bits;
+  std::memcpy(&target_bits, &target, sizeof target_bits);
+  const std::uint64_t key = ((std::uint64_t{color} << 32) | backdrop) ^ (target_bits * 0xff51afd7ed558ccdull);
+  RememberedRepair& slot = remembered[(key * 0x9e3779b97f4a7c15ull) >> 54];
+  if (slot.color == color && slot.backdrop == backdrop && slot.target == target) return slot.result;
+  const Rgba8 result = repair_lightness(color, backdrop, target);
+  slot = {color, backdrop, target, result};
+  return result;
+}
+
+namespace {
+
+Rgba8 repair_lightness(Rgba8 color, Rgba8 backdrop, double target) {
   const Oklch start = oklab_to_oklch(srgb_to_oklab(color));
   const Rgba8 black = with_rgb(color, 0);
   const Rgba8 white = with_rgb(color, 255);
@@ -185,5 +248,7 @@ Rgba8 ensure_contrast(Rgba8 color, Rgba8 backdrop, double target) {
   }
   return with_alpha(oklch_to_srgb({far, start.c, start.h}), alpha);
 }
+
+}  // namespace
 
 }  // namespace tessaphon::theme

@@ -28,6 +28,23 @@ constexpr Rgba8 kTransparent = 0;
 
 StatefulColors same_three(Rgba8 color, Rgba8 disabled) { return {color, color, color, disabled}; }
 
+// The disabled fills mix two palette colours in OKLab on every look-up; a control's pair rarely
+// changes between frames, so each thread remembers its recent mixes in a small fixed table.
+Rgba8 disabled_mix(Rgba8 from, Rgba8 to) {
+  struct Remembered {
+    Rgba8 from = 0, to = 0, mixed = 0;
+    bool filled = false;
+  };
+  constexpr std::size_t kSlots = 64;
+  thread_local std::array<Remembered, kSlots> remembered{};
+  const std::uint64_t key = (std::uint64_t{from} << 32) | to;
+  Remembered& slot = remembered[(key * 0x9e3779b97f4a7c15ull) >> 58];
+  if (!slot.filled || slot.from != from || slot.to != to) {
+    slot = {from, to, mix_oklab(from, to, 0.5), true};
+  }
+  return slot.mixed;
+}
+
 std::uint8_t float_channel(float x) {
   if (std::isnan(x)) return 0;
   const float positive = std::max(x, 0.0f);
@@ -60,7 +77,7 @@ WidgetColors derive_widget_colors(Emphasis emphasis, Tone tone, const Tokens& to
     case Emphasis::Solid: {
       const Rgba8 solid = color(roles.solid);
       result.fill = {solid, color(roles.solid_hover), color(roles.solid_pressed),
-                     mix_oklab(solid, color(R::StateDisabledFill), 0.5)};
+                     disabled_mix(solid, color(R::StateDisabledFill))};
       result.foreground = same_three(color(roles.on_solid), disabled_text);
       result.secondary_foreground = result.foreground;
       break;
@@ -88,7 +105,7 @@ WidgetColors derive_widget_colors(Emphasis emphasis, Tone tone, const Tokens& to
     case Emphasis::Filled: {
       const Rgba8 control = color(R::SurfaceControl);
       result.fill = {control, color(R::StateHover), color(R::StatePressed),
-                     mix_oklab(control, color(R::StateDisabledFill), 0.5)};
+                     disabled_mix(control, color(R::StateDisabledFill))};
       result.foreground = same_three(text, disabled_text);
       result.secondary_foreground = same_three(second, disabled_text);
       result.border = StatefulColors{kTransparent, neutral ? color(R::LineControlEdge) : border,
