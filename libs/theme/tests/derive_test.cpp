@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+
 #include "tessaphon/theme/builtins.hpp"
 #include "tessaphon/theme/contrast.hpp"
 #include "tessaphon/theme/recipe.hpp"
@@ -76,6 +79,54 @@ TEST(DerivePalette, HoldsItsPromisesOnEveryBuiltinTheme) {
           if (own.colours.contains(m.backdrop)) continue;
           EXPECT_GE(m.ratio, m.target) << color_role_name(m.foreground) << " over "
                                        << color_role_name(m.backdrop);
+        }
+      }
+    }
+  }
+}
+
+bool near_channels(Rgba8 a, Rgba8 b, int tolerance) {
+  const auto close = [tolerance](int x, int y) { return std::abs(x - y) <= tolerance; };
+  return close(red_of(a), red_of(b)) && close(green_of(a), green_of(b)) && close(blue_of(a), blue_of(b));
+}
+
+// Surfaces follow their anchor: an overridden panel's chroma and hue, an overridden base role's
+// look over the panel, or else the neutral seed's chroma and hue scaled by the step.
+TEST(DerivePalette, SurfacesFollowTheirAnchorsOnEveryBuiltinTheme) {
+  for (const DesignTheme& theme : builtin_themes()) {
+    for (const Variant variant : variants_of(theme)) {
+      for (const bool high : {false, true}) {
+        SCOPED_TRACE(std::string(theme.id.text()) + (variant == Variant::Dark ? " dark" : " light") +
+                     (high ? " high contrast" : ""));
+        std::map<ColorRole, Rgba8> entries = of_variant(theme.overrides, variant).colours;
+        if (high) {
+          for (const auto& [role, colour] : of_variant(theme.high_contrast, variant).colours) entries[role] = colour;
+        }
+        const SeedOverrides& seeds = theme.seed_overrides[static_cast<std::size_t>(variant)];
+        const Oklch seed = oklab_to_oklch(srgb_to_oklab(seeds.neutral.value_or(theme.seeds.neutral)));
+        const Rgba8 derived_panel =
+            tonal_ramp(seeds.neutral.value_or(theme.seeds.neutral), variant, RampMode::Neutral)
+                .step(role_recipe(R::SurfacePanel, variant).step);
+        const Rgba8 panel = entries.contains(R::SurfacePanel) ? entries.at(R::SurfacePanel) : derived_panel;
+        const bool follows = panel != derived_panel;
+        const Oklch anchor = oklab_to_oklch(srgb_to_oklab(panel));
+        const ColorTokens palette = derive_palette(theme, std::nullopt, variant, high);
+        for (std::size_t index = 0; index < kColorRoleCount; ++index) {
+          const ColorRole role = role_at(index);
+          const RoleRecipe recipe = role_recipe(role, variant);
+          if (recipe.kind != RecipeKind::Surface && recipe.kind != RecipeKind::Follow) continue;
+          if (entries.contains(role)) continue;
+          double chroma = follows ? anchor.c : ramp_chroma_scale(recipe.step) * std::min(seed.c, kNeutralChromaCap);
+          double hue = follows ? anchor.h : seed.h;
+          if (recipe.kind == RecipeKind::Follow && entries.contains(recipe.role)) {
+            const Oklch base = oklab_to_oklch(srgb_to_oklab(flatten_over(entries.at(recipe.role), panel)));
+            chroma = base.c;
+            hue = base.h;
+          }
+          const Rgba8 actual = theme_color(palette, role);
+          const Rgba8 expected = oklch_to_srgb({srgb_to_oklab(actual).l, chroma, hue});
+          EXPECT_TRUE(near_channels(actual, expected, 2))
+              << color_role_name(role) << std::hex << " " << actual << " " << expected;
         }
       }
     }
