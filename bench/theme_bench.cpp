@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <span>
-#include <thread>
 #include <string_view>
+#include <thread>
 
 #include "tessaphon/theme/builtins.hpp"
 #include "tessaphon/theme/format.hpp"
@@ -39,7 +39,8 @@ std::string_view text_of(std::span<const unsigned char> bytes) {
 void BM_ResolveBuiltinTheme(benchmark::State& state) {
   const DesignTheme& theme = builtin_themes()[static_cast<std::size_t>(state.range(0))];
   const bool dark = theme.variants == ThemeVariants::Dark;
-  const ResolveKey key = make_resolve_key(dark ? Variant::Dark : Variant::Light, false, false, false, 1);
+  const ResolveKey key =
+      make_resolve_key(dark ? Variant::Dark : Variant::Light, false, false, false, 1);
   const TokenConfig config;
   for (auto _ : state) {
     Tokens tokens = resolve_theme(theme, key, "tessaphon", config);
@@ -108,8 +109,8 @@ BENCHMARK(BM_ReadTwelveBuiltinDocuments)->Unit(benchmark::kMillisecond)->UseReal
 
 void BM_DeriveWidgetColors(benchmark::State& state) {
   const Tokens tokens = resolve_theme(choose_builtin_theme(kBrandThemeId),
-                                      make_resolve_key(Variant::Light, false, false, false, 1), "tessaphon",
-                                      TokenConfig{});
+                                      make_resolve_key(Variant::Light, false, false, false, 1),
+                                      "tessaphon", TokenConfig{});
   const auto emphasis = static_cast<Emphasis>(state.range(0));
   int tone = 0;
   for (auto _ : state) {

@@ -24,14 +24,18 @@ bool depends_on_accent(ColorRole role, Variant variant) {
   const RoleRecipe recipe = role_recipe(role, variant);
   switch (recipe.kind) {
     case RecipeKind::Accent:
-    case RecipeKind::AccentMix: return true;
+    case RecipeKind::AccentMix:
+      return true;
     case RecipeKind::AlphaOf:
     case RecipeKind::SameAs:
     case RecipeKind::Strong:
-    case RecipeKind::StrongState: return depends_on_accent(recipe.role, variant);
+    case RecipeKind::StrongState:
+      return depends_on_accent(recipe.role, variant);
     case RecipeKind::BestText:
-      return std::ranges::any_of(recipe.over, [variant](ColorRole r) { return depends_on_accent(r, variant); });
-    default: return false;
+      return std::ranges::any_of(recipe.over,
+                                 [variant](ColorRole r) { return depends_on_accent(r, variant); });
+    default:
+      return false;
   }
 }
 
@@ -59,8 +63,10 @@ DesignTheme with_accent(const DesignTheme& theme, Rgba8 accent) {
     }
     for (VariantPair* layer : layers) {
       VariantOverrides& map = of_variant(*layer, variant);
-      std::erase_if(map.colours, [&](const auto& entry) { return accent_roles.contains(entry.first); });
-      std::erase_if(map.references, [&](const auto& entry) { return accent_roles.contains(entry.first); });
+      std::erase_if(map.colours,
+                    [&](const auto& entry) { return accent_roles.contains(entry.first); });
+      std::erase_if(map.references,
+                    [&](const auto& entry) { return accent_roles.contains(entry.first); });
     }
   }
   return copy;

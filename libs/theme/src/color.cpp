@@ -65,7 +65,9 @@ Linear linear_of_oklch(double l, double c, HueDirection hue) {
 }
 
 // NaN fails both comparisons, so a channel that is not a number is out of gamut.
-bool in_unit_range(double v) { return v >= kGamutLow && v <= kGamutHigh; }
+bool in_unit_range(double v) {
+  return v >= kGamutLow && v <= kGamutHigh;
+}
 
 bool in_gamut(double l, double c, HueDirection hue) {
   const Linear rgb = linear_of_oklch(l, c, hue);
@@ -79,7 +81,9 @@ int hex_digit(char c) {
   return -1;
 }
 
-Rgba8 with_rgb(Rgba8 color, std::uint8_t v) { return rgba(v, v, v, alpha_of(color)); }
+Rgba8 with_rgb(Rgba8 color, std::uint8_t v) {
+  return rgba(v, v, v, alpha_of(color));
+}
 
 }  // namespace
 
@@ -107,9 +111,12 @@ Oklab srgb_to_oklab(Rgba8 color) {
   const double r = decode_channel(red_of(color));
   const double g = decode_channel(green_of(color));
   const double b = decode_channel(blue_of(color));
-  const double l = std::cbrt(0.4122214694707629 * r + 0.5363325372617349 * g + 0.0514459932675022 * b);
-  const double m = std::cbrt(0.2119034958178251 * r + 0.6806995506452344 * g + 0.1073969535369406 * b);
-  const double s = std::cbrt(0.0883024591900564 * r + 0.2817188391361215 * g + 0.6299787016738222 * b);
+  const double l =
+      std::cbrt(0.4122214694707629 * r + 0.5363325372617349 * g + 0.0514459932675022 * b);
+  const double m =
+      std::cbrt(0.2119034958178251 * r + 0.6806995506452344 * g + 0.1073969535369406 * b);
+  const double s =
+      std::cbrt(0.0883024591900564 * r + 0.2817188391361215 * g + 0.6299787016738222 * b);
   return {0.210454268309314 * l + 0.7936177747023054 * m - 0.0040720430116193 * s,
           1.9779985324311684 * l - 2.42859224204858 * m + 0.450593709617411 * s,
           0.0259040424655478 * l + 0.7827717124575296 * m - 0.8086757549230774 * s};
@@ -137,7 +144,9 @@ Oklch fit_with(Oklch color, HueDirection hue) {
 
 }  // namespace
 
-Oklch fit_oklch_to_gamut(Oklch color) { return fit_with(color, direction_of(color.h)); }
+Oklch fit_oklch_to_gamut(Oklch color) {
+  return fit_with(color, direction_of(color.h));
+}
 
 Rgba8 oklch_to_srgb(Oklch color) {
   const HueDirection hue = direction_of(color.h);
@@ -206,7 +215,8 @@ Rgba8 ensure_contrast(Rgba8 color, Rgba8 backdrop, double target) {
   thread_local std::array<RememberedRepair, kRememberedRepairs> remembered{};
   std::uint64_t target_bits;
   std::memcpy(&target_bits, &target, sizeof target_bits);
-  const std::uint64_t key = ((std::uint64_t{color} << 32) | backdrop) ^ (target_bits * 0xff51afd7ed558ccdull);
+  const std::uint64_t key =
+      ((std::uint64_t{color} << 32) | backdrop) ^ (target_bits * 0xff51afd7ed558ccdull);
   RememberedRepair& slot = remembered[(key * 0x9e3779b97f4a7c15ull) >> 54];
   if (slot.color == color && slot.backdrop == backdrop && slot.target == target) return slot.result;
   const Rgba8 result = repair_lightness(color, backdrop, target);

@@ -9,8 +9,12 @@ namespace {
 
 using R = ColorRole;
 
-constexpr Backdrop role(ColorRole r) { return Backdrop{false, r, 0}; }
-constexpr Backdrop fixed(Rgba8 c) { return Backdrop{true, ColorRole::None, c}; }
+constexpr Backdrop role(ColorRole r) {
+  return Backdrop{false, r, 0};
+}
+constexpr Backdrop fixed(Rgba8 c) {
+  return Backdrop{true, ColorRole::None, c};
+}
 
 constexpr ColorRole kFocus[] = {R::LineFocus};
 constexpr ColorRole kAccentSolid[] = {R::AccentSolid};
@@ -31,7 +35,7 @@ constexpr ColorRole kOnStrong[] = {R::TextOnStrong};
 constexpr ColorRole kOnStatus[] = {R::TextOnStatus};
 constexpr ColorRole kStroke[] = {R::OverlayStroke};
 constexpr ColorRole kHandleStroke[] = {R::OverlayHandleStroke};
-constexpr ColorRole kDataInks[] = {R::DataRed, R::DataGreen, R::DataBlue,
+constexpr ColorRole kDataInks[] = {R::DataRed,  R::DataGreen,   R::DataBlue,
                                    R::DataCyan, R::DataMagenta, R::DataYellow};
 
 constexpr Backdrop kSurfaces5[] = {role(R::SurfaceBackground), role(R::SurfacePanel),
@@ -110,9 +114,13 @@ bool is_plain_surface(const Backdrop& b) {
   return !b.is_literal && std::ranges::find(kPlainSurfaces, b.role) != std::end(kPlainSurfaces);
 }
 
-Rgba8 opaque(Rgba8 c) { return with_alpha(c, 255); }
+Rgba8 opaque(Rgba8 c) {
+  return with_alpha(c, 255);
+}
 
-ColorRole measured_role(const Backdrop& b) { return b.is_literal ? R::OverlayHalo : b.role; }
+ColorRole measured_role(const Backdrop& b) {
+  return b.is_literal ? R::OverlayHalo : b.role;
+}
 
 double min_ratio(const ColorTokens& palette, Rgba8 color, std::span<const Backdrop> list) {
   const auto worst = min_contrast_over(palette, color, list);
@@ -167,9 +175,9 @@ struct Enforcer {
       if (contrast_over(palette, fc, entry) >= target()) continue;
       const double l0 = srgb_to_oklab(theme_color(palette, entry.role)).l;
       const double l1 = ramp_lightness(anchor.variant, anchor.step) + anchor.offset;
-      const double chroma = anchor.follows
-                                ? anchor.chroma
-                                : ramp_chroma_scale(recipe.step) * std::min(seed.c, kNeutralChromaCap);
+      const double chroma =
+          anchor.follows ? anchor.chroma
+                         : ramp_chroma_scale(recipe.step) * std::min(seed.c, kNeutralChromaCap);
       const double hue = anchor.follows ? anchor.hue : seed.h;
       const auto candidate = [&](double t) {
         return oklch_to_srgb({std::clamp(l0 + (l1 - l0) * t, 0.0, 1.0), chroma, hue});
@@ -252,8 +260,9 @@ struct Enforcer {
 
   std::size_t audit_failures(const ColorTokens& palette) const {
     std::size_t failures = 0;
-    const auto measures = audit_contrast(
-        palette, std::span<const ContrastRule>(kRules).first(rule_index + 1), context.high_contrast);
+    const auto measures =
+        audit_contrast(palette, std::span<const ContrastRule>(kRules).first(rule_index + 1),
+                       context.high_contrast);
     for (const ContrastMeasure& m : measures) {
       if (m.ratio < m.target) ++failures;
     }
@@ -281,7 +290,8 @@ struct Enforcer {
         if (overridden(backdrop) && !context.high_contrast) continue;
         const Backdrop as_role = role(backdrop);
         if (contrast_over(copy, candidate, as_role) >= target()) continue;
-        const Rgba8 shown = flatten_over(theme_color(copy, backdrop), theme_color(copy, R::SurfacePanel));
+        const Rgba8 shown =
+            flatten_over(theme_color(copy, backdrop), theme_color(copy, R::SurfacePanel));
         set_theme_color(copy, backdrop, ensure_contrast(shown, opaque(candidate), target()));
       }
       return copy;
@@ -350,10 +360,13 @@ struct Enforcer {
 
 }  // namespace
 
-std::span<const ContrastRule> contrast_rules() { return kRules; }
+std::span<const ContrastRule> contrast_rules() {
+  return kRules;
+}
 
 Rgba8 backdrop_color(const ColorTokens& palette, const Backdrop& backdrop) {
-  if (backdrop.is_literal) return flatten_over(theme_color(palette, R::OverlayHalo), backdrop.literal);
+  if (backdrop.is_literal)
+    return flatten_over(theme_color(palette, R::OverlayHalo), backdrop.literal);
   return flatten_over(theme_color(palette, backdrop.role), theme_color(palette, R::SurfacePanel));
 }
 
@@ -374,7 +387,8 @@ std::optional<WorstBackdrop> min_contrast_over(const ColorTokens& palette, Rgba8
 }
 
 std::vector<ContrastMeasure> audit_contrast(const ColorTokens& palette,
-                                            std::span<const ContrastRule> rules, bool high_contrast) {
+                                            std::span<const ContrastRule> rules,
+                                            bool high_contrast) {
   std::vector<ContrastMeasure> measures;
   for (const ContrastRule& rule : rules) {
     const double target = rule.target_in_force(high_contrast);
@@ -384,9 +398,9 @@ std::vector<ContrastMeasure> audit_contrast(const ColorTokens& palette,
       for (const Backdrop& b : rule.backdrops) {
         const double ratio = contrast_over(palette, color, b);
         const ColorRole key = measured_role(b);
-        const auto same = std::find_if(measures.begin() + static_cast<std::ptrdiff_t>(first),
-                                       measures.end(),
-                                       [key](const ContrastMeasure& m) { return m.backdrop == key; });
+        const auto same =
+            std::find_if(measures.begin() + static_cast<std::ptrdiff_t>(first), measures.end(),
+                         [key](const ContrastMeasure& m) { return m.backdrop == key; });
         if (same == measures.end()) {
           measures.push_back({ratio, target, fg, key});
         } else if (ratio < same->ratio) {

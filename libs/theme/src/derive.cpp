@@ -14,11 +14,11 @@ using R = ColorRole;
 
 // The foregrounds of the contrast rules: enforcement has the last word on their colour.
 constexpr ColorRole kContrastForegrounds[] = {
-    R::TextNormal,   R::TextMuted,     R::TextFaint,    R::TextOnAccent,    R::TextOnStrong,
-    R::TextOnStatus, R::TextOnSelected, R::TextOnInverse, R::LineMark,       R::LineFocus,
-    R::AccentSolid,  R::AccentBorder,  R::AccentText,   R::AccentOnSoft,    R::GoodFg,
-    R::WarnFg,       R::BadFg,         R::InfoFg,       R::OverlayStroke,   R::OverlayHandleStroke,
-    R::DataRed,      R::DataGreen,     R::DataBlue,     R::DataCyan,        R::DataMagenta,
+    R::TextNormal,   R::TextMuted,      R::TextFaint,     R::TextOnAccent,  R::TextOnStrong,
+    R::TextOnStatus, R::TextOnSelected, R::TextOnInverse, R::LineMark,      R::LineFocus,
+    R::AccentSolid,  R::AccentBorder,   R::AccentText,    R::AccentOnSoft,  R::GoodFg,
+    R::WarnFg,       R::BadFg,          R::InfoFg,        R::OverlayStroke, R::OverlayHandleStroke,
+    R::DataRed,      R::DataGreen,      R::DataBlue,      R::DataCyan,      R::DataMagenta,
     R::DataYellow};
 
 bool is_contrast_foreground(ColorRole role) {
@@ -77,8 +77,12 @@ const OverrideEntry* last_entry_for(const std::vector<OverrideEntry>& entries, C
 
 SurfaceAnchor following(Rgba8 colour, int step, Variant variant) {
   const Oklch lch = oklab_to_oklch(srgb_to_oklab(colour));
-  return {.follows = true, .offset = lch.l - ramp_lightness(variant, step), .chroma = lch.c,
-          .hue = lch.h, .step = step, .variant = variant};
+  return {.follows = true,
+          .offset = lch.l - ramp_lightness(variant, step),
+          .chroma = lch.c,
+          .hue = lch.h,
+          .step = step,
+          .variant = variant};
 }
 
 }  // namespace
@@ -92,14 +96,22 @@ void reapply_derived_roles(ColorTokens& palette, const ColorTokens& reference,
     bool evaluate = false;
     switch (recipe.kind) {
       case RecipeKind::Edge:
-      case RecipeKind::AlphaOf: evaluate = true; break;
-      case RecipeKind::SameAs: evaluate = full || !is_contrast_foreground(role); break;
+      case RecipeKind::AlphaOf:
+        evaluate = true;
+        break;
+      case RecipeKind::SameAs:
+        evaluate = full || !is_contrast_foreground(role);
+        break;
       case RecipeKind::Strong:
       case RecipeKind::StrongState:
-      case RecipeKind::BestText: evaluate = full; break;
-      default: break;
+      case RecipeKind::BestText:
+        evaluate = full;
+        break;
+      default:
+        break;
     }
-    if (evaluate) set_theme_color(palette, role, evaluate_dependent_recipe(recipe, palette, reference));
+    if (evaluate)
+      set_theme_color(palette, role, evaluate_dependent_recipe(recipe, palette, reference));
   }
 }
 
@@ -108,9 +120,8 @@ Rgba8 readable_text_over(Rgba8 text, Rgba8 overlay, std::span<const Rgba8> backg
   const double target = high_contrast ? 4.5 : 3.0;
   if (backgrounds.empty()) return text;
   const auto reads_everywhere = [&](Rgba8 color) {
-    return std::ranges::all_of(backgrounds, [&](Rgba8 v) {
-      return contrast_ratio(flatten_over(color, v), v) >= target;
-    });
+    return std::ranges::all_of(
+        backgrounds, [&](Rgba8 v) { return contrast_ratio(flatten_over(color, v), v) >= target; });
   };
   if (reads_everywhere(overlay) || reads_everywhere(text)) return text;
   Rgba8 result = text;
@@ -163,7 +174,8 @@ ColorTokens derive_palette(const DesignTheme& theme, std::optional<std::string_v
       if (base.kind != RecipeKind::Surface) continue;
       const OverrideEntry* entry = last_entry_for(entries, recipe.role);
       if (!entry) continue;
-      if (anchored_surface(base.step, variant, surface_anchor, seeds.neutral) == entry->colour) continue;
+      if (anchored_surface(base.step, variant, surface_anchor, seeds.neutral) == entry->colour)
+        continue;
       base_anchors[recipe.role] = following(flatten_over(entry->colour, panel), base.step, variant);
     }
   }
@@ -172,7 +184,8 @@ ColorTokens derive_palette(const DesignTheme& theme, std::optional<std::string_v
     const ColorRole role = role_at(index);
     const RoleRecipe recipe = role_recipe(role, variant);
     if (recipe.kind == RecipeKind::Surface) {
-      set_theme_color(palette, role, anchored_surface(recipe.step, variant, surface_anchor, seeds.neutral));
+      set_theme_color(palette, role,
+                      anchored_surface(recipe.step, variant, surface_anchor, seeds.neutral));
     } else if (recipe.kind == RecipeKind::Follow) {
       const auto found = base_anchors.find(recipe.role);
       const SurfaceAnchor& anchor = found != base_anchors.end() ? found->second : surface_anchor;
@@ -193,9 +206,9 @@ ColorTokens derive_palette(const DesignTheme& theme, std::optional<std::string_v
   reapply_derived_roles(palette, derived, overridden_roles, variant, true);
 
   if (high_contrast) {
-    set_theme_color(palette, R::AccentBorder,
-                    flatten_over(theme_color(palette, R::AccentBorder),
-                                 theme_color(palette, R::SurfacePanel)));
+    set_theme_color(
+        palette, R::AccentBorder,
+        flatten_over(theme_color(palette, R::AccentBorder), theme_color(palette, R::SurfacePanel)));
   }
 
   const ContrastContext context{.overridden = &overridden,

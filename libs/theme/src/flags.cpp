@@ -13,14 +13,22 @@ struct FlagName {
 };
 
 constexpr FlagName kNames[] = {
-    {Flags::kSelected, "SELECTED"},   {Flags::kChecked, "CHECKED"},
-    {Flags::kMixed, "MIXED"},         {Flags::kExpanded, "EXPANDED"},
-    {Flags::kOpen, "OPEN"},           {Flags::kInvalid, "INVALID"},
-    {Flags::kWarn, "WARN"},           {Flags::kBusy, "BUSY"},
-    {Flags::kReadOnly, "READ_ONLY"},  {Flags::kFocused, "FOCUSED"},
-    {Flags::kFocusVisible, "FOCUS_VISIBLE"}, {Flags::kDragging, "DRAGGING"},
-    {Flags::kDropTarget, "DROP_TARGET"}, {Flags::kEmphasized, "EMPHASIZED"},
-    {Flags::kLead, "LEAD"},           {Flags::kCurrent, "CURRENT"},
+    {Flags::kSelected, "SELECTED"},
+    {Flags::kChecked, "CHECKED"},
+    {Flags::kMixed, "MIXED"},
+    {Flags::kExpanded, "EXPANDED"},
+    {Flags::kOpen, "OPEN"},
+    {Flags::kInvalid, "INVALID"},
+    {Flags::kWarn, "WARN"},
+    {Flags::kBusy, "BUSY"},
+    {Flags::kReadOnly, "READ_ONLY"},
+    {Flags::kFocused, "FOCUSED"},
+    {Flags::kFocusVisible, "FOCUS_VISIBLE"},
+    {Flags::kDragging, "DRAGGING"},
+    {Flags::kDropTarget, "DROP_TARGET"},
+    {Flags::kEmphasized, "EMPHASIZED"},
+    {Flags::kLead, "LEAD"},
+    {Flags::kCurrent, "CURRENT"},
 };
 
 }  // namespace

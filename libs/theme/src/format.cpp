@@ -37,7 +37,9 @@ const json* member(const json& object, std::string_view name) {
   return found == object.end() ? nullptr : &*found;
 }
 
-bool absent(const json* value) { return value == nullptr || value->is_null(); }
+bool absent(const json* value) {
+  return value == nullptr || value->is_null();
+}
 
 // Pushes a path segment for the life of a scope.
 class Segment {
@@ -58,7 +60,9 @@ struct ThemeReader {
   ThemeVariants variants = ThemeVariants::Both;
 
   void record(K kind) { problems.record(problem(kind)); }
-  void record(K kind, std::string_view expected) { problems.record(problem_expected(kind, expected)); }
+  void record(K kind, std::string_view expected) {
+    problems.record(problem_expected(kind, expected));
+  }
 
   std::optional<Rgba8> colour(const json& object, std::string_view name, bool required) {
     Segment segment(problems, name);
@@ -167,7 +171,8 @@ struct ThemeReader {
     return variants != ThemeVariants::Light;
   }
 
-  void walk_map(const json& parent, std::string_view name, bool seeds_permitted, VariantOverrides& out) {
+  void walk_map(const json& parent, std::string_view name, bool seeds_permitted,
+                VariantOverrides& out) {
     Segment segment(problems, name);
     const json* map = member(parent, name);
     if (absent(map)) return;
@@ -315,7 +320,8 @@ struct ThemeReader {
       const auto pill = length(*radius, "pill", false);
       const bool pill_ok = !problems.recorded_since(before_pill);
       if (control && surface && window && panel && button && pill_ok) {
-        out.radius = RadiusLengths{*control, *surface, *window, *panel, *button, pill.value_or(kFullLength)};
+        out.radius =
+            RadiusLengths{*control, *surface, *window, *panel, *button, pill.value_or(kFullLength)};
       }
     }
     if (const json* offsets = object_member(*section, "radius_offset", false, inner_ok)) {
@@ -323,12 +329,13 @@ struct ThemeReader {
       const auto control = number(*offsets, "control", 0.0f);
       const auto surface = number(*offsets, "surface", 0.0f);
       const auto window = number(*offsets, "window", 0.0f);
-      if (control && surface && window) out.radius_offset = RadiusOffsets{*control, *surface, *window};
+      if (control && surface && window)
+        out.radius_offset = RadiusOffsets{*control, *surface, *window};
     }
     out.button_radius = length(*section, "button_radius", false);
     out.edge = edge(*section, inner_ok);
     static constexpr std::pair<std::string_view, KnobStyle> kKnobs[] = {{"round", KnobStyle::Round},
-                                                                         {"tab", KnobStyle::Tab}};
+                                                                        {"tab", KnobStyle::Tab}};
     out.knob = named(*section, "knob", kKnobs, kKnob, inner_ok);
     static constexpr std::pair<std::string_view, WellStyle> kWellNames[] = {
         {"square", WellStyle::Square}, {"round", WellStyle::Round}};
@@ -440,11 +447,14 @@ struct ThemeReader {
     }
     bool ok = true;
     static constexpr std::pair<std::string_view, ThemeVariants> kVariantNames[] = {
-        {"both", ThemeVariants::Both}, {"light", ThemeVariants::Light}, {"dark", ThemeVariants::Dark}};
+        {"both", ThemeVariants::Both},
+        {"light", ThemeVariants::Light},
+        {"dark", ThemeVariants::Dark}};
     theme.variants = string_choice(root, "variants", kVariantNames).value_or(ThemeVariants::Both);
     static constexpr std::pair<std::string_view, ContrastIntent> kIntents[] = {
         {"standard", ContrastIntent::Standard}, {"low", ContrastIntent::Low}};
-    theme.contrast_intent = string_choice(root, "contrast_intent", kIntents).value_or(ContrastIntent::Standard);
+    theme.contrast_intent =
+        string_choice(root, "contrast_intent", kIntents).value_or(ContrastIntent::Standard);
     variants = theme.variants;
     {
       Segment segment(problems, "icon_pack");

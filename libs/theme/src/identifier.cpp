@@ -12,8 +12,12 @@ namespace {
 constexpr std::size_t kShortestId = 2;
 constexpr std::size_t kLongestId = 64;
 
-bool is_first_character(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-bool is_later_character(char c) { return is_first_character(c) || c == '-' || c == '.' || c == '_'; }
+bool is_first_character(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+bool is_later_character(char c) {
+  return is_first_character(c) || c == '-' || c == '.' || c == '_';
+}
 
 bool shows_as_itself(char32_t c) {
   const auto cp = static_cast<UChar32>(c);
@@ -25,12 +29,23 @@ bool shows_as_itself(char32_t c) {
 
 void append_escaped(std::string& out, char32_t c, char quote) {
   switch (c) {
-    case U'\t': out += "\\t"; return;
-    case U'\r': out += "\\r"; return;
-    case U'\n': out += "\\n"; return;
-    case U'\0': out += "\\0"; return;
-    case U'\\': out += "\\\\"; return;
-    default: break;
+    case U'\t':
+      out += "\\t";
+      return;
+    case U'\r':
+      out += "\\r";
+      return;
+    case U'\n':
+      out += "\\n";
+      return;
+    case U'\0':
+      out += "\\0";
+      return;
+    case U'\\':
+      out += "\\\\";
+      return;
+    default:
+      break;
   }
   if (c == static_cast<char32_t>(quote)) {
     out += '\\';
@@ -68,7 +83,8 @@ std::string id_problem_message(const IdProblem& problem) {
   switch (problem.kind) {
     case IdProblem::Kind::WrongLength:
       return fmt::format("a theme id has {} to {} characters", kShortestId, kLongestId);
-    case IdProblem::Kind::WrongFirstCharacter: return "a theme id starts with a-z or 0-9";
+    case IdProblem::Kind::WrongFirstCharacter:
+      return "a theme id starts with a-z or 0-9";
     case IdProblem::Kind::BadCharacter:
       return "a theme id can't contain " + quoted_character(problem.character) +
              "; use a-z, 0-9, '.', '_' or '-'";
@@ -85,7 +101,8 @@ std::string quoted_character(char32_t c) {
 
 std::string quoted_text(std::string_view text) {
   std::string out = "\"";
-  for (std::size_t pos = 0; pos < text.size();) append_escaped(out, base::decode_utf8(text, pos), '"');
+  for (std::size_t pos = 0; pos < text.size();)
+    append_escaped(out, base::decode_utf8(text, pos), '"');
   out += '"';
   return out;
 }

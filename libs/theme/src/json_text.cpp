@@ -28,7 +28,8 @@ std::string position_suffix(std::string_view text, std::size_t offset) {
 // caller replaces with a line and column counted from the byte offset.
 std::string plain_description(std::string_view what) {
   if (what.starts_with('[')) {
-    if (const auto close = what.find("] "); close != std::string_view::npos) what.remove_prefix(close + 2);
+    if (const auto close = what.find("] "); close != std::string_view::npos)
+      what.remove_prefix(close + 2);
   }
   if (what.starts_with("parse error")) {
     if (const auto colon = what.find(": "); colon != std::string_view::npos) {
@@ -69,7 +70,8 @@ std::expected<json, std::string> parse_document_json(std::string_view text) {
   }
   json root;
   RecordingParser parser(root);
-  const bool ok = json::sax_parse(text.begin(), text.end(), &parser, json::input_format_t::json, true);
+  const bool ok =
+      json::sax_parse(text.begin(), text.end(), &parser, json::input_format_t::json, true);
   if (!ok || parser.failed) {
     // The library counts the byte it stopped on from 1.
     const std::size_t offset = parser.failure_position > 0 ? parser.failure_position - 1 : 0;

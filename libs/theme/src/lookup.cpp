@@ -1,7 +1,7 @@
 #include "tessaphon/theme/lookup.hpp"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tessaphon::theme {
@@ -26,7 +26,9 @@ constexpr std::array<ToneRoles, 6> kToneRoles = {{
 
 constexpr Rgba8 kTransparent = 0;
 
-StatefulColors same_three(Rgba8 color, Rgba8 disabled) { return {color, color, color, disabled}; }
+StatefulColors same_three(Rgba8 color, Rgba8 disabled) {
+  return {color, color, color, disabled};
+}
 
 // The disabled fills mix two palette colours in OKLab on every look-up; a control's pair rarely
 // changes between frames, so each thread remembers its recent mixes in a small fixed table.
@@ -59,7 +61,9 @@ std::uint32_t premultiply(std::uint32_t channel, std::uint32_t alpha) {
 
 }  // namespace
 
-const ToneRoles& tone_roles(Tone tone) { return kToneRoles[static_cast<std::size_t>(tone)]; }
+const ToneRoles& tone_roles(Tone tone) {
+  return kToneRoles[static_cast<std::size_t>(tone)];
+}
 
 WidgetColors derive_widget_colors(Emphasis emphasis, Tone tone, const Tokens& tokens) {
   const ColorTokens& palette = tokens.color;

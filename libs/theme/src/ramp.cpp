@@ -8,7 +8,7 @@ namespace tessaphon::theme {
 namespace {
 
 constexpr std::array<double, 12> kLightLightness = {0.992, 0.975, 0.95, 0.925, 0.895, 0.86,
-                                                     0.81,  0.74,  0.62, 0.57,  0.48,  0.27};
+                                                    0.81,  0.74,  0.62, 0.57,  0.48,  0.27};
 constexpr std::array<double, 12> kDarkLightness = {0.16, 0.19, 0.24, 0.28, 0.32, 0.37,
                                                    0.44, 0.54, 0.62, 0.68, 0.80, 0.94};
 constexpr std::array<double, 12> kChromaScale = {0.06, 0.15, 0.3, 0.42, 0.54, 0.66,
@@ -23,7 +23,9 @@ double ramp_lightness(Variant variant, int step) {
   return table[static_cast<std::size_t>(step - 1)];
 }
 
-double ramp_chroma_scale(int step) { return kChromaScale[static_cast<std::size_t>(step - 1)]; }
+double ramp_chroma_scale(int step) {
+  return kChromaScale[static_cast<std::size_t>(step - 1)];
+}
 
 TonalRamp tonal_ramp(Rgba8 seed, Variant variant, RampMode mode) {
   const Oklch base = oklab_to_oklch(srgb_to_oklab(seed));

@@ -33,24 +33,31 @@ AppOverrides* find_row(DesignTheme& theme, std::optional<std::string_view> app) 
 
 Variant resolved_variant(const DesignTheme& theme, ResolveKey key) {
   switch (theme.variants) {
-    case ThemeVariants::Light: return Variant::Light;
-    case ThemeVariants::Dark: return Variant::Dark;
-    case ThemeVariants::Both: break;
+    case ThemeVariants::Light:
+      return Variant::Light;
+    case ThemeVariants::Dark:
+      return Variant::Dark;
+    case ThemeVariants::Both:
+      break;
   }
   return key_variant(key);
 }
 
-float round_whole(float value) { return std::round(value); }
+float round_whole(float value) {
+  return std::round(value);
+}
 
 float with_offset(float radius, float offset) {
   if (radius >= kFullLength) return radius;
   return std::max(0.0f, radius + offset);
 }
 
-ShapeTokens resolve_shape(const ShapeOverrides* source, const SizeBase& preset, const ColorTokens& palette) {
+ShapeTokens resolve_shape(const ShapeOverrides* source, const SizeBase& preset,
+                          const ColorTokens& palette) {
   ShapeTokens shape;
   const RadiusLengths radius = source && source->radius ? *source->radius : preset.radius;
-  shape.radius = {0, radius.control, radius.surface, radius.window, radius.panel, radius.button, radius.pill};
+  shape.radius = {
+      0, radius.control, radius.surface, radius.window, radius.panel, radius.button, radius.pill};
   if (source && source->radius_offset) {
     shape.radius.control = with_offset(shape.radius.control, source->radius_offset->control);
     shape.radius.surface = with_offset(shape.radius.surface, source->radius_offset->surface);
@@ -85,8 +92,13 @@ ShapeTokens resolve_shape(const ShapeOverrides* source, const SizeBase& preset, 
 }
 
 MotionTokens resolve_motion(bool reduced) {
-  MotionTokens motion{{80, Easing::Standard}, {150, Easing::Standard}, {150, Easing::Standard},
-                      {100, Easing::Enter},   {120, Easing::Standard}, 14, reduced};
+  MotionTokens motion{{80, Easing::Standard},
+                      {150, Easing::Standard},
+                      {150, Easing::Standard},
+                      {100, Easing::Enter},
+                      {120, Easing::Standard},
+                      14,
+                      reduced};
   if (reduced) {
     for (Motion* m : {&motion.hover, &motion.open, &motion.move, &motion.caret, &motion.outline}) {
       m->millis = 0;
@@ -106,14 +118,19 @@ struct PendingReference {
 };
 
 // The layer's colour map for the variant in `theme`; null when the layer is not present.
-VariantOverrides* layer_map(DesignTheme& theme, std::uint8_t layer, std::optional<std::string_view> app,
-                            bool high_contrast, Variant variant) {
+VariantOverrides* layer_map(DesignTheme& theme, std::uint8_t layer,
+                            std::optional<std::string_view> app, bool high_contrast,
+                            Variant variant) {
   AppOverrides* row = find_row(theme, app);
   switch (layer) {
-    case 0: return &of_variant(theme.overrides, variant);
-    case 1: return row ? &of_variant(row->overrides, variant) : nullptr;
-    case 2: return high_contrast ? &of_variant(theme.high_contrast, variant) : nullptr;
-    default: return row && high_contrast ? &of_variant(row->high_contrast, variant) : nullptr;
+    case 0:
+      return &of_variant(theme.overrides, variant);
+    case 1:
+      return row ? &of_variant(row->overrides, variant) : nullptr;
+    case 2:
+      return high_contrast ? &of_variant(theme.high_contrast, variant) : nullptr;
+    default:
+      return row && high_contrast ? &of_variant(row->high_contrast, variant) : nullptr;
   }
 }
 
@@ -122,15 +139,24 @@ VariantOverrides* layer_map(DesignTheme& theme, std::uint8_t layer, std::optiona
 ResolveKey make_resolve_key(Variant variant, bool high_contrast, bool comfortable,
                             bool reduced_motion, int text_scale_step) {
   const auto byte = [](std::uint64_t value, int index) { return value << (8 * index); };
-  return {byte(variant == Variant::Dark ? 1 : 0, 0) | byte(high_contrast ? 1 : 0, 1) |
-          byte(comfortable ? 1 : 0, 2) | byte(reduced_motion ? 1 : 0, 3) |
-          byte(static_cast<std::uint64_t>(std::clamp(text_scale_step, 0, kLargestTextScaleStep)), 4)};
+  return {
+      byte(variant == Variant::Dark ? 1 : 0, 0) | byte(high_contrast ? 1 : 0, 1) |
+      byte(comfortable ? 1 : 0, 2) | byte(reduced_motion ? 1 : 0, 3) |
+      byte(static_cast<std::uint64_t>(std::clamp(text_scale_step, 0, kLargestTextScaleStep)), 4)};
 }
 
-Variant key_variant(ResolveKey key) { return key_byte(key, 0) != 0 ? Variant::Dark : Variant::Light; }
-bool key_high_contrast(ResolveKey key) { return key_byte(key, 1) != 0; }
-bool key_comfortable(ResolveKey key) { return key_byte(key, 2) != 0; }
-bool key_reduced_motion(ResolveKey key) { return key_byte(key, 3) != 0; }
+Variant key_variant(ResolveKey key) {
+  return key_byte(key, 0) != 0 ? Variant::Dark : Variant::Light;
+}
+bool key_high_contrast(ResolveKey key) {
+  return key_byte(key, 1) != 0;
+}
+bool key_comfortable(ResolveKey key) {
+  return key_byte(key, 2) != 0;
+}
+bool key_reduced_motion(ResolveKey key) {
+  return key_byte(key, 3) != 0;
+}
 int key_text_scale_step(ResolveKey key) {
   return std::min<int>(key_byte(key, 4), kLargestTextScaleStep);
 }
@@ -164,9 +190,9 @@ Tokens build_resolved_theme(const DesignTheme& theme, ResolveKey key,
   tokens.space = preset.space;
   tokens.stroke = preset.stroke;
   tokens.size = preset.size;
-  for (float* length : {&tokens.size.length_field_sm, &tokens.size.length_field_md,
-                        &tokens.size.length_number_sm, &tokens.size.length_number_md,
-                        &tokens.size.length_short}) {
+  for (float* length :
+       {&tokens.size.length_field_sm, &tokens.size.length_field_md, &tokens.size.length_number_sm,
+        &tokens.size.length_number_md, &tokens.size.length_short}) {
     *length = round_whole(*length * scale);
   }
   const float shadow = alpha_of(theme_color(tokens.color, ColorRole::SurfaceShadow)) / 255.0f;

@@ -31,7 +31,8 @@ constexpr std::string_view kBasePrefix = "base.";
 
 SizeOverrideMap merge_size_overrides(const TokenConfig& config, bool comfortable) {
   SizeOverrideMap merged = config.overrides;
-  for (const auto& [key, value] : comfortable ? config.comfortable_overrides : config.compact_overrides) {
+  for (const auto& [key, value] :
+       comfortable ? config.comfortable_overrides : config.compact_overrides) {
     merged.insert_or_assign(key, value);
   }
   return merged;

@@ -18,10 +18,13 @@ TintedSurface tinted_surface_colors(Rgba8 tint, Rgba8 base, const ColorTokens& p
       return static_cast<std::uint8_t>(
           std::clamp(std::round(weight * over + (1.0 - weight) * under), 0.0, 255.0));
     };
-    result.background = rgba(blend(red_of(tint), red_of(base)), blend(green_of(tint), green_of(base)),
-                             blend(blue_of(tint), blue_of(base)), alpha_of(base));
-    result.text = ensure_contrast(theme_color(palette, ColorRole::TextNormal), result.background, target);
-    result.muted_text = ensure_contrast(theme_color(palette, ColorRole::TextMuted), result.background, target);
+    result.background =
+        rgba(blend(red_of(tint), red_of(base)), blend(green_of(tint), green_of(base)),
+             blend(blue_of(tint), blue_of(base)), alpha_of(base));
+    result.text =
+        ensure_contrast(theme_color(palette, ColorRole::TextNormal), result.background, target);
+    result.muted_text =
+        ensure_contrast(theme_color(palette, ColorRole::TextMuted), result.background, target);
     if (contrast_ratio(result.text, result.background) >= target &&
         contrast_ratio(result.muted_text, result.background) >= target) {
       break;

@@ -78,11 +78,13 @@ std::vector<std::string> layer_prefix(std::uint8_t layer, std::optional<std::str
     case 1:
       if (app) return {"apps", std::string(*app)};
       return {};
-    case 2: return {"high_contrast"};
+    case 2:
+      return {"high_contrast"};
     case 3:
       if (app) return {"apps", std::string(*app), "high_contrast"};
       return {};
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -101,13 +103,15 @@ std::vector<ThemeProblem> validate_theme(const DesignTheme& theme) {
   }
   std::vector<SortedNames> seen_cycles;
   for (const auto& stack : stacks) {
-    for (const Variant mode : {Variant::Light, Variant::Dark}) find_cycles(stack, mode, seen_cycles, problems);
+    for (const Variant mode : {Variant::Light, Variant::Dark})
+      find_cycles(stack, mode, seen_cycles, problems);
   }
   if (problems.count() > 0) return problems.take();
 
   bool any_reference = has_references(theme.overrides) || has_references(theme.high_contrast);
   for (const auto& [id, row] : theme.apps) {
-    any_reference = any_reference || has_references(row.overrides) || has_references(row.high_contrast);
+    any_reference =
+        any_reference || has_references(row.overrides) || has_references(row.high_contrast);
   }
   if (!any_reference) return {};
 
@@ -124,7 +128,8 @@ std::vector<ThemeProblem> validate_theme(const DesignTheme& theme) {
         const auto changes = unsettled_references(theme, key, scope);
         if (changes.empty()) continue;
         std::vector<std::string> names;
-        for (const ReferenceChange& change : changes) names.emplace_back(color_role_name(change.role));
+        for (const ReferenceChange& change : changes)
+          names.emplace_back(color_role_name(change.role));
         SortedNames sorted = sorted_names(names);
         if (std::ranges::find(seen_settles, sorted) != seen_settles.end()) continue;
         seen_settles.push_back(sorted);

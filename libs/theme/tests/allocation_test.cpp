@@ -18,16 +18,20 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace tessaphon::theme {
 namespace {
 
 TEST(FrameLookups, AllocateNothing) {
   const Tokens tokens = resolve_theme(choose_builtin_theme(kBrandThemeId),
-                                      make_resolve_key(Variant::Light, false, false, false, 1), "tessaphon",
-                                      TokenConfig{});
+                                      make_resolve_key(Variant::Light, false, false, false, 1),
+                                      "tessaphon", TokenConfig{});
   const std::size_t before = allocations;
   Rgba8 sum = 0;
   for (int emphasis = 0; emphasis < 5; ++emphasis) {
@@ -37,7 +41,8 @@ TEST(FrameLookups, AllocateNothing) {
       sum += colors.fill.disabled;
     }
   }
-  for (std::size_t index = 0; index < kColorRoleCount; ++index) sum += theme_color(tokens.color, role_at(index));
+  for (std::size_t index = 0; index < kColorRoleCount; ++index)
+    sum += theme_color(tokens.color, role_at(index));
   sum += rgba_to_color32(0.2f, 0.4f, 0.6f, 0.8f);
   EXPECT_EQ(allocations, before);
   EXPECT_NE(sum, 0u);

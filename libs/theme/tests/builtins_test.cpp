@@ -9,11 +9,12 @@ namespace tessaphon::theme {
 namespace {
 
 TEST(BuiltinThemes, AreTheTwelveInTheirOrder) {
-  const char* ids[] = {"vantor.orvella",        "vantor.pro",     "vantor.pro-light-gray",
-                       "vantor.graphite",       "vantor.studio",  "vantor.solarized-dark",
-                       "vantor.adwaita",        "vantor.breeze",  "vantor.classic",
-                       "vantor.soft",           "vantor.kestrin-modern",
-                       "vantor.kestrin-modern-medium"};
+  const char* ids[] = {"vantor.orvella",        "vantor.pro",
+                       "vantor.pro-light-gray", "vantor.graphite",
+                       "vantor.studio",         "vantor.solarized-dark",
+                       "vantor.adwaita",        "vantor.breeze",
+                       "vantor.classic",        "vantor.soft",
+                       "vantor.kestrin-modern", "vantor.kestrin-modern-medium"};
   const auto themes = builtin_themes();
   ASSERT_EQ(themes.size(), std::size(ids));
   for (std::size_t index = 0; index < themes.size(); ++index) {

@@ -26,9 +26,21 @@ TEST(HexColor, ReadsSixAndEightDigitTexts) {
 }
 
 TEST(HexColor, RefusesEveryOtherText) {
-  const char* cases[] = {"",         "#fff",      "#ffff",     "#fffffff", "#fffffffff",
-                         "378ef0",   " #378ef0",  "#378ef0 ",  "#37 8ef0", "#+78ef0",
-                         "#-78ef0",  "#37\xc3\xa9""f0", "#gg0000", "#"};
+  const char* cases[] = {"",
+                         "#fff",
+                         "#ffff",
+                         "#fffffff",
+                         "#fffffffff",
+                         "378ef0",
+                         " #378ef0",
+                         "#378ef0 ",
+                         "#37 8ef0",
+                         "#+78ef0",
+                         "#-78ef0",
+                         "#37\xc3\xa9"
+                         "f0",
+                         "#gg0000",
+                         "#"};
   for (const char* text : cases) {
     EXPECT_FALSE(parse_hex_color(text).has_value()) << text;
   }
@@ -119,7 +131,8 @@ TEST(ColorOperations, EnsureContrastMovesLightnessTowardTheReachableEnd) {
   EXPECT_GE(contrast_ratio(grey, kOpaqueWhite), 4.5);
 
   // Nothing reaches 22: the better of white and black, with the input's alpha.
-  EXPECT_EQ(ensure_contrast(rgba(1, 2, 3, 9), rgba(0x30, 0x30, 0x30), 22.0), rgba(255, 255, 255, 9));
+  EXPECT_EQ(ensure_contrast(rgba(1, 2, 3, 9), rgba(0x30, 0x30, 0x30), 22.0),
+            rgba(255, 255, 255, 9));
   EXPECT_EQ(ensure_contrast(rgba(1, 2, 3, 9), kOpaqueWhite, 22.0), rgba(0, 0, 0, 9));
 }
 

@@ -19,7 +19,8 @@ DesignTheme plain_theme() {
   DesignTheme theme;
   theme.id = *parse_identifier("plain");
   theme.name = "plain";
-  theme.seeds = {rgba(0x53, 0x53, 0x53), rgba(0x37, 0x8e, 0xf0),
+  theme.seeds = {rgba(0x53, 0x53, 0x53),
+                 rgba(0x37, 0x8e, 0xf0),
                  {rgba(0x85, 0xdc, 0x6a), rgba(0xe8, 0xb0, 0x46), rgba(0xec, 0x5b, 0x62),
                   rgba(0x37, 0x8e, 0xf0)}};
   return theme;
@@ -27,9 +28,12 @@ DesignTheme plain_theme() {
 
 std::vector<Variant> variants_of(const DesignTheme& theme) {
   switch (theme.variants) {
-    case ThemeVariants::Light: return {Variant::Light};
-    case ThemeVariants::Dark: return {Variant::Dark};
-    case ThemeVariants::Both: break;
+    case ThemeVariants::Light:
+      return {Variant::Light};
+    case ThemeVariants::Dark:
+      return {Variant::Dark};
+    case ThemeVariants::Both:
+      break;
   }
   return {Variant::Light, Variant::Dark};
 }
@@ -43,8 +47,8 @@ bool reachable(const ColorTokens& palette, const ContrastMeasure& m) {
       for (const Backdrop& b : rule.backdrops) {
         const ColorRole key = b.is_literal ? R::OverlayHalo : b.role;
         if (key != m.backdrop) continue;
-        if (std::max(contrast_over(palette, kOpaqueWhite, b), contrast_over(palette, kOpaqueBlack, b)) <
-            m.target) {
+        if (std::max(contrast_over(palette, kOpaqueWhite, b),
+                     contrast_over(palette, kOpaqueBlack, b)) < m.target) {
           return false;
         }
       }
@@ -57,7 +61,8 @@ TEST(DerivePalette, HoldsItsPromisesOnEveryBuiltinTheme) {
   for (const DesignTheme& theme : builtin_themes()) {
     for (const Variant variant : variants_of(theme)) {
       for (const bool high : {false, true}) {
-        SCOPED_TRACE(std::string(theme.id.text()) + (variant == Variant::Dark ? " dark" : " light") +
+        SCOPED_TRACE(std::string(theme.id.text()) +
+                     (variant == Variant::Dark ? " dark" : " light") +
                      (high ? " high contrast" : ""));
         const ColorTokens palette = derive_palette(theme, std::nullopt, variant, high);
         const VariantOverrides& own = of_variant(theme.overrides, variant);
@@ -77,8 +82,8 @@ TEST(DerivePalette, HoldsItsPromisesOnEveryBuiltinTheme) {
           if (!reachable(palette, m)) continue;
           // Backdrops the theme set by hand cannot move, and text on them may fall short.
           if (own.colours.contains(m.backdrop)) continue;
-          EXPECT_GE(m.ratio, m.target) << color_role_name(m.foreground) << " over "
-                                       << color_role_name(m.backdrop);
+          EXPECT_GE(m.ratio, m.target)
+              << color_role_name(m.foreground) << " over " << color_role_name(m.backdrop);
         }
       }
     }
@@ -87,7 +92,8 @@ TEST(DerivePalette, HoldsItsPromisesOnEveryBuiltinTheme) {
 
 bool near_channels(Rgba8 a, Rgba8 b, int tolerance) {
   const auto close = [tolerance](int x, int y) { return std::abs(x - y) <= tolerance; };
-  return close(red_of(a), red_of(b)) && close(green_of(a), green_of(b)) && close(blue_of(a), blue_of(b));
+  return close(red_of(a), red_of(b)) && close(green_of(a), green_of(b)) &&
+         close(blue_of(a), blue_of(b));
 }
 
 // Surfaces follow their anchor: an overridden panel's chroma and hue, an overridden base role's
@@ -96,18 +102,22 @@ TEST(DerivePalette, SurfacesFollowTheirAnchorsOnEveryBuiltinTheme) {
   for (const DesignTheme& theme : builtin_themes()) {
     for (const Variant variant : variants_of(theme)) {
       for (const bool high : {false, true}) {
-        SCOPED_TRACE(std::string(theme.id.text()) + (variant == Variant::Dark ? " dark" : " light") +
+        SCOPED_TRACE(std::string(theme.id.text()) +
+                     (variant == Variant::Dark ? " dark" : " light") +
                      (high ? " high contrast" : ""));
         std::map<ColorRole, Rgba8> entries = of_variant(theme.overrides, variant).colours;
         if (high) {
-          for (const auto& [role, colour] : of_variant(theme.high_contrast, variant).colours) entries[role] = colour;
+          for (const auto& [role, colour] : of_variant(theme.high_contrast, variant).colours)
+            entries[role] = colour;
         }
         const SeedOverrides& seeds = theme.seed_overrides[static_cast<std::size_t>(variant)];
-        const Oklch seed = oklab_to_oklch(srgb_to_oklab(seeds.neutral.value_or(theme.seeds.neutral)));
+        const Oklch seed =
+            oklab_to_oklch(srgb_to_oklab(seeds.neutral.value_or(theme.seeds.neutral)));
         const Rgba8 derived_panel =
             tonal_ramp(seeds.neutral.value_or(theme.seeds.neutral), variant, RampMode::Neutral)
                 .step(role_recipe(R::SurfacePanel, variant).step);
-        const Rgba8 panel = entries.contains(R::SurfacePanel) ? entries.at(R::SurfacePanel) : derived_panel;
+        const Rgba8 panel =
+            entries.contains(R::SurfacePanel) ? entries.at(R::SurfacePanel) : derived_panel;
         const bool follows = panel != derived_panel;
         const Oklch anchor = oklab_to_oklch(srgb_to_oklab(panel));
         const ColorTokens palette = derive_palette(theme, std::nullopt, variant, high);
@@ -116,10 +126,13 @@ TEST(DerivePalette, SurfacesFollowTheirAnchorsOnEveryBuiltinTheme) {
           const RoleRecipe recipe = role_recipe(role, variant);
           if (recipe.kind != RecipeKind::Surface && recipe.kind != RecipeKind::Follow) continue;
           if (entries.contains(role)) continue;
-          double chroma = follows ? anchor.c : ramp_chroma_scale(recipe.step) * std::min(seed.c, kNeutralChromaCap);
+          double chroma =
+              follows ? anchor.c
+                      : ramp_chroma_scale(recipe.step) * std::min(seed.c, kNeutralChromaCap);
           double hue = follows ? anchor.h : seed.h;
           if (recipe.kind == RecipeKind::Follow && entries.contains(recipe.role)) {
-            const Oklch base = oklab_to_oklch(srgb_to_oklab(flatten_over(entries.at(recipe.role), panel)));
+            const Oklch base =
+                oklab_to_oklch(srgb_to_oklab(flatten_over(entries.at(recipe.role), panel)));
             chroma = base.c;
             hue = base.h;
           }
@@ -146,7 +159,8 @@ TEST(DerivePalette, WithoutOverridesTakesRampSteps) {
   EXPECT_EQ(palette.line.frame, palette.line.control_edge);
   const ColorTokens dark = derive_palette(theme, std::nullopt, Variant::Dark, false);
   EXPECT_EQ(dark.line.knob_edge, rgba(0, 0, 0, 0));
-  EXPECT_EQ(dark.line.frame, tonal_ramp(theme.seeds.neutral, Variant::Dark, RampMode::Neutral).step(1));
+  EXPECT_EQ(dark.line.frame,
+            tonal_ramp(theme.seeds.neutral, Variant::Dark, RampMode::Neutral).step(1));
 }
 
 TEST(DerivePalette, SeedOverridesReplaceOnlyTheSeedsTheyName) {
@@ -155,7 +169,9 @@ TEST(DerivePalette, SeedOverridesReplaceOnlyTheSeedsTheyName) {
   theme.seed_overrides[0].good = rgba(0x4e, 0x71, 0x2e);
   const ColorTokens palette = derive_palette(theme, std::nullopt, Variant::Light, false);
   // Status and accent backgrounds are ramp steps that contrast repair never moves.
-  const auto step3 = [](Rgba8 seed) { return tonal_ramp(seed, Variant::Light, RampMode::Chromatic).step(3); };
+  const auto step3 = [](Rgba8 seed) {
+    return tonal_ramp(seed, Variant::Light, RampMode::Chromatic).step(3);
+  };
   EXPECT_EQ(palette.status.good.bg, step3(rgba(0x4e, 0x71, 0x2e)));
   EXPECT_EQ(palette.status.bad.bg, step3(theme.seeds.status.bad));
   EXPECT_EQ(palette.accent.soft, step3(theme.seeds.accent));
@@ -193,7 +209,8 @@ TEST(DerivePalette, ATranslucentHoverCarriesPressedAsItLooksOverThePanel) {
   EXPECT_EQ(palette.state.hover, hover);
   const Oklch flat = oklab_to_oklch(srgb_to_oklab(flatten_over(hover, palette.surface.panel)));
   const double offset = flat.l - ramp_lightness(Variant::Light, 3);
-  const Rgba8 expected = oklch_to_srgb({ramp_lightness(Variant::Light, 4) + offset, flat.c, flat.h});
+  const Rgba8 expected =
+      oklch_to_srgb({ramp_lightness(Variant::Light, 4) + offset, flat.c, flat.h});
   // Contrast repair may move the pressed colour on toward its anchor, but never off its hue.
   const Oklch pressed = oklab_to_oklch(srgb_to_oklab(palette.state.pressed));
   const Oklch wanted = oklab_to_oklch(srgb_to_oklab(expected));
@@ -230,8 +247,8 @@ TEST(DerivePalette, HandSetTextMovesOnlyTheDerivedBackdrops) {
   // text can read on at its anchor's lightness is moved until it reaches 4.5.
   EXPECT_EQ(palette.surface.panel, derived.surface.panel);
   EXPECT_EQ(palette.surface.chrome, derived.surface.chrome);
-  for (const ColorRole role : {R::SurfaceBackground, R::SurfaceRaised, R::SurfaceSunken,
-                               R::StateHover, R::StatePressed}) {
+  for (const ColorRole role :
+       {R::SurfaceBackground, R::SurfaceRaised, R::SurfaceSunken, R::StateHover, R::StatePressed}) {
     const double ratio = contrast_over(palette, grey, Backdrop{false, role, 0});
     if (theme_color(palette, role) != theme_color(derived, role)) {
       EXPECT_GE(ratio, 4.5) << color_role_name(role);

@@ -20,7 +20,8 @@ using R = ColorRole;
 Tokens numbered_tokens() {
   Tokens tokens;
   for (std::size_t index = 0; index < kColorRoleCount; ++index) {
-    set_theme_color(tokens.color, role_at(index), rgba(static_cast<std::uint8_t>(index), 0x40, 0x80));
+    set_theme_color(tokens.color, role_at(index),
+                    rgba(static_cast<std::uint8_t>(index), 0x40, 0x80));
   }
   return tokens;
 }
@@ -36,50 +37,69 @@ TEST(WidgetColors, FollowTheEmphasisAndToneTable) {
     WidgetColors expected;
   };
   const Case cases[] = {
-      {Emphasis::Ghost, Tone::Neutral,
-       {StatefulColors{}, WidgetRadius::Button,
+      {Emphasis::Ghost,
+       Tone::Neutral,
+       {StatefulColors{},
+        WidgetRadius::Button,
         {kClear, c(R::StateHover), c(R::StatePressed), kClear},
         {c(R::TextNormal), c(R::TextNormal), c(R::TextNormal), c(R::TextDisabled)},
         {c(R::TextMuted), c(R::TextMuted), c(R::TextMuted), c(R::TextDisabled)}}},
-      {Emphasis::Solid, Tone::Bad,
-       {std::nullopt, WidgetRadius::Button,
-        {c(R::BadSolid), c(R::BadSolidHover), c(R::BadSolidPressed), mid(R::BadSolid, R::StateDisabledFill)},
+      {Emphasis::Solid,
+       Tone::Bad,
+       {std::nullopt,
+        WidgetRadius::Button,
+        {c(R::BadSolid), c(R::BadSolidHover), c(R::BadSolidPressed),
+         mid(R::BadSolid, R::StateDisabledFill)},
         {c(R::TextOnStatus), c(R::TextOnStatus), c(R::TextOnStatus), c(R::TextDisabled)},
         {c(R::TextOnStatus), c(R::TextOnStatus), c(R::TextOnStatus), c(R::TextDisabled)}}},
-      {Emphasis::Solid, Tone::Neutral,
-       {std::nullopt, WidgetRadius::Button,
-        {c(R::TextMuted), c(R::TextMuted), c(R::TextNormal), mid(R::TextMuted, R::StateDisabledFill)},
+      {Emphasis::Solid,
+       Tone::Neutral,
+       {std::nullopt,
+        WidgetRadius::Button,
+        {c(R::TextMuted), c(R::TextMuted), c(R::TextNormal),
+         mid(R::TextMuted, R::StateDisabledFill)},
         {c(R::SurfacePanel), c(R::SurfacePanel), c(R::SurfacePanel), c(R::TextDisabled)},
         {c(R::SurfacePanel), c(R::SurfacePanel), c(R::SurfacePanel), c(R::TextDisabled)}}},
-      {Emphasis::Outline, Tone::Accent,
-       {StatefulColors{c(R::AccentBorder), c(R::AccentBorder), c(R::AccentBorder), c(R::LineDivider)},
+      {Emphasis::Outline,
+       Tone::Accent,
+       {StatefulColors{c(R::AccentBorder), c(R::AccentBorder), c(R::AccentBorder),
+                       c(R::LineDivider)},
         WidgetRadius::Button,
         {kClear, c(R::StateHover), c(R::StatePressed), kClear},
         {c(R::AccentText), c(R::AccentText), c(R::AccentText), c(R::TextDisabled)},
         {c(R::AccentText), c(R::AccentText), c(R::AccentText), c(R::TextDisabled)}}},
-      {Emphasis::Outline, Tone::Neutral,
+      {Emphasis::Outline,
+       Tone::Neutral,
        {StatefulColors{c(R::LineOutline), c(R::TextNormal), c(R::TextNormal), c(R::LineDivider)},
         WidgetRadius::Button,
         {kClear, c(R::StateHover), c(R::StatePressed), kClear},
         {c(R::TextNormal), c(R::TextNormal), c(R::TextNormal), c(R::TextDisabled)},
         {c(R::TextMuted), c(R::TextMuted), c(R::TextMuted), c(R::TextDisabled)}}},
-      {Emphasis::Filled, Tone::Warn,
-       {StatefulColors{kClear, c(R::WarnBorder), c(R::WarnBorder), kClear}, WidgetRadius::Button,
-        {c(R::SurfaceControl), c(R::StateHover), c(R::StatePressed), mid(R::SurfaceControl, R::StateDisabledFill)},
+      {Emphasis::Filled,
+       Tone::Warn,
+       {StatefulColors{kClear, c(R::WarnBorder), c(R::WarnBorder), kClear},
+        WidgetRadius::Button,
+        {c(R::SurfaceControl), c(R::StateHover), c(R::StatePressed),
+         mid(R::SurfaceControl, R::StateDisabledFill)},
         {c(R::WarnFg), c(R::WarnFg), c(R::WarnFg), c(R::TextDisabled)},
         {c(R::WarnFg), c(R::WarnFg), c(R::WarnFg), c(R::TextDisabled)}}},
-      {Emphasis::Filled, Tone::Neutral,
-       {StatefulColors{kClear, c(R::LineControlEdge), c(R::AccentBorder), kClear}, WidgetRadius::Button,
-        {c(R::SurfaceControl), c(R::StateHover), c(R::StatePressed), mid(R::SurfaceControl, R::StateDisabledFill)},
+      {Emphasis::Filled,
+       Tone::Neutral,
+       {StatefulColors{kClear, c(R::LineControlEdge), c(R::AccentBorder), kClear},
+        WidgetRadius::Button,
+        {c(R::SurfaceControl), c(R::StateHover), c(R::StatePressed),
+         mid(R::SurfaceControl, R::StateDisabledFill)},
         {c(R::TextNormal), c(R::TextNormal), c(R::TextNormal), c(R::TextDisabled)},
         {c(R::TextMuted), c(R::TextMuted), c(R::TextMuted), c(R::TextDisabled)}}},
-      {Emphasis::Soft, Tone::Info,
+      {Emphasis::Soft,
+       Tone::Info,
        {StatefulColors{c(R::InfoBorder), c(R::InfoBorder), c(R::InfoBorder), c(R::LineDivider)},
         WidgetRadius::Button,
         {c(R::InfoBg), c(R::InfoBg), c(R::InfoBg), c(R::StateDisabledFill)},
         {c(R::InfoFg), c(R::InfoFg), c(R::InfoFg), c(R::TextDisabled)},
         {c(R::InfoFg), c(R::InfoFg), c(R::InfoFg), c(R::TextDisabled)}}},
-      {Emphasis::Soft, Tone::Good,
+      {Emphasis::Soft,
+       Tone::Good,
        {StatefulColors{c(R::GoodBorder), c(R::GoodBorder), c(R::GoodBorder), c(R::LineDivider)},
         WidgetRadius::Button,
         {c(R::GoodBg), c(R::GoodBg), c(R::GoodBg), c(R::StateDisabledFill)},
@@ -106,14 +126,16 @@ TEST(RgbaToColor32, PremultipliesAndClamps) {
       {1, 1, 1, std::nanf(""), 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(rgba_to_color32(c.r, c.g, c.b, c.a), c.expected) << c.r << " " << c.g << " " << c.b << " " << c.a;
+    EXPECT_EQ(rgba_to_color32(c.r, c.g, c.b, c.a), c.expected)
+        << c.r << " " << c.g << " " << c.b << " " << c.a;
   }
 }
 
 DesignTheme accent_theme() {
   DesignTheme theme;
   theme.id = *parse_identifier("accent.test");
-  theme.seeds = {rgba(0x53, 0x53, 0x53), rgba(0x37, 0x8e, 0xf0),
+  theme.seeds = {rgba(0x53, 0x53, 0x53),
+                 rgba(0x37, 0x8e, 0xf0),
                  {rgba(0x85, 0xdc, 0x6a), rgba(0xe8, 0xb0, 0x46), rgba(0xec, 0x5b, 0x62),
                   rgba(0x37, 0x8e, 0xf0)}};
   return theme;
@@ -138,7 +160,8 @@ TEST(WithAccent, RemovesEveryOverrideThatWouldHideTheNewAccent) {
   const DesignTheme copy = with_accent(theme, rgba(0xd9, 0x47, 0x2f, 0x80));
   EXPECT_EQ(copy.seeds.accent, rgba(0xd9, 0x47, 0x2f, 0x80));
   EXPECT_EQ(copy.seed_overrides[0].accent, rgba(6, 6, 6));
-  EXPECT_EQ(copy.overrides.light.colours, (std::map<ColorRole, Rgba8>{{R::TextNormal, rgba(3, 3, 3)}}));
+  EXPECT_EQ(copy.overrides.light.colours,
+            (std::map<ColorRole, Rgba8>{{R::TextNormal, rgba(3, 3, 3)}}));
   EXPECT_EQ(copy.overrides.light.references,
             (std::map<ColorRole, ColorRole>{{R::SurfacePanel, R::SurfaceBackground}}));
   EXPECT_TRUE(copy.overrides.dark.colours.empty());
@@ -162,7 +185,8 @@ TEST(WithAccent, TheBrandThemeShowsTheNewAccent) {
   const Rgba8 accent = rgba(0xd9, 0x47, 0x2f);
   const ResolveKey key = make_resolve_key(Variant::Dark, false, false, false, 1);
   const Tokens tokens = resolve_theme(with_accent(brand, accent), key, "tessaphon", TokenConfig{});
-  EXPECT_EQ(tokens.color.accent.soft, tonal_ramp(accent, Variant::Dark, RampMode::Chromatic).step(4));
+  EXPECT_EQ(tokens.color.accent.soft,
+            tonal_ramp(accent, Variant::Dark, RampMode::Chromatic).step(4));
 }
 
 TEST(TintedSurface, StepsTheTintBackUntilTheTextReads) {
@@ -205,8 +229,10 @@ TEST(Flags, WriteTheirNames) {
       {Flags::kCurrent, "CURRENT"},
       {0x10001, "SELECTED | 0x10000"},
       {0x20000, "0x20000"},
-      {0xffff, "SELECTED | CHECKED | MIXED | EXPANDED | OPEN | INVALID | WARN | BUSY | READ_ONLY | FOCUSED | "
-               "FOCUS_VISIBLE | DRAGGING | DROP_TARGET | EMPHASIZED | LEAD | CURRENT"},
+      {0xffff,
+       "SELECTED | CHECKED | MIXED | EXPANDED | OPEN | INVALID | WARN | BUSY | READ_ONLY | FOCUSED "
+       "| "
+       "FOCUS_VISIBLE | DRAGGING | DROP_TARGET | EMPHASIZED | LEAD | CURRENT"},
   };
   for (const Case& c : cases) EXPECT_EQ(flags_text(Flags{c.bits}), c.text);
   EXPECT_EQ(flags_debug_text(Flags{}, false), "Flags(0x0)");

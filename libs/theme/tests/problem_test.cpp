@@ -7,15 +7,17 @@ namespace {
 
 using K = ThemeProblemKind;
 
-IdProblem id_problem(std::string_view text) { return check_identifier(text).value(); }
+IdProblem id_problem(std::string_view text) {
+  return check_identifier(text).value();
+}
 
 TEST(Identifier, AcceptsTheRule) {
   const std::string longest(64, 'z');
-  for (const std::string_view text : {std::string_view("vantor.pro"), std::string_view("kestrin-modern-medium"),
-                                      std::string_view("comfortable"), std::string_view("tessaphon"),
-                                      std::string_view("9lives"), std::string_view("end-"),
-                                      std::string_view("a..b"), std::string_view("a__b"),
-                                      std::string_view(longest)}) {
+  for (const std::string_view text :
+       {std::string_view("vantor.pro"), std::string_view("kestrin-modern-medium"),
+        std::string_view("comfortable"), std::string_view("tessaphon"), std::string_view("9lives"),
+        std::string_view("end-"), std::string_view("a..b"), std::string_view("a__b"),
+        std::string_view(longest)}) {
     EXPECT_FALSE(check_identifier(text).has_value()) << text;
   }
 }
@@ -99,19 +101,24 @@ TEST(ThemeProblem, DisplaysPathAndMessage) {
       {at({"shape", "grip", "width"}, range), "shape.grip.width: outside 0.5 to 32"},
       {at({"base", "stroke", "icon"}, small_range), "base.stroke.icon: outside 0.02 to 0.2"},
       {at({"light", "accent.solid"}, cycle),
-       "light.\"accent.solid\": references form a cycle: accent.solid -> accent.text -> accent.solid"},
+       "light.\"accent.solid\": references form a cycle: accent.solid -> accent.text -> "
+       "accent.solid"},
       {at({"light", "text.muted"}, settle),
        "light.\"text.muted\": references depend on themselves through derivation and never settle: "
        "text.faint, text.muted"},
-      {at({"dark", "state.selected"}, reference), "dark.\"state.selected\": reference {acent.soft} names no token"},
+      {at({"dark", "state.selected"}, reference),
+       "dark.\"state.selected\": reference {acent.soft} names no token"},
       {at({"id"}, bad_id), "id: a theme id starts with a-z or 0-9"},
       {at({"apps", ""}, problem(K::BadAppId)),
-       "apps.\"\": not an app id: use 2 to 64 of a-z, 0-9, '.', '_' or '-', starting with a-z or 0-9"},
+       "apps.\"\": not an app id: use 2 to 64 of a-z, 0-9, '.', '_' or '-', starting with a-z or "
+       "0-9"},
       {at({"version"}, problem_expected(K::NotAccepted, "a non-negative integer")),
        "version: expected a non-negative integer"},
-      {at({"base", "size", "control", "sm"}, problem_expected(K::OrderingBroken, "at most base.size.control.md")),
+      {at({"base", "size", "control", "sm"},
+          problem_expected(K::OrderingBroken, "at most base.size.control.md")),
        "base.size.control.sm: must be at most base.size.control.md"},
-      {at({"light", "seeds"}, problem(K::ModeLeftOut)), "light.seeds: the theme's variants leave this mode out"},
+      {at({"light", "seeds"}, problem(K::ModeLeftOut)),
+       "light.seeds: the theme's variants leave this mode out"},
       {at({"apps", "x", "light", "seeds"}, problem(K::SeedsOutOfPlace)),
        "apps.x.light.seeds: seeds are set in the theme's own light and dark maps only"},
   };
@@ -120,8 +127,9 @@ TEST(ThemeProblem, DisplaysPathAndMessage) {
 
 TEST(ThemeProblem, ListsOneProblemPerLine) {
   EXPECT_EQ(format_problem_list({}), "");
-  EXPECT_EQ(format_problem_list({at({"id"}, problem(K::Missing)), at({"seeds"}, problem(K::Missing))}),
-            "id: missing\nseeds: missing");
+  EXPECT_EQ(
+      format_problem_list({at({"id"}, problem(K::Missing)), at({"seeds"}, problem(K::Missing))}),
+      "id: missing\nseeds: missing");
 }
 
 TEST(ProblemCollector, RecordsTheStackAsThePath) {

@@ -16,7 +16,8 @@ DesignTheme seeded(ThemeVariants variants = ThemeVariants::Both) {
   DesignTheme theme;
   theme.id = *parse_identifier("resolve.test");
   theme.variants = variants;
-  theme.seeds = {rgba(0x53, 0x53, 0x53), rgba(0x37, 0x8e, 0xf0),
+  theme.seeds = {rgba(0x53, 0x53, 0x53),
+                 rgba(0x37, 0x8e, 0xf0),
                  {rgba(0x85, 0xdc, 0x6a), rgba(0xe8, 0xb0, 0x46), rgba(0xec, 0x5b, 0x62),
                   rgba(0x37, 0x8e, 0xf0)}};
   return theme;
@@ -62,7 +63,8 @@ TEST(ResolvedTheme, PresetRadiiAndGripDefaults) {
   EXPECT_FALSE(compact.shape.edge.bevel);
   EXPECT_EQ(compact.shape.knob, KnobStyle::Round);
   EXPECT_EQ(compact.shape.wells, WellStyle::Square);
-  const Tokens comfortable = build_resolved_theme(seeded(), key(Variant::Light, true), std::nullopt, kDefaults);
+  const Tokens comfortable =
+      build_resolved_theme(seeded(), key(Variant::Light, true), std::nullopt, kDefaults);
   EXPECT_EQ(comfortable.shape.radius.sm, 3.0f);
   EXPECT_EQ(comfortable.size.control_md, 30.0f);
   EXPECT_EQ(compact.size.control_md, 24.0f);
@@ -94,7 +96,8 @@ TEST(ResolvedTheme, ShapeOffsetsAndTheApplicationRowsShape) {
   theme.apps.emplace(*parse_identifier("plain"), AppOverrides{});
   const Tokens app = build_resolved_theme(theme, key(), "tessaphon", kDefaults);
   EXPECT_EQ(app.shape.knob, KnobStyle::Tab);
-  EXPECT_EQ(app.shape.radius, (RadiusSet{2, 3, 4, 6, 0, 999, 999}));  // the preset's, not the theme's
+  EXPECT_EQ(app.shape.radius,
+            (RadiusSet{2, 3, 4, 6, 0, 999, 999}));  // the preset's, not the theme's
   EXPECT_EQ(build_resolved_theme(theme, key(), "plain", kDefaults).shape, tokens.shape);
   EXPECT_EQ(build_resolved_theme(theme, key(), "nobody", kDefaults).shape, tokens.shape);
 }
@@ -110,10 +113,11 @@ TEST(ResolvedTheme, MotionAndElevation) {
   EXPECT_EQ(tokens.elevation.popup, (Elevation{0, 6, 20, 0, 70 / 255.0f}));
   EXPECT_EQ(tokens.elevation.floating.alpha, 0.27450982f);
   EXPECT_EQ(tokens.elevation.knob, (Elevation{0, 1, 0, 0.5f, 0.3529412f}));
-  const Tokens reduced = build_resolved_theme(theme, key(Variant::Light, false, 1, true), std::nullopt, kDefaults);
+  const Tokens reduced =
+      build_resolved_theme(theme, key(Variant::Light, false, 1, true), std::nullopt, kDefaults);
   EXPECT_TRUE(reduced.motion.reduced);
-  for (const Motion& m : {reduced.motion.hover, reduced.motion.open, reduced.motion.move, reduced.motion.caret,
-                          reduced.motion.outline}) {
+  for (const Motion& m : {reduced.motion.hover, reduced.motion.open, reduced.motion.move,
+                          reduced.motion.caret, reduced.motion.outline}) {
     EXPECT_EQ(m.millis, 0u);
   }
   EXPECT_EQ(reduced.motion.caret.easing, Easing::Enter);
@@ -121,7 +125,8 @@ TEST(ResolvedTheme, MotionAndElevation) {
 }
 
 TEST(ResolvedTheme, TextScaleMovesTypographyAndTextLengths) {
-  const Tokens tokens = build_resolved_theme(seeded(), key(Variant::Light, true, 3), std::nullopt, kDefaults);
+  const Tokens tokens =
+      build_resolved_theme(seeded(), key(Variant::Light, true, 3), std::nullopt, kDefaults);
   EXPECT_EQ(tokens.typography.body.size, 17.5f);
   EXPECT_EQ(tokens.typography.body.line_height, 24.0f);
   EXPECT_EQ(tokens.size.length_field_sm, 256.0f);
@@ -145,8 +150,11 @@ TEST(SizeOverrides, FallBackThroughTheirFamilies) {
   EXPECT_EQ(base.size.row_menu, 21);
   EXPECT_EQ(base.size.button, 34);
 
-  config.overrides = {{"size.button", 30}, {"radius.button", 999}, {"typography.body.font", 2},
-                      {"base.size.control.sm", 40}, {"size.dialog.least", 2000}};
+  config.overrides = {{"size.button", 30},
+                      {"radius.button", 999},
+                      {"typography.body.font", 2},
+                      {"base.size.control.sm", 40},
+                      {"size.dialog.least", 2000}};
   config.compact_overrides = {{"size.button", 26}};
   config.comfortable_overrides = {};
   base = compact_size_set().base;

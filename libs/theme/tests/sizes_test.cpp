@@ -20,7 +20,9 @@ std::string file_text(const std::string& path) {
   return text.str();
 }
 
-json compact_document() { return json::parse(file_text("data/compact.json")); }
+json compact_document() {
+  return json::parse(file_text("data/compact.json"));
+}
 
 std::string read_problems(std::string_view text) {
   const auto set = read_size_preset(text);
@@ -92,9 +94,11 @@ TEST(SizePresets, RefusesBrokenTexts) {
   EXPECT_EQ(read_problems("{\"schema\": \"vantor-design-theme\"}"),
             "schema: schema is \"vantor-design-theme\", not \"vantor-design-sizes\"");
   for (const char* version : {"1.0", "0", "-1", "\"1\"", "null"}) {
-    EXPECT_EQ(read_problems(std::string("{\"schema\": \"vantor-design-sizes\", \"id\": 3, \"schema_version\": ") +
-                            version + "}"),
-              "schema_version: not a positive integer")
+    EXPECT_EQ(
+        read_problems(
+            std::string("{\"schema\": \"vantor-design-sizes\", \"id\": 3, \"schema_version\": ") +
+            version + "}"),
+        "schema_version: not a positive integer")
         << version;
   }
   EXPECT_EQ(read_problems("{\"schema\": \"vantor-design-sizes\", \"schema_version\": 2}"),
@@ -132,53 +136,63 @@ TEST(SizePresets, ReportsEveryMemberProblem) {
       {"null base", [](json& d) { d["base"] = nullptr; }, "base: missing"},
       {"base not an object", [](json& d) { d["base"] = 3; }, "base: expected an object"},
       {"empty base", [](json& d) { d["base"] = json::object(); }, all_missing("base", 0, 130)},
-      {"a string for a number",
-       [](json& d) { d["base"]["size"]["button"] = "30"; },
+      {"a string for a number", [](json& d) { d["base"]["size"]["button"] = "30"; },
        "base.size.button: expected a number\nbase.size.button: missing"},
       {"a number for a group", [](json& d) { d["base"]["size"] = 5; },
        "base.size: expected an object\n" + all_missing("size", 0, 70)},
-      {"lengths", [](json& d) {
+      {"lengths",
+       [](json& d) {
          d["base"]["radius"]["control"] = "Full";
          d["base"]["radius"]["surface"] = 64.5;
          d["base"]["radius"]["window"] = -1;
          d["base"]["radius"]["panel"] = 999;
        },
-       "base.radius.control: expected a length: a number of 0 or more, or \"full\"\nbase.radius.control: missing"},
-      {"lengths out of range", [](json& d) {
+       "base.radius.control: expected a length: a number of 0 or more, or "
+       "\"full\"\nbase.radius.control: missing"},
+      {"lengths out of range",
+       [](json& d) {
          d["base"]["radius"]["surface"] = 64.5;
          d["base"]["radius"]["window"] = -1;
          d["base"]["radius"]["panel"] = 999;
        },
        "base.radius.surface: outside 0 to 64\nbase.radius.window: outside 0 to 64"},
-      {"too large for a float", [](json& d) {
+      {"too large for a float",
+       [](json& d) {
          d["base"]["size"]["button"] = 1e39;
          d["base"]["radius"]["control"] = 1e39;
        },
        "base.size.button: outside 16 to 48\nbase.radius.control: outside 0 to 64"},
-      {"unknown members", [](json& d) {
+      {"unknown members",
+       [](json& d) {
          d["base"]["size"]["foo"] = 1;
          d["extra"] = 1;
        },
        "base.size.foo: unknown token"},
-      {"a bevel edge and a numeric font", [](json& d) {
+      {"a bevel edge and a numeric font",
+       [](json& d) {
          d["base"]["edge"] = {{"bevel", {{"width", 1}}}};
          d["base"]["typography"]["mono"]["font"] = 2;
        },
-       "base.edge: expected \"flat\"\nbase.typography.mono.font: expected a string\nbase.edge: missing\n"
+       "base.edge: expected \"flat\"\nbase.typography.mono.font: expected a string\nbase.edge: "
+       "missing\n"
        "base.typography.mono.font: missing"},
       {"an unknown font", [](json& d) { d["base"]["typography"]["mono"]["font"] = "serif"; },
-       "base.typography.mono.font: expected \"ui\", \"ui_semibold\" or \"mono\"\nbase.typography.mono.font: missing"},
-      {"a dotted member name", [](json& d) {
+       "base.typography.mono.font: expected \"ui\", \"ui_semibold\" or "
+       "\"mono\"\nbase.typography.mono.font: missing"},
+      {"a dotted member name",
+       [](json& d) {
          d["base"]["size"].erase("button");
          d["base"]["size.button"] = 24;
        },
        "accepted"},
-      {"range before ordering", [](json& d) {
+      {"range before ordering",
+       [](json& d) {
          d["base"]["stroke"]["icon"] = 0.3;
          d["base"]["size"]["icon"]["glyph_sm"] = 13;
        },
        "base.stroke.icon: outside 0.02 to 0.2"},
-      {"ordering rules", [](json& d) {
+      {"ordering rules",
+       [](json& d) {
          d["base"]["size"]["icon"]["glyph_sm"] = 13;
          d["base"]["size"]["row"]["text"] = 15;
          d["base"]["typography"]["title"]["line_height"] = 12;
@@ -186,7 +200,8 @@ TEST(SizePresets, ReportsEveryMemberProblem) {
        "base.size.icon.glyph_sm: must be at most base.size.icon.sm\n"
        "base.size.row.text: must be at least base.typography.body.line_height\n"
        "base.typography.title.line_height: must be at least the role's size"},
-      {"equal sizes pass the ordering", [](json& d) { d["base"]["size"]["icon"]["glyph_sm"] = 12; }, "accepted"},
+      {"equal sizes pass the ordering", [](json& d) { d["base"]["size"]["icon"]["glyph_sm"] = 12; },
+       "accepted"},
   };
   for (const Case& c : cases) EXPECT_EQ(read_with(c.change), c.problems) << c.what;
 }

@@ -12,13 +12,15 @@ namespace {
 using nlohmann::json;
 
 json minimal_document() {
-  return json{{"schema", "vantor-design-theme"},
-              {"schema_version", 1},
-              {"id", "test.theme"},
-              {"seeds",
-               {{"neutral", "#535353"},
-                {"accent", "#378ef0"},
-                {"status", {{"good", "#85dc6a"}, {"warn", "#e8b046"}, {"bad", "#ec5b62"}, {"info", "#378ef0"}}}}}};
+  return json{
+      {"schema", "vantor-design-theme"},
+      {"schema_version", 1},
+      {"id", "test.theme"},
+      {"seeds",
+       {{"neutral", "#535353"},
+        {"accent", "#378ef0"},
+        {"status",
+         {{"good", "#85dc6a"}, {"warn", "#e8b046"}, {"bad", "#ec5b62"}, {"info", "#378ef0"}}}}}};
 }
 
 std::string read_problems(std::string_view text) {
@@ -59,11 +61,16 @@ TEST(ThemeDocument, RefusesBrokenTextsWithOneProblem) {
       {"{\"schema\": \"vantor-design-theme\"}", "schema_version: not a positive integer"},
       {"{\"schema\": \"vantor-design-theme\", \"schema_version\": 2}",
        "schema_version: schema_version 2 is newer than 1"},
-      {"{\"schema\": \"vantor-design-theme\", \"schema_version\": 0}", "schema_version: not a positive integer"},
-      {"{\"schema\": \"vantor-design-theme\", \"schema_version\": -1}", "schema_version: not a positive integer"},
-      {"{\"schema\": \"vantor-design-theme\", \"schema_version\": 1.0}", "schema_version: not a positive integer"},
-      {"{\"schema\": \"vantor-design-theme\", \"schema_version\": \"1\"}", "schema_version: not a positive integer"},
-      {"{\"schema\": \"vantor-design-theme\", \"schema_version\": 1}", "id: missing\nseeds: missing"},
+      {"{\"schema\": \"vantor-design-theme\", \"schema_version\": 0}",
+       "schema_version: not a positive integer"},
+      {"{\"schema\": \"vantor-design-theme\", \"schema_version\": -1}",
+       "schema_version: not a positive integer"},
+      {"{\"schema\": \"vantor-design-theme\", \"schema_version\": 1.0}",
+       "schema_version: not a positive integer"},
+      {"{\"schema\": \"vantor-design-theme\", \"schema_version\": \"1\"}",
+       "schema_version: not a positive integer"},
+      {"{\"schema\": \"vantor-design-theme\", \"schema_version\": 1}",
+       "id: missing\nseeds: missing"},
   };
   for (const Case& c : cases) {
     const std::string got = read_problems(c.text);
@@ -110,8 +117,10 @@ TEST(ThemeDocument, ReportsEveryMemberProblemByPath) {
       {"id not a string", [](json& d) { d["id"] = nullptr; }, "id: expected a string"},
       {"id refused", [](json& d) { d["id"] = "Test"; }, "id: a theme id starts with a-z or 0-9"},
       {"name not a string", [](json& d) { d["name"] = 3; }, "name: expected a string"},
-      {"version negative", [](json& d) { d["version"] = -1; }, "version: expected a non-negative integer"},
-      {"version a fraction", [](json& d) { d["version"] = 1.5; }, "version: expected a non-negative integer"},
+      {"version negative", [](json& d) { d["version"] = -1; },
+       "version: expected a non-negative integer"},
+      {"version a fraction", [](json& d) { d["version"] = 1.5; },
+       "version: expected a non-negative integer"},
       {"version too large", [](json& d) { d["version"] = 4294967296; },
        "version: expected a non-negative integer"},
       {"variants in capitals", [](json& d) { d["variants"] = "Both"; },
@@ -120,11 +129,15 @@ TEST(ThemeDocument, ReportsEveryMemberProblemByPath) {
       {"contrast intent unknown", [](json& d) { d["contrast_intent"] = "high"; },
        "contrast_intent: expected one of the listed names"},
       {"icon pack refused", [](json& d) { d["icon_pack"] = "A"; },
-       "icon_pack: expected an icon pack id: 2 to 64 of a-z, 0-9, '.', '_' or '-', starting with a-z or 0-9"},
-      {"icon pack not a string", [](json& d) { d["icon_pack"] = false; }, "icon_pack: expected a string"},
+       "icon_pack: expected an icon pack id: 2 to 64 of a-z, 0-9, '.', '_' or '-', starting with "
+       "a-z or 0-9"},
+      {"icon pack not a string", [](json& d) { d["icon_pack"] = false; },
+       "icon_pack: expected a string"},
       {"seeds not an object", [](json& d) { d["seeds"] = "#ffffff"; }, "seeds: expected an object"},
-      {"status seeds missing", [](json& d) { d["seeds"].erase("status"); }, "seeds.status: missing"},
-      {"neutral seed null", [](json& d) { d["seeds"]["neutral"] = nullptr; }, "seeds.neutral: missing"},
+      {"status seeds missing", [](json& d) { d["seeds"].erase("status"); },
+       "seeds.status: missing"},
+      {"neutral seed null", [](json& d) { d["seeds"]["neutral"] = nullptr; },
+       "seeds.neutral: missing"},
       {"dark map of a light theme",
        [](json& d) {
          d["variants"] = "light";
@@ -136,7 +149,8 @@ TEST(ThemeDocument, ReportsEveryMemberProblemByPath) {
          d["variants"] = "dark";
          d["light"] = {{"seeds", {{"neutral", "#000000"}}}};
        },
-       "light: the theme's variants leave this mode out\nlight.seeds: the theme's variants leave this mode out"},
+       "light: the theme's variants leave this mode out\nlight.seeds: the theme's variants leave "
+       "this mode out"},
       {"a high-contrast dark map of a light theme",
        [](json& d) {
          d["variants"] = "light";
@@ -145,17 +159,22 @@ TEST(ThemeDocument, ReportsEveryMemberProblemByPath) {
        "high_contrast.dark: the theme's variants leave this mode out"},
       {"translucent surface",
        [](json& d) {
-         d["light"] = {{"surface.panel", "#ffffff80"}, {"surface.shadow", "#00000046"},
+         d["light"] = {{"surface.panel", "#ffffff80"},
+                       {"surface.shadow", "#00000046"},
                        {"surface.control", "#ffffff80"}};
        },
        "light.\"surface.panel\": surfaces must be opaque"},
       {"references to nothing",
        [](json& d) {
-         d["light"] = {{"state.selected", "{acent.soft}"}, {"state.hover", "{}"}, {"state.pressed", "{"}};
+         d["light"] = {
+             {"state.selected", "{acent.soft}"}, {"state.hover", "{}"}, {"state.pressed", "{"}};
        },
        "light.\"state.hover\": reference {} names no token\nlight.\"state.pressed\": not a colour\n"
        "light.\"state.selected\": reference {acent.soft} names no token"},
-      {"a colour map value not a string", [](json& d) { d["light"] = {{"text.normal", 3}}; },
+      {"a colour map value not a string",
+       [](json& d) {
+         d["light"] = {{"text.normal", 3}};
+       },
        "light.\"text.normal\": not a colour"},
       {"a map not an object", [](json& d) { d["light"] = 3; }, "light: expected an object"},
       {"seeds out of place",
@@ -165,7 +184,10 @@ TEST(ThemeDocument, ReportsEveryMemberProblemByPath) {
        },
        "high_contrast.light.seeds: seeds are set in the theme's own light and dark maps only\n"
        "apps.tessaphon.light.seeds: seeds are set in the theme's own light and dark maps only"},
-      {"a seed override not a colour", [](json& d) { d["light"] = {{"seeds", {{"accent", "blue"}}}}; },
+      {"a seed override not a colour",
+       [](json& d) {
+         d["light"] = {{"seeds", {{"accent", "blue"}}}};
+       },
        "light.seeds.accent: not a colour"},
       {"application rows",
        [](json& d) {
@@ -173,33 +195,63 @@ TEST(ThemeDocument, ReportsEveryMemberProblemByPath) {
                       {"other", {{"sizes", "compact"}, {"light", {{"nothing.here", "#000000"}}}}},
                       {"plain", 3}};
        },
-       "apps.Tessaphon: not an app id: use 2 to 64 of a-z, 0-9, '.', '_' or '-', starting with a-z or 0-9\n"
+       "apps.Tessaphon: not an app id: use 2 to 64 of a-z, 0-9, '.', '_' or '-', starting with a-z "
+       "or 0-9\n"
        "apps.other.sizes: unknown token\napps.plain: expected an object"},
-      {"radius incomplete", [](json& d) { d["shape"] = {{"radius", {{"control", 4}}}}; },
+      {"radius incomplete",
+       [](json& d) {
+         d["shape"] = {{"radius", {{"control", 4}}}};
+       },
        "shape.radius.surface: missing\nshape.radius.window: missing\nshape.radius.panel: missing\n"
        "shape.radius.button: missing"},
       {"negative radius",
        [](json& d) {
-         d["shape"] = {{"radius", {{"control", -1}, {"surface", 1}, {"window", 1}, {"panel", 1}, {"button", "full"}}}};
+         d["shape"] = {
+             {"radius",
+              {{"control", -1}, {"surface", 1}, {"window", 1}, {"panel", 1}, {"button", "full"}}}};
        },
        "shape.radius.control: expected a length: a number of 0 or more, or \"full\""},
       {"grip values",
-       [](json& d) { d["shape"] = {{"grip", {{"count", 2.5}, {"width", 0.25}, {"gap", 17}, {"mark", "line"}}}}; },
-       "shape.grip.mark: expected \"ticks\", \"dots\" or \"bar\"\nshape.grip.count: expected a number\n"
+       [](json& d) {
+         d["shape"] = {{"grip", {{"count", 2.5}, {"width", 0.25}, {"gap", 17}, {"mark", "line"}}}};
+       },
+       "shape.grip.mark: expected \"ticks\", \"dots\" or \"bar\"\nshape.grip.count: expected a "
+       "number\n"
        "shape.grip.width: outside 0.5 to 8\nshape.grip.gap: outside 0.5 to 16"},
-      {"grip count above its range", [](json& d) { d["shape"] = {{"grip", {{"count", 40}}}}; },
+      {"grip count above its range",
+       [](json& d) {
+         d["shape"] = {{"grip", {{"count", 40}}}};
+       },
        "shape.grip.count: outside 1 to 32"},
-      {"edge bevel of no width", [](json& d) { d["shape"] = {{"edge", {{"bevel", {{"width", 0}}}}}}; },
+      {"edge bevel of no width",
+       [](json& d) {
+         d["shape"] = {{"edge", {{"bevel", {{"width", 0}}}}}};
+       },
        "shape.edge: expected \"flat\" or {\"bevel\": {\"width\": n}} with n above 0"},
-      {"edge named bevel", [](json& d) { d["shape"] = {{"edge", "bevel"}}; },
+      {"edge named bevel",
+       [](json& d) {
+         d["shape"] = {{"edge", "bevel"}};
+       },
        "shape.edge: expected \"flat\" or {\"bevel\": {\"width\": n}} with n above 0"},
-      {"knob and wells", [](json& d) { d["shape"] = {{"knob", "square"}, {"wells", 1}}; },
+      {"knob and wells",
+       [](json& d) {
+         d["shape"] = {{"knob", "square"}, {"wells", 1}};
+       },
        "shape.knob: expected \"round\" or \"tab\"\nshape.wells: expected \"square\" or \"round\""},
-      {"radius offset not a number", [](json& d) { d["shape"] = {{"radius_offset", {{"window", "2"}}}}; },
+      {"radius offset not a number",
+       [](json& d) {
+         d["shape"] = {{"radius_offset", {{"window", "2"}}}};
+       },
        "shape.radius_offset.window: expected a number"},
-      {"locator out of range", [](json& d) { d["shape"] = {{"locator", {{"square", 17}}}}; },
+      {"locator out of range",
+       [](json& d) {
+         d["shape"] = {{"locator", {{"square", 17}}}};
+       },
        "shape.locator.square: outside 1 to 16"},
-      {"a shape inside an application row", [](json& d) { d["apps"] = {{"tessaphon", {{"shape", {{"knob", 0}}}}}}; },
+      {"a shape inside an application row",
+       [](json& d) {
+         d["apps"] = {{"tessaphon", {{"shape", {{"knob", 0}}}}}};
+       },
        "apps.tessaphon.shape.knob: expected \"round\" or \"tab\""},
   };
   for (const Case& c : cases) {
@@ -220,11 +272,13 @@ TEST(ThemeDocument, ReadsEveryMember) {
                   {"accent.solid", "#378EF0"}};
   doc["high_contrast"] = {{"dark", {{"text.normal", "#ffffff"}}}, {"other", 1}};
   doc["apps"] = {{"tessaphon", {{"dark", {{"accent.solid", "#4084c4"}}}}}};
-  doc["shape"] = {{"radius", {{"control", "full"}, {"surface", 1}, {"window", 2}, {"panel", 0}, {"button", 999}}},
-                  {"radius_offset", {{"control", -2.5}}},
-                  {"edge", {{"bevel", {{"width", 1}}}}},
-                  {"grip", {{"length", 32}, {"count", 1}}},
-                  {"knob", "tab"}};
+  doc["shape"] = {
+      {"radius",
+       {{"control", "full"}, {"surface", 1}, {"window", 2}, {"panel", 0}, {"button", 999}}},
+      {"radius_offset", {{"control", -2.5}}},
+      {"edge", {{"bevel", {{"width", 1}}}}},
+      {"grip", {{"length", 32}, {"count", 1}}},
+      {"knob", "tab"}};
   const auto theme = read_theme_text(doc.dump());
   ASSERT_TRUE(theme.has_value()) << format_problem_list(theme.error());
   EXPECT_EQ(theme->name, "");

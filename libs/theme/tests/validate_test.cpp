@@ -12,13 +12,15 @@ using nlohmann::json;
 using R = ColorRole;
 
 json document() {
-  return json{{"schema", "vantor-design-theme"},
-              {"schema_version", 1},
-              {"id", "test.theme"},
-              {"seeds",
-               {{"neutral", "#535353"},
-                {"accent", "#378ef0"},
-                {"status", {{"good", "#85dc6a"}, {"warn", "#e8b046"}, {"bad", "#ec5b62"}, {"info", "#378ef0"}}}}}};
+  return json{
+      {"schema", "vantor-design-theme"},
+      {"schema_version", 1},
+      {"id", "test.theme"},
+      {"seeds",
+       {{"neutral", "#535353"},
+        {"accent", "#378ef0"},
+        {"status",
+         {{"good", "#85dc6a"}, {"warn", "#e8b046"}, {"bad", "#ec5b62"}, {"info", "#378ef0"}}}}}};
 }
 
 std::string problems_of(const json& doc) {
@@ -38,21 +40,36 @@ TEST(ValidateTheme, ReportsEachReferenceCycleOnceFromItsLowestRole) {
        {{"accent.text", "{accent.solid}"}, {"accent.solid", "{accent.text}"}},
        nullptr,
        {{"tessaphon", json::object()}},
-       "light.\"accent.solid\": references form a cycle: accent.solid -> accent.text -> accent.solid"},
-      {"a role on itself", nullptr, {{"text.muted", "{text.muted}"}}, nullptr, nullptr,
+       "light.\"accent.solid\": references form a cycle: accent.solid -> accent.text -> "
+       "accent.solid"},
+      {"a role on itself",
+       nullptr,
+       {{"text.muted", "{text.muted}"}},
+       nullptr,
+       nullptr,
        "dark.\"text.muted\": references form a cycle: text.muted -> text.muted"},
       {"a chain leading into a cycle",
-       {{"accent.hover", "{accent.solid}"}, {"accent.solid", "{accent.solid}"}}, nullptr, nullptr, nullptr,
+       {{"accent.hover", "{accent.solid}"}, {"accent.solid", "{accent.solid}"}},
+       nullptr,
+       nullptr,
+       nullptr,
        "light.\"accent.solid\": references form a cycle: accent.solid -> accent.solid"},
-      {"a cycle across the high-contrast layer", {{"text.faint", "{text.muted}"}}, nullptr,
-       {{"light", {{"text.muted", "{text.faint}"}}}}, nullptr,
-       "high_contrast.light.\"text.muted\": references form a cycle: text.muted -> text.faint -> text.muted"},
+      {"a cycle across the high-contrast layer",
+       {{"text.faint", "{text.muted}"}},
+       nullptr,
+       {{"light", {{"text.muted", "{text.faint}"}}}},
+       nullptr,
+       "high_contrast.light.\"text.muted\": references form a cycle: text.muted -> text.faint -> "
+       "text.muted"},
       {"a cycle an application row closes and its high-contrast colour breaks",
-       {{"text.faint", "{text.muted}"}}, nullptr, nullptr,
+       {{"text.faint", "{text.muted}"}},
+       nullptr,
+       nullptr,
        {{"tessaphon",
          {{"light", {{"text.muted", "{text.faint}"}}},
           {"high_contrast", {{"light", {{"text.muted", "#000000"}}}}}}}},
-       "apps.tessaphon.light.\"text.muted\": references form a cycle: text.muted -> text.faint -> text.muted"},
+       "apps.tessaphon.light.\"text.muted\": references form a cycle: text.muted -> text.faint -> "
+       "text.muted"},
   };
   for (const Case& c : cases) {
     json doc = document();
@@ -82,7 +99,8 @@ TEST(ValidateTheme, ReportsReferencesThatNeverSettle) {
             "never settle: surface.background, surface.raised");
   // A cycle ends validation before any settling is tried.
   doc["dark"] = {{"text.muted", "{text.muted}"}};
-  EXPECT_EQ(problems_of(doc), "dark.\"text.muted\": references form a cycle: text.muted -> text.muted");
+  EXPECT_EQ(problems_of(doc),
+            "dark.\"text.muted\": references form a cycle: text.muted -> text.muted");
 }
 
 TEST(SettleReferences, WritesTheTargetsFinalColour) {
@@ -95,7 +113,8 @@ TEST(SettleReferences, WritesTheTargetsFinalColour) {
   ASSERT_TRUE(settled.has_value());
   ASSERT_TRUE(settled->tokens.has_value());
   EXPECT_TRUE(settled->changes.empty());
-  EXPECT_EQ(settled->theme.overrides.light.colours.at(R::StateSelected), settled->tokens->color.accent.soft);
+  EXPECT_EQ(settled->theme.overrides.light.colours.at(R::StateSelected),
+            settled->tokens->color.accent.soft);
   EXPECT_EQ(settled->tokens->color.state.selected, settled->tokens->color.accent.soft);
   // The dark reference waits for a dark request.
   EXPECT_FALSE(settled->theme.overrides.dark.colours.contains(R::StateHover));
@@ -105,14 +124,16 @@ TEST(SettleReferences, WritesTheTargetsFinalColour) {
 TEST(SettleReferences, OnlyTheTopmostSettingOfARoleCounts) {
   DesignTheme theme = read_theme_text(document().dump()).value();
   const ResolveKey light = make_resolve_key(Variant::Light, false, false, false, 1);
-  EXPECT_FALSE(settle_references(theme, light, std::nullopt, validation_token_config()).has_value());
+  EXPECT_FALSE(
+      settle_references(theme, light, std::nullopt, validation_token_config()).has_value());
 
   AppOverrides row;
   row.overrides.light.references[R::StateSelected] = R::AccentText;
   theme.overrides.light.colours[R::StateSelected] = rgba(1, 2, 3);
   theme.apps.emplace(*parse_identifier("tessaphon"), row);
   // Without the application the colour stands and nothing needs settling.
-  EXPECT_FALSE(settle_references(theme, light, std::nullopt, validation_token_config()).has_value());
+  EXPECT_FALSE(
+      settle_references(theme, light, std::nullopt, validation_token_config()).has_value());
   const auto settled = settle_references(theme, light, "tessaphon", validation_token_config());
   ASSERT_TRUE(settled.has_value());
   EXPECT_EQ(settled->tokens->color.state.selected, settled->tokens->color.accent.text);

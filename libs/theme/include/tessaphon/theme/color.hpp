@@ -12,11 +12,21 @@ using Rgba8 = std::uint32_t;
 constexpr Rgba8 rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
   return Rgba8{r} | (Rgba8{g} << 8) | (Rgba8{b} << 16) | (Rgba8{a} << 24);
 }
-constexpr std::uint8_t red_of(Rgba8 c) { return static_cast<std::uint8_t>(c); }
-constexpr std::uint8_t green_of(Rgba8 c) { return static_cast<std::uint8_t>(c >> 8); }
-constexpr std::uint8_t blue_of(Rgba8 c) { return static_cast<std::uint8_t>(c >> 16); }
-constexpr std::uint8_t alpha_of(Rgba8 c) { return static_cast<std::uint8_t>(c >> 24); }
-constexpr Rgba8 with_alpha(Rgba8 c, std::uint8_t a) { return (c & 0x00ffffffu) | (Rgba8{a} << 24); }
+constexpr std::uint8_t red_of(Rgba8 c) {
+  return static_cast<std::uint8_t>(c);
+}
+constexpr std::uint8_t green_of(Rgba8 c) {
+  return static_cast<std::uint8_t>(c >> 8);
+}
+constexpr std::uint8_t blue_of(Rgba8 c) {
+  return static_cast<std::uint8_t>(c >> 16);
+}
+constexpr std::uint8_t alpha_of(Rgba8 c) {
+  return static_cast<std::uint8_t>(c >> 24);
+}
+constexpr Rgba8 with_alpha(Rgba8 c, std::uint8_t a) {
+  return (c & 0x00ffffffu) | (Rgba8{a} << 24);
+}
 
 constexpr Rgba8 kOpaqueBlack = 0xff000000u;
 constexpr Rgba8 kOpaqueWhite = 0xffffffffu;

@@ -59,7 +59,8 @@ std::optional<WorstBackdrop> min_contrast_over(const ColorTokens& palette, Rgba8
                                                std::span<const Backdrop> backdrops);
 
 std::vector<ContrastMeasure> audit_contrast(const ColorTokens& palette,
-                                            std::span<const ContrastRule> rules, bool high_contrast);
+                                            std::span<const ContrastRule> rules,
+                                            bool high_contrast);
 
 // What enforcement needs to know of the derivation it runs in.
 struct ContrastContext {

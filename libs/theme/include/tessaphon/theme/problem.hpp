@@ -36,12 +36,12 @@ enum class ThemeProblemKind : std::uint8_t {
 // The payload a kind carries; only the members of the kind are meaningful.
 struct ProblemDetail {
   ThemeProblemKind kind = ThemeProblemKind::Missing;
-  std::uint64_t number = 0;          // length (0) or found version (4)
-  std::string text;                  // reader message (1), found schema (3), reference (15)
-  std::string_view expected;         // expected schema (3) or expected-text (7, 8, 19)
-  IdProblem id{};                    // (10)
-  std::vector<std::string> names;    // role names (16, 17)
-  float low = 0.0f;                  // bounds (18)
+  std::uint64_t number = 0;        // length (0) or found version (4)
+  std::string text;                // reader message (1), found schema (3), reference (15)
+  std::string_view expected;       // expected schema (3) or expected-text (7, 8, 19)
+  IdProblem id{};                  // (10)
+  std::vector<std::string> names;  // role names (16, 17)
+  float low = 0.0f;                // bounds (18)
   float high = 0.0f;
   friend bool operator==(const ProblemDetail&, const ProblemDetail&) = default;
 };

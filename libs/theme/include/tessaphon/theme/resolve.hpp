@@ -65,7 +65,7 @@ struct ReferenceChange {
 };
 
 struct SettledTheme {
-  DesignTheme theme;                    // a copy whose colour maps hold the settled colours
+  DesignTheme theme;                     // a copy whose colour maps hold the settled colours
   std::vector<ReferenceChange> changes;  // still changing when the passes ran out
   std::optional<Tokens> tokens;          // the last pass's tokens, when everything settled
 };

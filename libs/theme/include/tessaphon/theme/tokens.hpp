@@ -53,24 +53,36 @@ struct ShapeTokens {
 // One field per "base.space." size key, the key's dots written as underscores.
 struct SpaceTokens {
   float gap_tight = 0, gap_inline = 0, gap_row = 0, gap_stack = 0, gap_item = 0, gap_section = 0;
-  float gap_card_column = 0, gap_card_row = 0, pad_control = 0, pad_regular = 0, pad_dialog = 0, pad_roomy = 0;
-  float pad_chip = 0, pad_segment = 0, inset_screen = 0, inset_page_side = 0, inset_page_margin = 0, inset_page_gap = 0;
+  float gap_card_column = 0, gap_card_row = 0, pad_control = 0, pad_regular = 0, pad_dialog = 0,
+        pad_roomy = 0;
+  float pad_chip = 0, pad_segment = 0, inset_screen = 0, inset_page_side = 0, inset_page_margin = 0,
+        inset_page_gap = 0;
   friend bool operator==(const SpaceTokens&, const SpaceTokens&) = default;
 };
 
 // One field per "base.size." size key, the key's dots written as underscores.
 struct SizeTokens {
   float control_sm = 0, control_md = 0, button = 0, icon_sm = 0, icon_md = 0, icon_lg = 0;
-  float icon_glyph_sm = 0, icon_glyph_md = 0, rail_width = 0, rail_button = 0, bar_title = 0, bar_tab = 0;
-  float bar_tab_large = 0, bar_status = 0, bar_options = 0, bar_options_narrow = 0, bar_column = 0, panel_header = 0;
-  float popup_min = 0, thumb_sm = 0, thumb_md = 0, thumb_lg = 0, thumb_card = 0, thumb_sample_sm = 0;
-  float thumb_sample_md = 0, thumb_sample_lg = 0, handle_sm = 0, handle_md = 0, handle_ring = 0, hit_slop = 0;
-  float hit_target = 0, hit_edge = 0, checker = 0, plot_width = 0, plot_height = 0, length_field_sm = 0;
-  float length_field_md = 0, length_track = 0, length_short = 0, length_number_sm = 0, length_number_md = 0, row_text = 0;
-  float row_menu = 0, groove = 0, ramp_bar = 0, ramp_groove = 0, pointer_tip_x = 0, pointer_tip_y = 0;
-  float float_width = 0, float_height = 0, window_cascade = 0, pane_least = 0, dock_column = 0, dialog_least = 0;
-  float dialog_wrap = 0, dialog_button = 0, dialog_side_button = 0, dialog_button_height = 0, page_column = 0, page_margin = 0;
-  float page_action = 0, page_button = 0, page_button_side = 0, page_gap_title = 0, page_gap_lead = 0, page_gap_actions = 0;
+  float icon_glyph_sm = 0, icon_glyph_md = 0, rail_width = 0, rail_button = 0, bar_title = 0,
+        bar_tab = 0;
+  float bar_tab_large = 0, bar_status = 0, bar_options = 0, bar_options_narrow = 0, bar_column = 0,
+        panel_header = 0;
+  float popup_min = 0, thumb_sm = 0, thumb_md = 0, thumb_lg = 0, thumb_card = 0,
+        thumb_sample_sm = 0;
+  float thumb_sample_md = 0, thumb_sample_lg = 0, handle_sm = 0, handle_md = 0, handle_ring = 0,
+        hit_slop = 0;
+  float hit_target = 0, hit_edge = 0, checker = 0, plot_width = 0, plot_height = 0,
+        length_field_sm = 0;
+  float length_field_md = 0, length_track = 0, length_short = 0, length_number_sm = 0,
+        length_number_md = 0, row_text = 0;
+  float row_menu = 0, groove = 0, ramp_bar = 0, ramp_groove = 0, pointer_tip_x = 0,
+        pointer_tip_y = 0;
+  float float_width = 0, float_height = 0, window_cascade = 0, pane_least = 0, dock_column = 0,
+        dialog_least = 0;
+  float dialog_wrap = 0, dialog_button = 0, dialog_side_button = 0, dialog_button_height = 0,
+        page_column = 0, page_margin = 0;
+  float page_action = 0, page_button = 0, page_button_side = 0, page_gap_title = 0,
+        page_gap_lead = 0, page_gap_actions = 0;
   float page_gap_section = 0, page_gap_heading = 0, page_gap_link = 0, page_link = 0;
   friend bool operator==(const SizeTokens&, const SizeTokens&) = default;
 };
