@@ -296,13 +296,13 @@ struct Enforcer {
       }
       return copy;
     };
-    ColorTokens with_first = attempt(first);
     // Outside high contrast a hand-set text colour is left as written: only the derived solids
     // under it move.
     if (overridden(foreground) && !context.high_contrast) {
       palette = attempt(current);
       return;
     }
+    ColorTokens with_first = attempt(first);
     ColorTokens with_second = attempt(second);
     palette = audit_failures(with_second) < audit_failures(with_first) ? with_second : with_first;
   }

@@ -317,3 +317,34 @@ TEST(ReadableTextOver, RepairsOnlyWhenNeitherTextNorOverlayReads) {
 
 }  // namespace
 }  // namespace tessaphon::theme
+
+namespace tessaphon::theme {
+namespace {
+
+TEST(DerivePalette, TextOnSolidsIsWhiteOrBlackAndReadsOnEverySolid) {
+  // A mid blue whose hover step in the dark variant is too light for white text, and a pale
+  // yellow on which only black reads.
+  for (const Rgba8 accent :
+       {rgba(0x2a, 0x6a, 0xd0), rgba(0xf0, 0xdc, 0x00), rgba(0x78, 0xad, 0xf6)}) {
+    for (const Variant variant : {Variant::Light, Variant::Dark}) {
+      DesignTheme theme = plain_theme();
+      theme.seeds.accent = accent;
+      const ColorTokens palette = derive_palette(theme, std::nullopt, variant, false);
+      const Rgba8 text = palette.text.on_accent;
+      EXPECT_TRUE(text == kOpaqueWhite || text == kOpaqueBlack);
+      for (const ColorRole solid : {R::AccentSolid, R::AccentHover, R::AccentPressed}) {
+        EXPECT_GE(contrast_over(palette, text, Backdrop{false, solid, 0}), 4.5)
+            << std::hex << accent << " " << color_role_name(solid);
+      }
+      // The strong colours follow a moved solid and carry white text.
+      for (const ColorRole strong :
+           {R::AccentStrong, R::AccentStrongHover, R::AccentStrongPressed}) {
+        EXPECT_GE(contrast_over(palette, palette.text.on_strong, Backdrop{false, strong, 0}), 4.5)
+            << std::hex << accent << " " << color_role_name(strong);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tessaphon::theme
