@@ -6,51 +6,71 @@
 #include <vector>
 
 #include "tessaphon/base/numeric.hpp"
-#include "tessaphon/engine/session/active_clips.hpp"
 #include "tessaphon/engine/edit/auto_clip_names.hpp"
-#include "tessaphon/time/tempo_map.hpp"
+#include "tessaphon/engine/edit/edit_rules.hpp"
+#include "tessaphon/engine/edit/ripple.hpp"
+#include "tessaphon/engine/session/active_clips.hpp"
 
 namespace tessaphon::engine {
 
 namespace {
 
-tssn::Playlist* active_playlist(tssn::Session& session, std::uint64_t id) {
-  tssn::Track* track = session.tracks.find_if([id](const tssn::Track& t) { return t.id == id; });
-  if (track == nullptr || track->active_playlist >= track->playlists.size()) return nullptr;
-  return &track->playlists[track->active_playlist];
+bool strictly_inside(const tssn::Clip& clip, std::int64_t position) {
+  return clip.start < position && position < clip_end(clip);
 }
 
-bool locked(const tssn::Clip& clip) {
-  return clip.time_locked || clip.edit_locked;
-}
-
-void sort_by_start(tssn::Playlist& playlist) {
-  std::stable_sort(playlist.clips.begin(), playlist.clips.end(),
-                   [](const tssn::Clip& a, const tssn::Clip& b) { return a.start < b.start; });
-}
-
-tssn::Fade cleared_fade() {
-  return {};
+std::size_t split_playlist_at(tssn::Session& session, std::uint64_t track, std::int64_t position,
+                              bool respect_locks) {
+  const tssn::Playlist* read = find_active_playlist(session, track);
+  if (read == nullptr) return 0;
+  const auto cut = [&](const tssn::Clip& c) {
+    return strictly_inside(c, position) && !(respect_locks && clip_locked(c));
+  };
+  const auto splits = static_cast<std::size_t>(std::count_if(read->clips.begin(), read->clips.end(), cut));
+  if (splits == 0) return 0;
+  std::vector<std::uint64_t> ids;
+  ids.reserve(splits);
+  for (std::size_t i = 0; i < splits; ++i) {
+    const auto id = tssn::allocate_id(session);
+    if (!id) return 0;  // the id space is exhausted: nothing is split
+    ids.push_back(*id);
+  }
+  read = find_active_playlist(session, track);
+  std::vector<tssn::Clip> clips;
+  clips.reserve(read->clips.size() + splits);
+  for (const auto& clip : read->clips) {
+    if (!cut(clip)) {
+      clips.push_back(clip);
+      continue;
+    }
+    auto halves = split_clip(clip, position, ids.back(), session.tempo, session.sample_rate);
+    ids.pop_back();
+    apply_auto_name(session.auto_names, halves->second);
+    clips.push_back(std::move(halves->first));
+    clips.push_back(std::move(halves->second));
+  }
+  tssn::Playlist* playlist = active_playlist_mut(session, track);
+  playlist->clips = std::move(clips);
+  sort_clips_by_start(*playlist);
+  return splits;
 }
 
 }  // namespace
 
-std::optional<std::pair<tssn::Clip, tssn::Clip>> split_clip(const tssn::Clip& clip,
-                                                            std::int64_t position,
-                                                            std::uint64_t new_id,
-                                                            const tssn::Session& session) {
-  if (!(clip.start < position && position < clip_end(clip))) return std::nullopt;
+std::optional<std::pair<tssn::Clip, tssn::Clip>> split_clip(const tssn::Clip& clip, std::int64_t position,
+                                                            std::uint64_t new_id, const time::TempoMapData& tempo,
+                                                            std::uint32_t sample_rate) {
+  if (!strictly_inside(clip, position)) return std::nullopt;
   tssn::Clip left = clip;
   tssn::Clip right = clip;
   right.id = new_id;
-  tssn::clip_set_end(left, position);
+  left.length = bounded_length(base::saturating_sub(position, clip.start));
+  limit_to_length(left);
   left.fade_out = cleared_fade();
   tssn::clip_set_start(right, position);
   right.fade_in = cleared_fade();
   if (clip.content.kind == tssn::ClipContent::Kind::Midi) {
-    const auto ticks = [&](std::int64_t at) {
-      return time::samples_to_tick(session.tempo, at, session.sample_rate);
-    };
+    const auto ticks = [&](std::int64_t at) { return time::samples_to_tick(tempo, at, sample_rate); };
     const auto cut = base::saturating_sub(ticks(position), ticks(clip.start));
     auto& l = left.content.sequence;
     auto& r = right.content.sequence;
@@ -74,53 +94,70 @@ void apply_auto_name(tssn::AutoNames& rules, tssn::Clip& clip) {
 }
 
 std::size_t separate_at(tssn::Session& session, std::uint64_t track, std::int64_t position) {
-  auto* playlist = active_playlist(session, track);
-  if (playlist == nullptr) return 0;
-  const auto splits = static_cast<std::size_t>(
-      std::count_if(playlist->clips.begin(), playlist->clips.end(), [&](const tssn::Clip& c) {
-        return !locked(c) && c.start < position && position < clip_end(c);
-      }));
-  if (splits == 0) return 0;
-  // Ids are taken before anything is split; the first clip split gets the highest of them.
-  std::vector<std::uint64_t> ids;
-  for (std::size_t i = 0; i < splits; ++i) {
-    const auto id = tssn::allocate_id(session);
-    if (!id) return 0;  // no ids left: nothing is split
-    ids.push_back(*id);
-  }
-  playlist = active_playlist(session, track);
-  std::vector<tssn::Clip> clips;
-  clips.reserve(playlist->clips.size() + splits);
-  for (auto& clip : playlist->clips) {
-    if (locked(clip) || !(clip.start < position && position < clip_end(clip))) {
-      clips.push_back(std::move(clip));
-      continue;
+  return split_playlist_at(session, track, position, true);
+}
+
+std::size_t separate_at_ignoring_locks(tssn::Session& session, std::uint64_t track, std::int64_t position) {
+  return split_playlist_at(session, track, position, false);
+}
+
+std::vector<tssn::Clip> clear_range(tssn::Session& session, std::uint64_t track, std::int64_t start,
+                                    std::int64_t end, bool ripple, bool respect_locks) {
+  if (start >= end) return {};
+  split_playlist_at(session, track, start, respect_locks);
+  split_playlist_at(session, track, end, respect_locks);
+  const tssn::Playlist* read = find_active_playlist(session, track);
+  if (read == nullptr) return {};
+  const auto goes = [&](const tssn::Clip& c) {
+    return c.start >= start && clip_end(c) <= end && !(respect_locks && clip_locked(c));
+  };
+  std::vector<tssn::Clip> removed;
+  if (std::any_of(read->clips.begin(), read->clips.end(), goes)) {
+    std::vector<tssn::Clip> kept;
+    kept.reserve(read->clips.size());
+    for (const auto& clip : read->clips) {
+      if (goes(clip)) {
+        removed.push_back(clip);
+        removed.back().start = base::saturating_sub(clip.start, start);
+      } else {
+        kept.push_back(clip);
+      }
     }
-    auto halves = split_clip(clip, position, ids.back(), session);
-    ids.pop_back();
-    apply_auto_name(session.auto_names, halves->second);
-    clips.push_back(std::move(halves->first));
-    clips.push_back(std::move(halves->second));
+    active_playlist_mut(session, track)->clips = std::move(kept);
   }
-  playlist->clips = std::move(clips);
-  sort_by_start(*playlist);
-  return splits;
+  if (ripple) {
+    read = find_active_playlist(session, track);
+    const bool blocked = std::any_of(read->clips.begin(), read->clips.end(), [&](const tssn::Clip& c) {
+      return clip_locked(c) && c.start < end && clip_end(c) > start;
+    });
+    if (!blocked) {
+      const auto shift = ripple_shift_clips(session, track, end, base::saturating_sub(0, base::saturating_sub(end, start)));
+      shift_automation(session, track, end, shift.delta, shift.limit);
+    }
+  }
+  return removed;
 }
 
 void place_clip_on_track(tssn::Session& session, std::uint64_t track, tssn::Clip clip) {
-  if (active_playlist(session, track) == nullptr) return;
-  const auto start = clip.start;
-  const auto end = clip_end(clip);
-  if (start < end) {
-    separate_at(session, track, start);
-    separate_at(session, track, end);
-    erase_if(active_playlist(session, track)->clips, [&](const tssn::Clip& c) {
-      return !locked(c) && c.start >= start && clip_end(c) <= end;
-    });
+  std::vector<PlacedClip> one;
+  one.push_back({track, std::move(clip)});
+  place_clips(session, std::move(one));
+}
+
+void place_clips(tssn::Session& session, std::vector<PlacedClip> clips) {
+  for (const auto& placed : clips) {
+    clear_range(session, placed.track, placed.clip.start, clip_end(placed.clip), false, true);
   }
-  auto* playlist = active_playlist(session, track);
-  playlist->clips.push_back(std::move(clip));
-  sort_by_start(*playlist);
+  // Appending a track's clips in list order and sorting once (stable) gives the order that a
+  // sort after each append would.
+  std::vector<std::uint64_t> touched;
+  for (auto& placed : clips) {
+    tssn::Playlist* playlist = active_playlist_mut(session, placed.track);
+    if (playlist == nullptr) continue;
+    playlist->clips.push_back(std::move(placed.clip));
+    if (std::find(touched.begin(), touched.end(), placed.track) == touched.end()) touched.push_back(placed.track);
+  }
+  for (const auto track : touched) sort_clips_by_start(*active_playlist_mut(session, track));
 }
 
 }  // namespace tessaphon::engine
