@@ -2,6 +2,7 @@
 // Small builders of session records for the query tests.
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,20 @@ inline tssn::Track track(std::uint64_t id, std::vector<tssn::Clip> clips = {},
   t.playlists.assign(1, tssn::Playlist{t.name, std::move(clips)});
   t.active_playlist = 0;
   return t;
+}
+
+// (id, start, length) of each clip of the track's active playlist, in stored order.
+using ClipLayout = std::vector<std::tuple<std::uint64_t, std::int64_t, std::int64_t>>;
+inline ClipLayout clip_layout(const tssn::Session& session, std::size_t track_index = 0) {
+  ClipLayout layout;
+  const auto& t = session.tracks[track_index];
+  for (const auto& c : t.playlists[t.active_playlist].clips) layout.emplace_back(c.id, c.start, c.length);
+  return layout;
+}
+
+inline const tssn::Clip& clip_at(const tssn::Session& session, std::size_t track_index, std::size_t clip_index) {
+  const auto& t = session.tracks[track_index];
+  return t.playlists[t.active_playlist].clips[clip_index];
 }
 
 }  // namespace tessaphon::engine::testing
