@@ -172,4 +172,26 @@ std::string format_session_time(const Session& s, std::int64_t position, time::T
                            feet_frames_start(s.edit));
 }
 
+std::vector<std::int64_t> grid_boundaries(const Session& s, std::int64_t from, std::int64_t to,
+                                          std::size_t max_count) {
+  if (!s.edit.grid_clips_markers) return session_grid_lines(s, from, to, max_count);
+  std::vector<std::int64_t> lines;
+  if (from <= 0 && 0 < to) lines.push_back(0);
+  for (const Track& track : s.tracks) {
+    if (track.active_playlist >= track.playlists.size()) continue;
+    for (const Clip& c : track.playlists[track.active_playlist].clips) {
+      lines.push_back(c.start);
+      lines.push_back(base::saturating_add(c.start, c.length));
+    }
+  }
+  for (const MemoryLocation& m : s.markers) {
+    lines.push_back(m.start);
+    lines.push_back(m.end);
+  }
+  std::erase_if(lines, [&](std::int64_t p) { return p < from || p >= to; });
+  std::sort(lines.begin(), lines.end());
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  return lines;
+}
+
 }  // namespace tessaphon::tssn

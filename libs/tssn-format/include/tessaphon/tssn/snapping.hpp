@@ -34,6 +34,12 @@ std::int64_t snap_to_grid_ex(const Session& session, std::int64_t position,
 std::vector<std::int64_t> session_grid_lines(const Session& session, std::int64_t from,
                                              std::int64_t to, std::size_t max_count);
 
+// Grid positions p with from <= p < to, ascending and each once. With clips and markers as the
+// grid: 0 when the range holds it and every clip edge (active playlists of all tracks) and memory
+// location start and end in the range, with no limit; otherwise the first `max_count` grid lines.
+std::vector<std::int64_t> grid_boundaries(const Session& session, std::int64_t from, std::int64_t to,
+                                          std::size_t max_count);
+
 // Counter text in `format` with the session's rate, tempo map, frame rate and starts, and back.
 std::expected<std::int64_t, time::TimeError> parse_session_time(const Session& session,
                                                                 std::string_view text,
