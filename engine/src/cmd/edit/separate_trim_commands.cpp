@@ -176,6 +176,11 @@ Result edit_trim_clip_command(Engine& engine, const Json& args) {
   const auto end = parse_position_arg(engine, kName, args, "end");
   if (!end) return std::unexpected(end.error());
   if (!*start && !*end) return std::unexpected(command_error(kName, "pass `start` and/or `end`"));
+  // Looked for before the session is taken, so that a refusal leaves no trace at all.
+  const auto found = tssn::find_clip_by_id(engine.session(), *clip);
+  if (!found || found->clip->edit_locked) {
+    return std::unexpected(command_error(kName, "no such clip, or it is edit-locked"));
+  }
   const bool shuffle = engine.session().edit.edit_mode == tssn::EditMode::Shuffle;
   const auto trimmed = trim_clip_edges(engine.session_mut(), *clip, *start, *end, shuffle);
   if (!trimmed) return std::unexpected(command_error(kName, "no such clip, or it is edit-locked"));
