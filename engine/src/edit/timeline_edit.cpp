@@ -35,22 +35,37 @@ std::size_t split_playlist_at(tssn::Session& session, std::uint64_t track, std::
     if (!id) return 0;  // the id space is exhausted: nothing is split
     ids.push_back(*id);
   }
-  read = find_active_playlist(session, track);
-  std::vector<tssn::Clip> clips;
-  clips.reserve(read->clips.size() + splits);
-  for (const auto& clip : read->clips) {
-    if (!cut(clip)) {
-      clips.push_back(clip);
-      continue;
-    }
-    auto halves = split_clip(clip, position, ids.back(), session.tempo, session.sample_rate);
-    ids.pop_back();
-    apply_auto_name(session.auto_names, halves->second);
-    clips.push_back(std::move(halves->first));
-    clips.push_back(std::move(halves->second));
-  }
   tssn::Playlist* playlist = active_playlist_mut(session, track);
-  playlist->clips = std::move(clips);
+  if (!playlist->clips.writable_in_place()) {
+    // A shared list is copied once, with room for the pieces and for a few more splits, so the
+    // following steps of the same command edit it in place.
+    constexpr std::size_t kSpare = 16;
+    std::vector<tssn::Clip> copy;
+    copy.reserve(playlist->clips.size() + splits + kSpare);
+    for (const auto& clip : playlist->clips.get()) {
+      if (!cut(clip)) {
+        copy.push_back(clip);
+        continue;
+      }
+      auto halves = split_clip(clip, position, ids.back(), session.tempo, session.sample_rate);
+      ids.pop_back();
+      apply_auto_name(session.auto_names, halves->second);
+      copy.push_back(std::move(halves->first));
+      copy.push_back(std::move(halves->second));
+    }
+    playlist->clips = std::move(copy);
+  } else {
+    auto& clips = playlist->clips.mut();
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+      if (!cut(clips[i])) continue;
+      auto halves = split_clip(clips[i], position, ids.back(), session.tempo, session.sample_rate);
+      ids.pop_back();
+      apply_auto_name(session.auto_names, halves->second);
+      clips[i] = std::move(halves->first);
+      clips.insert(clips.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(halves->second));
+      ++i;
+    }
+  }
   sort_clips_by_start(*playlist);
   return splits;
 }
@@ -104,26 +119,32 @@ std::size_t separate_at_ignoring_locks(tssn::Session& session, std::uint64_t tra
 std::vector<tssn::Clip> clear_range(tssn::Session& session, std::uint64_t track, std::int64_t start,
                                     std::int64_t end, bool ripple, bool respect_locks) {
   if (start >= end) return {};
-  split_playlist_at(session, track, start, respect_locks);
-  split_playlist_at(session, track, end, respect_locks);
   const tssn::Playlist* read = find_active_playlist(session, track);
   if (read == nullptr) return {};
-  const auto goes = [&](const tssn::Clip& c) {
-    return c.start >= start && clip_end(c) <= end && !(respect_locks && clip_locked(c));
-  };
+  const bool touches = std::any_of(read->clips.begin(), read->clips.end(),
+                                   [&](const tssn::Clip& c) { return c.start < end && clip_end(c) > start; });
   std::vector<tssn::Clip> removed;
-  if (std::any_of(read->clips.begin(), read->clips.end(), goes)) {
-    std::vector<tssn::Clip> kept;
-    kept.reserve(read->clips.size());
-    for (const auto& clip : read->clips) {
-      if (goes(clip)) {
-        removed.push_back(clip);
-        removed.back().start = base::saturating_sub(clip.start, start);
-      } else {
-        kept.push_back(clip);
+  if (touches) {
+    split_playlist_at(session, track, start, respect_locks);
+    split_playlist_at(session, track, end, respect_locks);
+    const auto goes = [&](const tssn::Clip& c) {
+      return c.start >= start && clip_end(c) <= end && !(respect_locks && clip_locked(c));
+    };
+    read = find_active_playlist(session, track);
+    if (std::any_of(read->clips.begin(), read->clips.end(), goes)) {
+      auto& clips = active_playlist_mut(session, track)->clips.mut();
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < clips.size(); ++i) {
+        if (goes(clips[i])) {
+          removed.push_back(std::move(clips[i]));
+          removed.back().start = base::saturating_sub(removed.back().start, start);
+        } else {
+          if (kept != i) clips[kept] = std::move(clips[i]);
+          ++kept;
+        }
       }
+      clips.resize(kept);
     }
-    active_playlist_mut(session, track)->clips = std::move(kept);
   }
   if (ripple) {
     read = find_active_playlist(session, track);
@@ -154,8 +175,11 @@ void place_clips(tssn::Session& session, std::vector<PlacedClip> clips) {
   for (auto& placed : clips) {
     tssn::Playlist* playlist = active_playlist_mut(session, placed.track);
     if (playlist == nullptr) continue;
+    const bool in_order = playlist->clips.empty() || playlist->clips.get().back().start <= placed.clip.start;
     playlist->clips.push_back(std::move(placed.clip));
-    if (std::find(touched.begin(), touched.end(), placed.track) == touched.end()) touched.push_back(placed.track);
+    if (!in_order && std::find(touched.begin(), touched.end(), placed.track) == touched.end()) {
+      touched.push_back(placed.track);
+    }
   }
   for (const auto track : touched) sort_clips_by_start(*active_playlist_mut(session, track));
 }

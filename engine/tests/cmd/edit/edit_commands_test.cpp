@@ -206,7 +206,9 @@ TEST(EditCommands, RepeatToFillTilesAndCutsTheLastCopy) {
     EXPECT_EQ(run_edit(engine, "edit.paste_repeat_to_fill"), (Json{{"repeats", c.repeats}}));
     const auto layout = clip_layout(engine.session(), 1);
     ASSERT_EQ(layout.size(), c.repeats);
-    if (c.repeats == 3) EXPECT_EQ(std::get<2>(layout.back()), 500);
+    if (c.repeats == 3) {
+      EXPECT_EQ(std::get<2>(layout.back()), 500);
+    }
   }
 }
 

@@ -58,6 +58,8 @@ class SharedVector {
   // The elements, read only; never copies.
   const std::vector<T>& get() const { return data_ ? *data_ : empty_vector(); }
   operator const std::vector<T>&() const { return get(); }  // NOLINT: reads like the vector it is
+  // Whether `mut` would hand out the array without copying it first.
+  bool writable_in_place() const { return !data_ || sole_holder(data_); }
   // The elements for writing: the array is copied first when another holder shares it.
   std::vector<T>& mut() {
     if (!data_) {
