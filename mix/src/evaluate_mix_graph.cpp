@@ -8,6 +8,7 @@
 #include "tessaphon/mix/click.hpp"
 #include "tessaphon/mix/gain_ramp.hpp"
 #include "tessaphon/mix/graph_state.hpp"
+#include "tessaphon/mix/midi_tracker.hpp"
 #include "tessaphon/mix/processing_order.hpp"
 #include "tessaphon/mix/render_track_job.hpp"
 #include "tessaphon/mix/transport_info.hpp"
@@ -59,9 +60,7 @@ void restart_midi(TrackRuntime& rt) {
   if (rt.instrument.present()) rt.instrument.instance->all_notes_off();
   rt.held_clip_notes.clear();
   rt.controller_reset_pending = true;
-  const auto due = rt.tracker.default_controllers_due;
-  rt.tracker = new_midi_tracker();
-  rt.tracker.default_controllers_due = due;
+  restart_midi_tracker(rt.tracker);
 }
 
 bool has_pre_fader_send(const tssn::Track& track) {
@@ -159,8 +158,10 @@ void evaluate_mix_graph(MixGraphState& state, const tssn::Session& session, std:
     if (rt.mono_scratch.size() < state.block_length) rt.mono_scratch.resize(state.block_length, 0.0f);
     work.push_back({index, &rt});
   }
+  std::span<const MidiInputPort> ports;
+  if (state.midi_ports) ports = *state.midi_ports;
   const CycleInputs inputs{state.input_buffers, state.live_midi_events, state.changed_ports_mask, state.stopped,
-                           state.recording};
+                           state.recording, ports};
   const CyclePosition cycle{position, n, any_solo};
   const CycleContext context{&session, &state.bus_runtimes, &inputs, cycle};
   if (work.size() >= kParallelFrom && !base::audio_thread_flag()) {
@@ -168,6 +169,8 @@ void evaluate_mix_graph(MixGraphState& state, const tssn::Session& session, std:
   } else {
     for (const auto& item : work) render_track_job(context, item);
   }
+  // Every listening track has seen the port changes; a later cycle must not forget its ports again.
+  state.changed_ports_mask = 0;
 
   const bool compensate = session.edit.delay_compensation;
   state.total_latency = state.track_latency = state.bus_latency = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tessaphon/mix/channel_widths.hpp"
+#include "tessaphon/mix/midi_tracker.hpp"
 #include "tessaphon/mix/processing_order.hpp"
 
 namespace tessaphon::mix {
@@ -200,9 +201,7 @@ void reset_graph_for_transport(MixGraphState& state) {
     reset_slot(rt.instrument);
     rt.held_clip_notes.clear();
     rt.controller_reset_pending = true;
-    const auto due = rt.tracker.default_controllers_due;
-    rt.tracker = new_midi_tracker();
-    rt.tracker.default_controllers_due = due;
+    restart_midi_tracker(rt.tracker);
     delay_line_clear(rt.output_delay);
     delay_line_clear(rt.pre_fader_delay);
     delay_line_clear(rt.output_stage_delay);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "tessaphon/mix/midi_tracker.hpp"
 #include "tessaphon/time/tempo_map.hpp"
 
 namespace tessaphon::mix {
@@ -140,7 +141,7 @@ void play_clip_midi(const tssn::Session& session, const tssn::Track& track, std:
       if (start <= off && off < end) {
         const auto at = static_cast<std::size_t>(off - start);
         if (note_held_by_live_input(runtime, pitch)) {
-          if (tracker.pending_count < kMaxPendingNoteOffs) tracker.pending_note_offs[tracker.pending_count++] = pitch;
+          queue_clip_note_off(tracker, at, pitch);
         } else {
           instrument->note_off(at, pitch);
         }
@@ -218,14 +219,14 @@ std::bitset<128> chase_clip_controllers(const tssn::Session& session, const tssn
 }
 
 bool note_held_by_live_input(const TrackRuntime& runtime, std::uint8_t note) {
-  return runtime.tracker.live_notes.test(note & 0x7F);
+  return note_held_by_live_input(runtime.tracker, note);
 }
 
 void stop_clip_midi(TrackRuntime& runtime, bool release_sustain) {
   auto* instrument = runtime.instrument.instance.get();
   if (instrument == nullptr) return;
   for (const auto note : runtime.held_clip_notes) {
-    if (!runtime.tracker.live_notes.test(note)) instrument->note_off(0, note);
+    if (!note_held_by_live_input(runtime.tracker, note)) instrument->note_off(0, note);
   }
   runtime.held_clip_notes.clear();
   if (release_sustain || runtime.clip_midi_sent) {
@@ -233,41 +234,5 @@ void stop_clip_midi(TrackRuntime& runtime, bool release_sustain) {
     runtime.clip_midi_sent = false;
   }
 }
-
-void route_live_midi(TrackRuntime& runtime, const CycleInputs& inputs, std::optional<std::uint8_t> channel) {
-  auto* instrument = runtime.instrument.instance.get();
-  if (instrument == nullptr) return;
-  for (const auto& e : inputs.midi_events) {
-    if (channel && (e.status & 0x0F) != *channel) continue;
-    const std::uint8_t kind = e.status & 0xF0;
-    const std::uint8_t note = e.data1 & 0x7F;
-    if (kind == 0x90 && e.data2 > 0) {
-      instrument->note_on(e.offset, note, e.data2 & 0x7F);
-      runtime.tracker.live_notes.set(note);
-      runtime.tracker.live_activity = true;
-    } else if (kind == 0x80 || kind == 0x90) {
-      // A note a clip also holds keeps sounding for the clip.
-      if (!runtime.tracker.clip_notes.test(note)) instrument->note_off(e.offset, note);
-      runtime.tracker.live_notes.reset(note);
-    } else if (kind >= 0xA0 && kind <= 0xE0) {
-      instrument->midi_message(e.offset, dsp::pack_midi_message(kind, e.data1 & 0x7F, e.data2 & 0x7F));
-    }
-  }
-}
-
-bool release_live_notes(TrackRuntime& runtime) {
-  auto* instrument = runtime.instrument.instance.get();
-  const bool any = runtime.tracker.live_notes.any();
-  if (instrument != nullptr) {
-    for (std::uint8_t n = 0; n < 128; ++n) {
-      if (runtime.tracker.live_notes.test(n) && !runtime.tracker.clip_notes.test(n)) instrument->note_off(0, n);
-    }
-  }
-  runtime.tracker.live_notes.reset();
-  runtime.tracker.live_activity = false;
-  return any;
-}
-
-MidiTracker new_midi_tracker() { return MidiTracker{}; }
 
 }  // namespace tessaphon::mix

@@ -31,11 +31,4 @@ bool note_held_by_live_input(const TrackRuntime& runtime, std::uint8_t note);
 // Ends clip notes at the stop of the transport and releases the sustain pedal.
 void stop_clip_midi(TrackRuntime& runtime, bool release_sustain);
 
-// Passes the cycle's live events of the track's input channel (all when none is selected) to the
-// instrument, on channel 1, and keeps the held live notes.
-void route_live_midi(TrackRuntime& runtime, const CycleInputs& inputs, std::optional<std::uint8_t> channel);
-
-// Ends every note live input holds; true when there was one.
-bool release_live_notes(TrackRuntime& runtime);
-
 }  // namespace tessaphon::mix

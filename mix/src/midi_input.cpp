@@ -22,19 +22,27 @@ std::optional<std::uint8_t> midi_input_channel(const tssn::OutputTarget& route) 
   return static_cast<std::uint8_t>(value - 1);
 }
 
-MidiInputSelection parse_midi_input(const tssn::OutputTarget& route) {
-  MidiInputSelection selection;
-  if (route.kind != tssn::OutputTarget::Kind::Hardware) return selection;
+MidiInputFilter midi_input_filter(const tssn::OutputTarget& route) {
+  MidiInputFilter filter;
+  if (route.kind != tssn::OutputTarget::Kind::Hardware) return filter;
   std::string_view name = route.hardware;
-  if (name.size() < 5 || !name.starts_with("MIDI:")) return selection;
+  if (name.size() < 5 || !name.starts_with("MIDI:")) return filter;
   name.remove_prefix(5);
   const auto colon = name.find(':');
-  if (colon == std::string_view::npos) return selection;
+  if (colon == std::string_view::npos) return filter;
   const std::string_view port = name.substr(colon + 1);
-  if (!port.empty() && port != "*") selection.port = std::string(port);
-  if (const auto channel = midi_input_channel(route)) {
+  if (!port.empty() && port != "*") filter.port = port;
+  filter.channel = midi_input_channel(route);
+  return filter;
+}
+
+MidiInputSelection parse_midi_input(const tssn::OutputTarget& route) {
+  const MidiInputFilter filter = midi_input_filter(route);
+  MidiInputSelection selection;
+  if (filter.port) selection.port = std::string(*filter.port);
+  if (filter.channel) {
     selection.has_channel = true;
-    selection.channel = *channel;
+    selection.channel = *filter.channel;
   }
   return selection;
 }

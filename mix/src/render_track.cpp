@@ -8,6 +8,7 @@
 #include "tessaphon/mix/channel_widths.hpp"
 #include "tessaphon/mix/gain_ramp.hpp"
 #include "tessaphon/mix/midi_input.hpp"
+#include "tessaphon/mix/midi_tracker.hpp"
 #include "tessaphon/mix/processing_order.hpp"
 #include "tessaphon/mix/track_runtime.hpp"
 #include "tessaphon/mix/transport_info.hpp"
@@ -125,33 +126,43 @@ void render_instrument_source(const tssn::Session& session, const tssn::Track& t
                               const CycleInputs& inputs, const CyclePosition& pos,
                               const dsp::TransportInfo& transport) {
   const bool listening = !track.inactive && (track.mixer.record_arm || track.mixer.input_monitor);
-  const bool live_activity = rt.tracker.live_activity || rt.tracker.live_notes.any();
+  auto& tracker = rt.tracker;
+  const bool live_activity =
+      tracker.live_activity || std::any_of(tracker.sources.begin(), tracker.sources.end(),
+                                           [](const LiveSource& s) { return s.in_use; });
   if (inputs.stopped && !listening && !live_activity) return;
   InsertSlot& slot = rt.instrument;
   if (!slot.present() || slot.failed) return;
+  dsp::PluginInstance& instrument = *slot.instance;
   if (track.instrument) push_insert_params(slot, *track.instrument, track, std::numeric_limits<std::uint64_t>::max(), pos.start);
-  slot.instance->set_transport(transport);
+  instrument.set_transport(transport);
   const bool chase = rt.controller_reset_pending;
   bool release_sustain = false;
   if (rt.controller_reset_pending || rt.live_release_happened) {
     rt.controller_reset_pending = false;
     rt.live_release_happened = false;
-    chase_clip_controllers(session, track, pos.start, rt);
+    reset_controllers(tracker, chase_clip_controllers(session, track, pos.start, rt), instrument);
     release_sustain = true;
   }
-  rt.tracker.pending_count = 0;
+  tracker.pending_count = 0;
+  const MidiInputFilter filter = listening ? midi_input_filter(track.mixer.input) : MidiInputFilter{};
+  if (listening && apply_midi_input_changes(tracker, filter, inputs.changed_ports, inputs.midi_ports, instrument)) {
+    reset_controllers(tracker, chase_clip_controllers(session, track, pos.start, rt), instrument);
+    resend_chased_controllers(tracker, instrument);
+    release_sustain = true;
+  }
   if (inputs.stopped) {
     stop_clip_midi(rt, release_sustain);
   } else {
     play_clip_midi(session, track, pos.start, pos.frames, rt, chase);
     rt.clip_midi_sent = true;
   }
-  rt.tracker.clip_notes.reset();
-  for (const auto n : rt.held_clip_notes) rt.tracker.clip_notes.set(n);
+  tracker.clip_notes.reset();
+  for (const auto n : rt.held_clip_notes) tracker.clip_notes.set(n);
   if (listening) {
-    route_live_midi(rt, inputs, midi_input_channel(track.mixer.input));
+    route_live_midi(tracker, filter, instrument, inputs.midi_events, inputs.midi_ports, pos.frames);
   } else if (live_activity) {
-    if (release_live_notes(rt)) rt.live_release_happened = true;
+    if (release_live_notes(tracker, instrument)) rt.live_release_happened = true;
   }
   auto& out = rt.channel_buffers;
   if (out.size() >= 2) {

@@ -54,6 +54,10 @@ struct MixGraphState {
   std::uint64_t total_latency = 0;
   std::uint64_t track_latency = 0;
   std::uint64_t bus_latency = 0;
+  // Set by the real-time caller before each cycle: the MIDI input ports the live events' port
+  // indices name, and the ports whose configuration changed since the last cycle (bit
+  // min(port, 63)); the cycle consumes the mask.
+  std::shared_ptr<const std::vector<MidiInputPort>> midi_ports;
   std::uint64_t changed_ports_mask = 0;
   float sample_rate = 48000.0f;
   tssn::ChannelFormat main_format{tssn::ChannelVariant::Stereo, 0};

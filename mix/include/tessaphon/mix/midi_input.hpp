@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "tessaphon/tssn/routing.hpp"
 
@@ -20,6 +21,13 @@ struct MidiInputSelection {
 MidiInputSelection parse_midi_input(const tssn::OutputTarget& route);
 // Only the channel index of the selection, without allocating (for the audio thread).
 std::optional<std::uint8_t> midi_input_channel(const tssn::OutputTarget& route);
+
+// The same selection as views into the route's text, for the audio thread; valid while the route lives.
+struct MidiInputFilter {
+  std::optional<std::string_view> port;  // none: any port
+  std::optional<std::uint8_t> channel;    // none: all channels
+};
+MidiInputFilter midi_input_filter(const tssn::OutputTarget& route);
 // "All", "All ch 5", "Synth In", "Synth In ch 10".
 std::string midi_input_label(const MidiInputSelection& selection);
 // The route text; none for any port on all channels.

@@ -33,6 +33,7 @@ struct CycleInputs {
   std::uint64_t changed_ports = 0;
   bool stopped = true;
   bool recording = false;
+  std::span<const MidiInputPort> midi_ports;  // what the live events' port indices name
 };
 
 struct CyclePosition {
