@@ -59,6 +59,7 @@ tssn::Session busy_session() {
   auto inst = track_of(4, TrackKind::Instrument, stereo());
   inst.instrument = hosted("clap:synth");
   inst.mixer.input_monitor = true;
+  inst.mixer.input = tssn::OutputTarget::to_hardware("MIDI:1:Keys");
   tssn::Clip midi;
   midi.id = 13;
   midi.start = 0;
@@ -84,12 +85,24 @@ TEST(RealTimeAllocation, SteadyCyclesAllocateNothing) {
   prepare(state, 4, kInstrumentSlot, "clap:synth", std::make_unique<GainPlugin>(), 2);
   std::vector<std::vector<float>> out(2, std::vector<float>(kRealTimeBlock));
   base::audio_thread_flag() = true;
+  state.midi_ports = std::make_shared<const std::vector<MidiInputPort>>(
+      std::vector<MidiInputPort>{{"Keys", 0}, {"Pads", 0}});
   std::int64_t position = 0;
+  int count = 0;
   auto cycle = [&] {
     state.stopped = false;
     state.live_midi_events.clear();
+    // Live notes under sustain against the clip's note 64, controllers to chase, another port's
+    // notes to drop, and now and then a port change that sends the chased controllers again.
+    state.live_midi_events.push_back({1, 0xB0, 64, 127, 0});
     state.live_midi_events.push_back({5, 0x90, 64, 90, 0});
+    state.live_midi_events.push_back({6, 0x90, 67, 90, 1});
+    state.live_midi_events.push_back({7, 0xB0, static_cast<std::uint8_t>(count % 100), 40, 0});
+    state.live_midi_events.push_back({8, 0xE0, 0, 64, 0});
     state.live_midi_events.push_back({300, 0x80, 64, 0, 0});
+    state.live_midi_events.push_back({400, 0xB0, 64, 0, 0});
+    state.changed_ports_mask = count % 17 == 0 ? 0b01 : 0;
+    ++count;
     evaluate_mix_graph(state, s, position, kRealTimeBlock, out);
     state.hand_back.clear();
     position += kRealTimeBlock;
