@@ -3,8 +3,11 @@
 #include <expected>
 
 #include "tessaphon/engine/catalog/command_catalog.hpp"
+#include "tessaphon/engine/cmd/edit/clip_move_commands.hpp"
 #include "tessaphon/engine/cmd/edit/clipboard_commands.hpp"
 #include "tessaphon/engine/cmd/edit/history_commands.hpp"
+#include "tessaphon/engine/cmd/edit/mode_commands.hpp"
+#include "tessaphon/engine/cmd/edit/selection_commands.hpp"
 #include "tessaphon/engine/cmd/edit/separate_trim_commands.hpp"
 #include "tessaphon/engine/core/availability.hpp"
 #include "tessaphon/engine/core/engine.hpp"
@@ -61,33 +64,33 @@ const CommandSpec kEditRows[] = {
                 require_edit_selection, kU, edit_clear_plugin_automation_command),
     command_row("Cmd+Alt+V", "edit.paste_repeat_to_fill", "Repeat to Fill Selection", kPasteSpecial, kNone,
                 needs_clipboard, kU, edit_paste_repeat_to_fill_command),
-    command_row("Cmd+A", "edit.select_all", "Select All", kEdit, kNone, always_available, kJ, edit_not_built_command),
+    command_row("Cmd+A", "edit.select_all", "Select All", kEdit, kNone, always_available, kJ, edit_select_all_command),
     command_row(kNoKey, "edit.select", "Set Edit Selection", kNoMenu,
                 "{tracks?: [id|name], start?, end?, clips?: [id], sources?: [id] (Clip List files), exact?: bool "
                 "(ignore edit groups)}",
-                always_available, kJ, edit_not_built_command),
+                always_available, kJ, edit_select_command),
     command_row(kNoKey, "edit.select_none", "Deselect All", kNoMenu, kNone, always_available, kJ,
-                edit_not_built_command),
+                edit_select_none_command),
     command_row("Alt+Shift+5", "edit.selection_to_timeline", "Change Timeline to Match Edit", kSelection, kNone,
-                always_available, kJ, edit_not_built_command),
+                always_available, kJ, edit_selection_to_timeline_command),
     command_row("Alt+Shift+6", "edit.timeline_to_selection", "Change Edit to Match Timeline", kSelection, kNone,
-                always_available, kJ, edit_not_built_command),
+                always_available, kJ, edit_timeline_to_selection_command),
     command_row("Cmd+Alt+L", "edit.move_selection_left", "Move Edit Left", kSelection, kNone, always_available, kJ,
-                edit_not_built_command),
+                edit_move_selection_left_command),
     command_row("Cmd+Alt+'", "edit.move_selection_right", "Move Edit Right", kSelection, kNone, always_available, kJ,
-                edit_not_built_command),
+                edit_move_selection_right_command),
     command_row(kNoKey, "edit.halve_selection", "Halve Edit", kSelection, kNone, always_available, kJ,
-                edit_not_built_command),
+                edit_halve_selection_command),
     command_row(kNoKey, "edit.double_selection", "Double Edit", kSelection, kNone, always_available, kJ,
-                edit_not_built_command),
+                edit_double_selection_command),
     command_row("Ctrl+Shift+P", "edit.extend_selection_up", "Extend Edit Up", kSelection, kNone, require_tracks, kJ,
-                edit_not_built_command),
+                edit_extend_selection_up_command),
     command_row("Ctrl+Shift+;", "edit.extend_selection_down", "Extend Edit Down", kSelection, kNone, require_tracks,
-                kJ, edit_not_built_command),
+                kJ, edit_extend_selection_down_command),
     command_row(kNoKey, "edit.remove_selection_top", "Remove Edit from Top", kSelection, kNone, require_tracks, kJ,
-                edit_not_built_command),
+                edit_remove_selection_top_command),
     command_row(kNoKey, "edit.remove_selection_bottom", "Remove Edit from Bottom", kSelection, kNone, require_tracks,
-                kJ, edit_not_built_command),
+                kJ, edit_remove_selection_bottom_command),
     command_row("Cmd+D", "edit.duplicate", "Duplicate", kEdit, kRange, require_edit_selection, kU,
                 edit_not_built_command),
     command_row("Alt+R", "edit.repeat", "Repeat...", kEdit, "{count: n}", require_edit_selection, kU,
@@ -113,7 +116,7 @@ const CommandSpec kEditRows[] = {
                 edit_not_built_command),
     command_row(kNoKey, "edit.trim_to_fill_selection", "To Fill Selection", kTrim, kNone, require_edit_selection, kU,
                 edit_not_built_command),
-    command_row("Cmd+M", "edit.mute_clips", "Mute", kEdit, kClips, require_selection, kU, edit_not_built_command),
+    command_row("Cmd+M", "edit.mute_clips", "Mute", kEdit, kClips, require_selection, kU, edit_mute_clips_command),
     command_row("Alt+Shift+Down", "edit.copy_to_new_playlist", "New Playlist", kCopyTo, kNone, require_edit_selection,
                 kU, edit_not_built_command),
     command_row("Cmd+U", "edit.strip_silence", "Strip Silence", kEdit,
@@ -137,21 +140,21 @@ const CommandSpec kEditRows[] = {
                 require_selection, kU, edit_not_built_command),
     command_row("F1-F4, Alt+1-4, `", "edit.mode", "Edit Mode", kNoMenu,
                 "{mode: shuffle|slip|spot|grid|relative_grid, snap_to_grid?: bool (Shuffle, Slip and Spot)}",
-                always_available, kJ, edit_not_built_command),
+                always_available, kJ, edit_mode_command),
     command_row("Shift+F4", "edit.snap_to_grid", "Snap to Grid", kNoMenu,
                 "{value?: bool} (toggles when omitted) — in Shuffle, Slip and Spot the Edit cursor and selections "
                 "snap to the grid",
-                always_available, kJ, edit_not_built_command),
+                always_available, kJ, edit_snap_to_grid_command),
     command_row(kNoKey, "edit.shuffle_lock", "Shuffle Lock", kNoMenu,
                 "{value?: bool} (toggles when omitted) — keeps Shuffle mode from being chosen", always_available, kJ,
-                edit_not_built_command),
+                edit_shuffle_lock_command),
     command_row("F5-F10, F6+F7, F7+F8, Cmd+6-7", "edit.tool", "Edit Tool", kNoMenu,
                 "{tool: zoom|trim|selector|grabber|scrubber|pencil|smart}", always_available, kJ,
-                edit_not_built_command),
+                edit_tool_command),
     command_row(kNoKey, "edit.move_clips", "Move Clips", kNoMenu,
                 "{clips?: [id], by?: samples, to?: position for the first clip that can move (Grid modes snap its "
                 "sync point), track?: where the first clip's track goes; the others keep their distance}",
-                require_selection, kU, edit_not_built_command),
+                require_selection, kU, edit_move_clips_command),
     command_row(kNoKey, "edit.trim_clip", "Trim Clip", kNoMenu,
                 "{clip: id, start?: position, end?: position} — moves the clip's edges like the Trim tool, in the "
                 "current Edit mode",
