@@ -26,6 +26,7 @@ extern "C" {
 
 #include "tessaphon/audio/audio_read.hpp"
 #include "tessaphon/audio/container_checks.hpp"
+#include "tessaphon/audio/mp4_box_checks.hpp"
 #include "tessaphon/audio/fallback_library.hpp"
 #include "tessaphon/log/log.hpp"
 
@@ -366,6 +367,7 @@ std::expected<AudioReader, AudioError> open_with_library(std::span<const std::ui
                std::memcmp(here.data() + 8, "WAVE", 4) == 0) {
       checked = "wave";
     } else if (at >= 4 && std::memcmp(here.data(), "ftyp", 4) == 0) {
+      if (auto ok = check_mp4_audio_boxes(data, at - 4, data.size()); !ok) return std::unexpected(ok.error());
       checked = "isomp4";
     } else if (std::memcmp(here.data(), "OggS", 4) == 0 || (here[0] == 0x1A && here[1] == 0x45 && here[2] == 0xDF && here[3] == 0xA3) ||
                (here.size() >= 12 && std::memcmp(here.data(), "FORM", 4) == 0)) {
