@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tessaphon/mix/meter_record.hpp"
 #include "tessaphon/playback/midi_step.hpp"
 
 namespace tessaphon::playback {
@@ -86,6 +87,43 @@ void hand_back(RenderState& state) {
   state.retired_tx.send(std::move(pieces));
 }
 
+// Moves what the graph gave up onto the list that goes back to the main thread.
+void collect_graph_hand_back(RenderState& state) {
+  for (dsp::PluginBox& piece : state.graph.hand_back) state.retired.push_back(std::move(piece));
+  state.graph.hand_back.clear();
+}
+
+mix::MixGraphState real_time_graph(float sample_rate) {
+  mix::MixGraphState graph = mix::new_mix_graph_state(kBlockFrames, sample_rate);
+  graph.use_prepared = true;
+  graph.hand_back.reserve(256);
+  graph.live_midi_events.reserve(kBlockEventCapacity);
+  return graph;
+}
+
+// A new session rate: a fresh graph at that rate; the old one's plug-ins go back to the main
+// thread and the rest of it is freed here.
+void rebuild_graph(RenderState& state, const tssn::Session& session) {
+  mix::MixGraphState old = std::exchange(state.graph, real_time_graph(static_cast<float>(session.sample_rate)));
+  for (dsp::PluginBox& piece : mix::retire_graph_state(old)) state.retired.push_back(std::move(piece));
+  state.topology_key = {};
+}
+
+// Brings the graph's plan in line with the current session when its shape changed.
+void replan_graph(RenderState& state) {
+  if (mix::session_fingerprint(*state.session) == state.topology_key) return;
+  mix::sync_if_changed(state.graph, *state.session);
+  state.topology_key = state.graph.fingerprint;
+  collect_graph_hand_back(state);
+}
+
+void reading_from(MeterReading& reading, const mix::MeterRecord& record) {
+  reading.peaks.resize(record.peaks.size());
+  std::copy(record.peaks.begin(), record.peaks.end(), reading.peaks.begin());
+  reading.values = {record.left, record.right};
+  reading.held = record.meter_value;
+}
+
 std::int64_t midi_time_now(const RenderState& state) {
   return state.midi_input ? state.midi_input->now() : std::numeric_limits<std::int64_t>::max();
 }
@@ -95,6 +133,8 @@ void handle(RenderState& state, EngineMessage& message) {
       [&state](auto& m) {
         using M = std::decay_t<decltype(m)>;
         if constexpr (std::is_same_v<M, message::Snapshot>) {
+          if (static_cast<float>(m.session->sample_rate) != state.graph.sample_rate) rebuild_graph(state, *m.session);
+          if (!m.pieces.empty()) mix::adopt_prepared_instances(state.graph, std::move(m.pieces));
           const std::uint16_t channels = main_output_channel_count(*m.session);
           if (channels != state.mix_buffers.size()) size_mix_buffers(state, channels);
           state.fold_down = fold_down_for(main_format(*m.session));
@@ -129,17 +169,20 @@ void handle(RenderState& state, EngineMessage& message) {
           state.playing = true;
           state.block_frames = 0;
           state.read_pos = 0.0;
+          mix::reset_graph_for_transport(state.graph);
         } else if constexpr (std::is_same_v<M, message::Stop>) {
           if (state.playing && state.recording) state.record_stop_time = midi_time_now(state);
           else state.record_stop_time.reset();
           state.playing = false;
           state.stop_at.reset();
           state.loop_range.reset();
+          mix::reset_graph_for_transport(state.graph);
         } else if constexpr (std::is_same_v<M, message::Locate>) {
           state.record_stop_time.reset();
           state.position = m.position;
           state.block_frames = 0;
           state.read_pos = 0.0;
+          mix::reset_graph_for_transport(state.graph);
         } else if constexpr (std::is_same_v<M, message::ForgetTracks>) {
           for (std::uint64_t id : m.track_ids) state.meter_acc.tracks.erase(id);
           if (state.forget_pending.empty()) state.forget_pending = std::move(m.track_ids);
@@ -290,6 +333,29 @@ void flush_forget_pending(RenderState& state) {
   state.forget_pending.clear();
 }
 
+void graph_mix_block(RenderState& state, std::uint64_t position, std::uint64_t len) {
+  mix::MixGraphState& graph = state.graph;
+  graph.live_midi_events.clear();
+  for (std::uint64_t entry : state.block_events) {
+    if (graph.live_midi_events.size() == graph.live_midi_events.capacity()) break;
+    const auto word = static_cast<std::uint32_t>(entry >> 32);  // bytes reversed: source lowest
+    graph.live_midi_events.push_back({static_cast<std::uint32_t>(entry & 0xFFFFFFFF),
+                                      static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word >> 16),
+                                      static_cast<std::uint8_t>(word >> 24), static_cast<std::uint8_t>(word)});
+  }
+  graph.changed_ports_mask = state.block_clear_mask;
+  graph.stopped = !state.playing;
+  graph.recording = state.recording;
+  graph.input_buffers.swap(state.input_buffers);
+  mix::evaluate_mix_graph(graph, *state.session, static_cast<std::int64_t>(std::min<std::uint64_t>(position, std::numeric_limits<std::int64_t>::max())),
+                          len, state.mix_buffers);
+  graph.input_buffers.swap(state.input_buffers);
+  collect_graph_hand_back(state);
+  reading_from(state.block_main, graph.main_meter);
+  std::erase_if(state.block_tracks, [&graph](const auto& entry) { return !graph.meters.contains(entry.first); });
+  for (const auto& [id, record] : graph.meters) reading_from(state.block_tracks[id], record);
+}
+
 void silent_mix_block(RenderState& state, std::uint64_t, std::uint64_t len) {
   for (auto& b : state.mix_buffers) std::fill_n(b.begin(), std::min<std::uint64_t>(len, b.size()), 0.0f);
 }
@@ -318,6 +384,7 @@ RenderState new_render_state(Receiver<EngineMessage> engine_rx, Sender<RetiredPi
   state.transport = std::move(transport);
   size_mix_buffers(state, main_output_channel_count(*session));
   state.fold_down = fold_down_for(main_format(*session));
+  state.graph = real_time_graph(static_cast<float>(session->sample_rate));
   state.session = std::move(session);
   state.device_rate = device_rate;
   state.retired.reserve(256);
@@ -350,7 +417,12 @@ void render_audio_buffer(RenderState& state, std::span<float> out, std::uint64_t
   view.capture = view.rec_active || (state.playing && start_flag);
   midi_step(state, need, view, previous_speed);
 
-  while (auto message = state.engine_rx.try_receive()) handle(state, *message);
+  bool snapshot_seen = false;
+  while (auto message = state.engine_rx.try_receive()) {
+    snapshot_seen = snapshot_seen || std::holds_alternative<message::Snapshot>(*message);
+    handle(state, *message);
+  }
+  if (snapshot_seen) replan_graph(state);
   hand_back(state);
   state.transport->playing.store(state.playing, std::memory_order_relaxed);
 

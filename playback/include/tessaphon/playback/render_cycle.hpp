@@ -31,9 +31,10 @@ inline constexpr std::size_t kPendingMidiCapacity = 256;
 // Room of a block's live event list, as the mix takes it.
 inline constexpr std::size_t kBlockEventCapacity = 256;
 
-// Renders one block of `len` frames at `position` into the state's `mix_buffers`. This is where
-// the mix graph is evaluated; until it is wired in, the default leaves silence.
+// Renders one block of `len` frames at `position` into the state's `mix_buffers`. The default runs
+// the mix graph; tests put a stand-in here to look at the cycle alone.
 using MixBlockFn = void (*)(RenderState& state, std::uint64_t position, std::uint64_t len);
+void graph_mix_block(RenderState& state, std::uint64_t position, std::uint64_t len);
 void silent_mix_block(RenderState& state, std::uint64_t position, std::uint64_t len);
 
 struct RenderState {
@@ -58,7 +59,9 @@ struct RenderState {
   std::shared_ptr<InputMonitor> input_monitor;
   std::shared_ptr<MidiInputShared> midi_input;
   // graph
-  MixBlockFn mix_block = silent_mix_block;
+  MixBlockFn mix_block = graph_mix_block;
+  mix::MixGraphState graph;                        // built for kBlockFrames at the session rate
+  mix::Fingerprint topology_key;                   // the graph's plan key at the last re-plan
   std::vector<std::vector<float>> mix_buffers;     // one per mix channel, kBlockFrames each
   std::vector<std::vector<float>> input_buffers;   // the live input of the block
   RetiredPieces retired;                           // what the last block gave up

@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "tessaphon/dsp/plugins/plugin_instance.hpp"
+#include "tessaphon/mix/graph_state.hpp"
 #include "tessaphon/playback/channel.hpp"
 #include "tessaphon/playback/input_monitor.hpp"
 #include "tessaphon/playback/meter_table.hpp"
@@ -28,13 +30,16 @@ struct SharedTransport {
   std::atomic<bool> playing{false};
 };
 
-// Objects the audio side no longer uses and must not free itself; the main thread drops them.
-using RetiredPieces = std::vector<std::shared_ptr<void>>;
+// Plug-in instances the audio side no longer uses and must not free itself; the main thread drops
+// them.
+using RetiredPieces = std::vector<dsp::PluginBox>;
 
 namespace message {
-// The plug-in pieces prepared for the snapshot travel with it once the mix graph takes them.
+// The plug-in instances made on the main thread for the snapshot's slots travel with it; the mix
+// graph takes them in place of the ones it runs for the same slots.
 struct Snapshot {
   SessionSnapshot session;
+  std::vector<mix::PreparedRecord> pieces;
 };
 struct SnapshotReturn {
   BoundedSender<SessionSnapshot> sender;
