@@ -1,0 +1,1 @@
+tessaphon_bench(tessaphon_playback_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/playback_bench.cpp DEPS tessaphon_playback)
