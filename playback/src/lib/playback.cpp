@@ -68,23 +68,6 @@ OutputStatus PlaybackHandle::status() const {
                       .health = state_->health};
 }
 
-void collect_returned(PlaybackMainSide& main_side) {
-  while (main_side.retired_rx.try_receive()) {
-  }
-  if (main_side.snapshot_rx)
-    while (main_side.snapshot_rx->try_receive()) {
-    }
-}
-
-std::vector<std::uint64_t> update_known_tracks(PlaybackMainSide& main_side, const tssn::Session& session) {
-  std::set<std::uint64_t> now;
-  for (const tssn::Track& t : session.tracks) now.insert(t.id);
-  std::vector<std::uint64_t> left;
-  std::ranges::set_difference(main_side.known_tracks, now, std::back_inserter(left));
-  main_side.known_tracks = std::move(now);
-  return left;
-}
-
 ClockPass silent_clock_pass(double elapsed_seconds, double rate, double carry) {
   const double total = elapsed_seconds * rate + carry;
   if (!(total > 0.0)) return {0, 0.0};
@@ -243,12 +226,13 @@ void send_engine_message(PlaybackHandle& handle, EngineMessage message) {
 void send_session_snapshot(PlaybackHandle& handle, SessionSnapshot session) {
   PlaybackHandle::State& state = handle.state();
   std::vector<std::uint64_t> left;
+  std::vector<mix::PreparedRecord> pieces;
   {
     std::lock_guard lock(state.main_lock);
-    collect_returned(state.main_side);
+    pieces = prepare_plugin_pieces(state.main_side, *session);
     left = update_known_tracks(state.main_side, *session);
   }
-  state.engine_tx.send(message::Snapshot{std::move(session)});
+  state.engine_tx.send(message::Snapshot{std::move(session), std::move(pieces)});
   if (!left.empty()) state.engine_tx.send(message::ForgetTracks{std::move(left)});
 }
 

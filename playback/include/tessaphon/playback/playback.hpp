@@ -14,6 +14,7 @@
 
 #include "tessaphon/audio_io/audio_io.hpp"
 #include "tessaphon/playback/audio_config.hpp"
+#include "tessaphon/playback/main_side.hpp"
 #include "tessaphon/playback/output_status.hpp"
 #include "tessaphon/playback/render_cycle.hpp"
 #include "tessaphon/playback/transport.hpp"
@@ -21,20 +22,6 @@
 namespace tessaphon::playback {
 
 inline constexpr std::string_view kSilentDeviceName = "No audio device (silent)";
-
-// The main thread's side of playback: the receiving ends of the return channels and the track ids
-// the audio side knows.
-struct PlaybackMainSide {
-  Receiver<RetiredPieces> retired_rx;
-  std::optional<BoundedReceiver<SessionSnapshot>> snapshot_rx;
-  std::set<std::uint64_t> known_tracks;
-  float sample_rate = 48000.0f;
-};
-
-// Frees what the audio side sent back.
-void collect_returned(PlaybackMainSide& main_side);
-// Records the session's track ids; returns those that left, in ascending order.
-std::vector<std::uint64_t> update_known_tracks(PlaybackMainSide& main_side, const tssn::Session& session);
 
 class PlaybackHandle {
  public:
