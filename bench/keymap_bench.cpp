@@ -3,50 +3,12 @@
 // when nothing matches.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "tessaphon/base/testing/counting_allocator.hpp"
 #include "tessaphon/keymap/key_press.hpp"
 #include "tessaphon/keymap/overrides.hpp"
-
-namespace {
-
-std::atomic<std::uint64_t> allocations{0};
-
-}  // namespace
-
-// Counts every allocation of the process, so a benchmark can report how many a step made.
-namespace {
-
-void* counted(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return counted(size);
-}
-void* operator new[](std::size_t size) {
-  return counted(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -133,7 +95,7 @@ void BM_ResolveKeyPress(benchmark::State& state) {
   LastPress last;
   double time = 0.0;
   std::uint64_t matched = 0;
-  const std::uint64_t before = allocations.load();
+  const tessaphon::base::testing::AllocationCounter allocations;
   for (auto _ : state) {
     time += 1.0;  // never a double press
     const KeyResolution r =
@@ -142,7 +104,7 @@ void BM_ResolveKeyPress(benchmark::State& state) {
     benchmark::DoNotOptimize(r);
   }
   state.counters["allocs_per_press"] = benchmark::Counter(
-      static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+      static_cast<double>(allocations.count()), benchmark::Counter::kAvgIterations);
   state.counters["matched"] =
       benchmark::Counter(static_cast<double>(matched), benchmark::Counter::kAvgIterations);
 }

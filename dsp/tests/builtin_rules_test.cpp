@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "audio_thread_allocations.hpp"
+#include "tessaphon/base/testing/counting_allocator.hpp"
 #include "tessaphon/dsp/plugins/plugin_factory.hpp"
 
 namespace tessaphon::dsp {
@@ -167,7 +167,7 @@ TEST(BuiltinRules, NothingIsAllocatedAfterPrepare) {
         const auto& params = p->descriptor().params;
         std::size_t allocations = 0;
         {
-          testing::AudioThreadScope scope;
+          base::testing::AllocationCounter scope;
           p->set_transport(transport);
           for (const ParamInfo& param : params) p->set_param(param.id, param.max);
           for (int i = 0; i < 3; ++i) p->process(audio, block);
@@ -183,7 +183,7 @@ TEST(BuiltinRules, NothingIsAllocatedAfterPrepare) {
           (void)p->tail();
           (void)p->gain_reduction_db();
           (void)p->param(params.empty() ? "x" : params[0].id);
-          allocations = scope.allocations();
+          allocations = scope.count();
         }
         EXPECT_EQ(allocations, 0u) << id << " block " << block << " rate " << rate;
       }

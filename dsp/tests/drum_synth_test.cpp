@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "audio_thread_allocations.hpp"
+#include "tessaphon/base/testing/counting_allocator.hpp"
 
 namespace tessaphon::dsp {
 namespace {
@@ -144,12 +144,12 @@ TEST(DrumSynth, PlayingAndQueuingAllocateNothing) {
   Audio out(2, std::vector<float>(512));
   std::size_t allocations = 0;
   {
-    testing::AudioThreadScope scope;
+    base::testing::AllocationCounter scope;
     for (int i = 0; i < 600; ++i)
       d.note_on(static_cast<std::size_t>(i), static_cast<std::uint8_t>(35 + i % 25), 100);
     d.all_notes_off();
     for (int i = 0; i < 3; ++i) d.process(out, 512);
-    allocations = scope.allocations();
+    allocations = scope.count();
   }
   EXPECT_EQ(allocations, 0u);
 }

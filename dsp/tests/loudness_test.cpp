@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "audio_thread_allocations.hpp"
+#include "tessaphon/base/testing/counting_allocator.hpp"
 
 namespace tessaphon::dsp {
 namespace {
@@ -142,9 +142,9 @@ TEST(Loudness, SpeakerRolesWeighTheChannelsOfAnyFormat) {
 TEST(Loudness, ProcessingNeverAllocates) {
   auto m = new_loudness_meter(2, 48000.0f);
   const Channels audio = {sine(48000), sine(48000)};
-  testing::AudioThreadScope scope;
+  base::testing::AllocationCounter scope;
   loudness_meter_process(m, audio, 48000);
-  EXPECT_EQ(scope.allocations(), 0u);
+  EXPECT_EQ(scope.count(), 0u);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "audio_thread_allocations.hpp"
+#include "tessaphon/base/testing/counting_allocator.hpp"
 #include "tessaphon/dsp/plugins/plugin_factory.hpp"
 
 namespace tessaphon::dsp {
@@ -262,7 +262,7 @@ TEST(Sampler, NothingIsAllocatedPlayingLoopingOrQueuing) {
   auto sample = constant_sample(1, 100);
   std::size_t allocations = 0;
   {
-    testing::AudioThreadScope scope;
+    base::testing::AllocationCounter scope;
     for (int i = 0; i < 600; ++i)
       s->note_on(static_cast<std::size_t>(i), static_cast<std::uint8_t>(i % 128), 100);
     s->note_off(5, 3);
@@ -273,7 +273,7 @@ TEST(Sampler, NothingIsAllocatedPlayingLoopingOrQueuing) {
     s->set_param("root_note", 50);
     s->note_on(0, 50, 90);
     s->process(out, 512);
-    allocations = scope.allocations();
+    allocations = scope.count();
   }
   EXPECT_EQ(allocations, 0u);
 }

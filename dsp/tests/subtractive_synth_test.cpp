@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "audio_thread_allocations.hpp"
+#include "tessaphon/base/testing/counting_allocator.hpp"
 #include "tone_measure.hpp"
 
 namespace tessaphon::dsp {
@@ -196,14 +196,14 @@ TEST(SubtractiveSynth, PlayingAndQueuingAllocateNothing) {
   Audio out(2, std::vector<float>(512));
   std::size_t allocations = 0;
   {
-    testing::AudioThreadScope scope;
+    base::testing::AllocationCounter scope;
     for (int i = 0; i < 600; ++i)
       s.note_on(static_cast<std::size_t>(i), static_cast<std::uint8_t>(i % 128), 100);
     s.midi_message(3, pack_midi_message(0xE0, 0, 0x50));
     s.note_on(4, 5, 0);
     s.all_notes_off();
     for (int i = 0; i < 3; ++i) s.process(out, 512);
-    allocations = scope.allocations();
+    allocations = scope.count();
   }
   EXPECT_EQ(allocations, 0u);
 }

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "audio_thread_allocations.hpp"
+#include "tessaphon/base/testing/counting_allocator.hpp"
 
 namespace tessaphon::dsp {
 namespace {
@@ -51,13 +51,13 @@ TEST(InstrumentEvents, TakingSortsStablyByOffsetAndNeverAllocates) {
   std::array<InstrumentEvent, kEventQueueCapacity> taken{};
   std::size_t count = 0;
   {
-    testing::AudioThreadScope scope;
+    base::testing::AllocationCounter scope;
     push_instrument_event(events, 5, note_on(1));
     push_instrument_event(events, 2, note_on(2));
     push_instrument_event(events, 5, note_on(3));
     push_instrument_event(events, 0, note_on(4));
     count = take_events_rt(events, taken);
-    EXPECT_EQ(scope.allocations(), 0u);
+    EXPECT_EQ(scope.count(), 0u);
   }
   ASSERT_EQ(count, 4u);
   EXPECT_TRUE(events.empty());

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "audio_thread_allocations.hpp"
+#include "tessaphon/base/testing/counting_allocator.hpp"
 #include "tessaphon/dsp/plugins/plugin_factory.hpp"
 
 namespace tessaphon::dsp {
@@ -22,11 +22,11 @@ std::vector<std::vector<float>> constant(std::size_t channels, std::size_t frame
   return std::vector<std::vector<float>>(channels, std::vector<float>(frames, value));
 }
 
-TEST(AudioThreadScope, CountsThisThreadsAllocations) {
-  testing::AudioThreadScope scope;
+TEST(AllocationCounter, CountsThisThreadsAllocations) {
+  base::testing::AllocationCounter scope;
   auto* leak_check = new std::vector<int>(10);
   delete leak_check;
-  EXPECT_EQ(scope.allocations(), 2u);
+  EXPECT_EQ(scope.count(), 2u);
 }
 
 TEST(GainAndTrim, SilenceAtTheFloorAndBitExactUnity) {

@@ -1,29 +1,10 @@
 // Counts heap allocations made on the test thread while it plays the audio thread's part.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "session_fixture.hpp"
 #include "tessaphon/base/audio_thread.hpp"
+#include "tessaphon/base/testing/counting_allocator.hpp"
 #include "test_plugins.hpp"
-
-namespace {
-thread_local bool t_counting = false;
-std::atomic<std::size_t> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (t_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace tessaphon::mix {
 namespace {
@@ -108,12 +89,14 @@ TEST(RealTimeAllocation, SteadyCyclesAllocateNothing) {
     position += kRealTimeBlock;
   };
   for (int i = 0; i < 4; ++i) cycle();
-  g_allocations = 0;
-  t_counting = true;
-  for (int i = 0; i < 200; ++i) cycle();
-  t_counting = false;
+  std::uint64_t allocations = 0;
+  {
+    const base::testing::AllocationCounter counter;
+    for (int i = 0; i < 200; ++i) cycle();
+    allocations = counter.count();
+  }
   base::audio_thread_flag() = false;
-  EXPECT_EQ(g_allocations.load(), 0u);
+  EXPECT_EQ(allocations, 0u);
   // The graph did real work in those cycles.
   EXPECT_GT(state.main_meter.left + state.main_meter.right, 0.0f);
   EXPECT_GT(state.meters[3].left + state.meters[3].right, 0.0f);

@@ -2,7 +2,7 @@
 // callbacks, and the MIDI message callback.
 #include <gtest/gtest.h>
 
-#include "counting_allocator.hpp"
+#include "tessaphon/base/testing/counting_allocator.hpp"
 #include "render_fixture.hpp"
 #include "tessaphon/playback/audio_input.hpp"
 #include "tessaphon/playback/midi_input_shared.hpp"
@@ -11,7 +11,7 @@
 namespace tessaphon::playback {
 namespace {
 
-using testing::AllocationCounter;
+using base::testing::AllocationCounter;
 using testing::RenderRig;
 
 std::shared_ptr<const tssn::Session> armed_session() {

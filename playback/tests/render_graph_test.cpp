@@ -7,7 +7,7 @@
 #include <limits>
 #include <memory>
 
-#include "counting_allocator.hpp"
+#include "tessaphon/base/testing/counting_allocator.hpp"
 #include "tessaphon/base/audio_thread.hpp"
 #include "tessaphon/playback/render_cycle.hpp"
 #include "tessaphon/tssn/source_audio.hpp"
@@ -233,7 +233,7 @@ TEST(RenderGraph, SteadyCyclesWithBuiltInInsertsAllocateNothing) {
   base::audio_thread_flag() = true;
   std::uint64_t allocations = 0;
   {
-    const testing::AllocationCounter counter;
+    const base::testing::AllocationCounter counter;
     for (int i = 0; i < 100; ++i) render_audio_buffer(rig.state, out, 2);
     allocations = counter.count();
   }

@@ -16,38 +16,7 @@
 
 #include "tessaphon/base/audio_thread.hpp"
 #include "tessaphon/base/thread_name.hpp"
-
-// Counts allocations made by a thread that asked for it, so the audio-thread path can prove that
-// it allocates nothing. Every other allocation passes straight through.
-namespace {
-thread_local bool t_count_allocations = false;
-std::atomic<std::size_t> g_counted_allocations{0};
-
-void* counted_malloc(std::size_t size) {
-  if (t_count_allocations) g_counted_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return counted_malloc(size);
-}
-void* operator new[](std::size_t size) {
-  return counted_malloc(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "tessaphon/base/testing/counting_allocator.hpp"
 
 namespace {
 
@@ -339,15 +308,13 @@ TEST_F(LoggerTest, AudioThreadPathAllocatesNothing) {
   std::size_t counted = 1;
   std::thread([&] {
     tessaphon::base::set_audio_thread(true);
-    const std::size_t before = g_counted_allocations.load();
-    t_count_allocations = true;
+    const tessaphon::base::testing::AllocationCounter counter;
     const bool passes = logger.enabled(Level::Info, "tessaphon_playback::callback");
     const bool filtered = logger.enabled(Level::Debug, "tessaphon_playback::callback");
     emit(logger, Level::Debug, "tessaphon_playback::callback", "filtered {}", 0);
     emit(logger, Level::Warn, "tessaphon_playback::callback", "parked {} {} {:.3f}", 1, "two", 3.5);
     emit(logger, Level::Warn, "tessaphon_playback::callback", "lost {}", long_text);
-    t_count_allocations = false;
-    counted = g_counted_allocations.load() - before;
+    counted = counter.count();
     EXPECT_TRUE(passes);
     EXPECT_FALSE(filtered);
   }).join();

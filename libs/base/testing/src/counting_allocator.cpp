@@ -1,4 +1,4 @@
-#include "counting_allocator.hpp"
+#include "tessaphon/base/testing/counting_allocator.hpp"
 
 #include <cstddef>
 #include <cstdlib>
@@ -18,14 +18,14 @@ void* allocate(std::size_t size, std::size_t align) {
 }
 }  // namespace
 
-namespace tessaphon::playback::testing {
+namespace tessaphon::base::testing {
 AllocationCounter::AllocationCounter() {
   t_count = 0;
   t_armed = true;
 }
 AllocationCounter::~AllocationCounter() { t_armed = false; }
 std::uint64_t AllocationCounter::count() const { return t_count; }
-}  // namespace tessaphon::playback::testing
+}  // namespace tessaphon::base::testing
 
 void* operator new(std::size_t size) { return allocate(size, 0); }
 void* operator new[](std::size_t size) { return allocate(size, 0); }

@@ -4,7 +4,7 @@
 // functions to feed it.
 #include <cstdint>
 
-namespace tessaphon::playback::testing {
+namespace tessaphon::base::testing {
 
 class AllocationCounter {
  public:
@@ -15,4 +15,4 @@ class AllocationCounter {
   std::uint64_t count() const;
 };
 
-}  // namespace tessaphon::playback::testing
+}  // namespace tessaphon::base::testing
