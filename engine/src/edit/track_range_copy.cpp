@@ -13,8 +13,13 @@ std::vector<tssn::Clip> copy_track_range(const tssn::Session& session, std::uint
                                          std::int64_t end) {
   const tssn::Playlist* playlist = find_active_playlist(session, track);
   if (playlist == nullptr) return {};
+  return copy_playlist_range(session, *playlist, start, end);
+}
+
+std::vector<tssn::Clip> copy_playlist_range(const tssn::Session& session, const tssn::Playlist& playlist,
+                                            std::int64_t start, std::int64_t end) {
   std::vector<tssn::Clip> copies;
-  for (const auto& clip : playlist->clips) {
+  for (const auto& clip : playlist.clips) {
     const std::int64_t from = std::max(start, clip.start);
     const std::int64_t to = std::min(end, clip_end(clip));
     if (from >= to) continue;

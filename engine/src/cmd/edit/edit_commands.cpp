@@ -5,6 +5,9 @@
 #include "tessaphon/engine/catalog/command_catalog.hpp"
 #include "tessaphon/engine/cmd/edit/clip_move_commands.hpp"
 #include "tessaphon/engine/cmd/edit/clipboard_commands.hpp"
+#include "tessaphon/engine/cmd/edit/duplicate_commands.hpp"
+#include "tessaphon/engine/cmd/edit/fade_commands.hpp"
+#include "tessaphon/engine/cmd/edit/file_trim_commands.hpp"
 #include "tessaphon/engine/cmd/edit/history_commands.hpp"
 #include "tessaphon/engine/cmd/edit/mode_commands.hpp"
 #include "tessaphon/engine/cmd/edit/selection_commands.hpp"
@@ -92,13 +95,13 @@ const CommandSpec kEditRows[] = {
     command_row(kNoKey, "edit.remove_selection_bottom", "Remove Edit from Bottom", kSelection, kNone, require_tracks,
                 kJ, edit_remove_selection_bottom_command),
     command_row("Cmd+D", "edit.duplicate", "Duplicate", kEdit, kRange, require_edit_selection, kU,
-                edit_not_built_command),
+                edit_duplicate_command),
     command_row("Alt+R", "edit.repeat", "Repeat...", kEdit, "{count: n}", require_edit_selection, kU,
-                edit_not_built_command),
+                edit_repeat_command),
     command_row("Alt+H", "edit.shift", "Shift...", kEdit, "{by: samples|{seconds}, later?: bool}",
-                require_edit_selection, kU, edit_not_built_command),
+                require_edit_selection, kU, edit_shift_command),
     command_row("Cmd+Shift+E", "edit.insert_silence", "Insert Silence", kEdit, kRange, require_edit_selection, kU,
-                edit_not_built_command),
+                edit_insert_silence_command),
     command_row("Cmd+E", "edit.separate", "At Selection", kSeparate, "{tracks?, at?|start/end}", require_selection, kU,
                 edit_separate_command),
     command_row(kNoKey, "edit.separate_on_grid", "On Grid", kSeparate, kRange, require_edit_selection, kU,
@@ -113,12 +116,12 @@ const CommandSpec kEditRows[] = {
     command_row("Alt+Shift+8", "edit.trim_end_to_insertion", "End to Insertion", kTrim, kAt, require_selection, kU,
                 edit_trim_end_to_insertion_command),
     command_row(kNoKey, "edit.trim_to_file_boundaries", "To File Boundaries", kTrim, kClips, require_selection, kU,
-                edit_not_built_command),
+                edit_trim_to_file_boundaries_command),
     command_row(kNoKey, "edit.trim_to_fill_selection", "To Fill Selection", kTrim, kNone, require_edit_selection, kU,
-                edit_not_built_command),
+                edit_trim_to_fill_selection_command),
     command_row("Cmd+M", "edit.mute_clips", "Mute", kEdit, kClips, require_selection, kU, edit_mute_clips_command),
     command_row("Alt+Shift+Down", "edit.copy_to_new_playlist", "New Playlist", kCopyTo, kNone, require_edit_selection,
-                kU, edit_not_built_command),
+                kU, edit_copy_to_new_playlist_command),
     command_row("Cmd+U", "edit.strip_silence", "Strip Silence", kEdit,
                 "{threshold_db?: -48, min_length_ms?: 50, pad_before_ms?: 5, pad_after_ms?: 20, mode?: "
                 "strip|extract|separate, name?, number?: 1, zeros?: 0, suffix?} (strip removes the silence; extract "
@@ -133,11 +136,11 @@ const CommandSpec kEditRows[] = {
     command_row(kNoKey, "edit.fades_delete", "Delete", kFades, kRange, require_selection, kU,
                 edit_fades_delete_command),
     command_row("Cmd+Ctrl+D", "edit.fade_to_start", "Fade to Start", kFades, kNone, require_selection, kU,
-                edit_not_built_command),
+                edit_fade_to_start_command),
     command_row("Cmd+Ctrl+G", "edit.fade_to_end", "Fade to End", kFades, kNone, require_selection, kU,
-                edit_not_built_command),
+                edit_fade_to_end_command),
     command_row("Plus/Minus", "edit.nudge", "Nudge", kNoMenu, "{direction: 1|-1, count?: n, next?: bool (next larger value)}",
-                require_selection, kU, edit_not_built_command),
+                require_selection, kU, edit_nudge_command),
     command_row("F1-F4, Alt+1-4, `", "edit.mode", "Edit Mode", kNoMenu,
                 "{mode: shuffle|slip|spot|grid|relative_grid, snap_to_grid?: bool (Shuffle, Slip and Spot)}",
                 always_available, kJ, edit_mode_command),

@@ -12,7 +12,6 @@
 #include "tessaphon/engine/edit/clip_trims.hpp"
 #include "tessaphon/engine/edit/edit_refusal.hpp"
 #include "tessaphon/engine/edit/edit_rules.hpp"
-#include "tessaphon/engine/edit/fades.hpp"
 #include "tessaphon/engine/edit/separate_heal.hpp"
 #include "tessaphon/engine/edit/timeline_edit.hpp"
 #include "tessaphon/engine/session/active_clips.hpp"
@@ -188,41 +187,6 @@ Result edit_trim_clip_command(Engine& engine, const Json& args) {
   answer["start"] = trimmed->start;
   answer["end"] = clip_end(*trimmed);
   return answer;
-}
-
-Result edit_fades_create_command(Engine& engine, const Json& args) {
-  constexpr std::string_view kName = "edit.fades_create";
-  tssn::FadeShape shape = tssn::FadeShape::EqualPower;
-  if (param_get(args, "shape") != nullptr) {
-    const auto text = param_str(args, "shape");
-    const auto parsed = text ? tssn::parse_fade_shape(*text) : std::nullopt;
-    if (!parsed) {
-      return std::unexpected(command_error(kName, "shape must be linear|equal power|s-curve|exponential|logarithmic"));
-    }
-    shape = *parsed;
-  }
-  if (param_get(args, "clip") != nullptr || param_get(args, "side") != nullptr) {
-    return std::unexpected(CommandError::unsupported("this command is not built yet"));
-  }
-  const auto targets = tracks_then_range(engine, kName, args);
-  if (!targets) return std::unexpected(targets.error());
-  auto& session = engine.session_mut();
-  std::size_t made = 0;
-  for (const auto id : targets->tracks) {
-    made += create_fades_in_range(session, id, targets->range.start, targets->range.end, shape);
-  }
-  return count_answer("fades", made);
-}
-
-Result edit_fades_delete_command(Engine& engine, const Json& args) {
-  const auto targets = tracks_then_range(engine, "edit.fades_delete", args);
-  if (!targets) return std::unexpected(targets.error());
-  auto& session = engine.session_mut();
-  std::size_t deleted = 0;
-  for (const auto id : targets->tracks) {
-    deleted += delete_fades_in_range(session, id, targets->range.start, targets->range.end);
-  }
-  return count_answer("deleted", deleted);
 }
 
 }  // namespace tessaphon::engine

@@ -135,7 +135,7 @@ constexpr CommandSpec kTrackRows[] = {
                 require_selection, kTrackUndoable, track_vca_command),
     command_row(std::nullopt, "track.playlist_promote", "Promote to Main Playlist", {},
                 "{track, playlist: index, start?, end?} (copy that range from an alternate playlist into the active one)",
-                require_tracks, kTrackUndoable, track_command_not_built),
+                require_tracks, kTrackUndoable, track_playlist_promote_command),
     command_row(std::nullopt, "track.input", "Track Input", {},
                 "{tracks?, input: none|bus name|hardware name|MIDI:<channel 1-16 or *>:<device or *> (MIDI and instrument tracks)}",
                 require_selection, kTrackUndoable, track_input_command),

@@ -11,6 +11,8 @@
 #include "tessaphon/engine/core/arguments.hpp"
 #include "tessaphon/engine/core/engine.hpp"
 #include "tessaphon/engine/core/target_gathering.hpp"
+#include "tessaphon/engine/edit/clip_paste.hpp"
+#include "tessaphon/engine/edit/track_range_copy.hpp"
 #include "tessaphon/engine/session/track_lists.hpp"
 
 namespace tessaphon::engine {
@@ -129,6 +131,31 @@ TrackOutcome track_playlist_delete_unused_command(Engine& engine, const Json& pa
   }
   Json answer = Json::object();
   add_field(answer, "deleted", deleted);
+  return answer;
+}
+
+TrackOutcome track_playlist_promote_command(Engine& engine, const Json& params) {
+  constexpr std::string_view kCommand = "track.playlist_promote";
+  const auto track_id = required_track_arg(engine, kCommand, params, "track");
+  if (!track_id) return std::unexpected(track_id.error());
+  const Json* index_value = param_get(params, "playlist");
+  const auto index = index_value ? json_id(*index_value) : std::nullopt;
+  if (!index) return std::unexpected(track_error(kCommand, "`playlist` index required"));
+  const auto range = resolve_range(engine, kCommand, params);
+  if (!range) return std::unexpected(range.error());
+  if (range->start >= range->end) return std::unexpected(track_error(kCommand, "give `start` and `end`"));
+  tssn::Session& session = engine.session_mut();
+  const auto at = track_position(std::as_const(session.tracks), *track_id);
+  if (!at) return std::unexpected(track_error(kCommand, "no track"));
+  const tssn::Track& read = std::as_const(session.tracks)[*at];
+  if (*index >= read.playlists.size()) return std::unexpected(track_error(kCommand, "no such playlist"));
+  if (*index == read.active_playlist) return std::unexpected(track_error(kCommand, "that playlist is already active"));
+  // The copies keep their time; where the chosen playlist has nothing, the active one keeps its clips.
+  auto copies = copy_playlist_range(session, read.playlists[*index], range->start, range->end);
+  auto ids = paste_clips(session, *track_id, range->start, std::move(copies), 0, false);
+  if (!ids) return std::unexpected(track_error(kCommand, std::move(ids.error())));
+  Json answer = Json::object();
+  add_field(answer, "clips", std::span<const std::uint64_t>(*ids));
   return answer;
 }
 

@@ -14,5 +14,8 @@ namespace tessaphon::engine {
 // The session is not changed.
 std::vector<tssn::Clip> copy_track_range(const tssn::Session& session, std::uint64_t track, std::int64_t start,
                                          std::int64_t end);
+// The same over any playlist of the session (MIDI copies read its tempo map and sample rate).
+std::vector<tssn::Clip> copy_playlist_range(const tssn::Session& session, const tssn::Playlist& playlist,
+                                            std::int64_t start, std::int64_t end);
 
 }  // namespace tessaphon::engine

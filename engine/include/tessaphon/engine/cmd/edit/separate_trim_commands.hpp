@@ -1,5 +1,5 @@
 #pragma once
-// Separate, heal, trim and fade commands over tracks and a range or the insertion point.
+// Separate, heal and trim commands over tracks and a range or the insertion point.
 #include <expected>
 
 #include "tessaphon/engine/core/command_error.hpp"
@@ -17,7 +17,5 @@ std::expected<Json, CommandError> edit_trim_to_selection_command(Engine& engine,
 std::expected<Json, CommandError> edit_trim_start_to_insertion_command(Engine& engine, const Json& args);
 std::expected<Json, CommandError> edit_trim_end_to_insertion_command(Engine& engine, const Json& args);
 std::expected<Json, CommandError> edit_trim_clip_command(Engine& engine, const Json& args);
-std::expected<Json, CommandError> edit_fades_create_command(Engine& engine, const Json& args);
-std::expected<Json, CommandError> edit_fades_delete_command(Engine& engine, const Json& args);
 
 }  // namespace tessaphon::engine

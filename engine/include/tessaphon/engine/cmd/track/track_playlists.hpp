@@ -1,7 +1,7 @@
 #pragma once
 // A track's playlists: new empty or duplicated ones, choosing the active one, dropping the
-// others, and the target and recent marks kept per track in the edit state's values
-// ("playlist.target.{id}", "playlist.recent.{id}").
+// others, promoting a range of one into the active one, and the target and recent marks kept
+// per track in the edit state's values ("playlist.target.{id}", "playlist.recent.{id}").
 #include <cstdint>
 #include <optional>
 
@@ -19,6 +19,9 @@ TrackOutcome track_playlist_new_command(Engine& engine, const Json& params);
 TrackOutcome track_playlist_duplicate_command(Engine& engine, const Json& params);
 TrackOutcome track_playlist_select_command(Engine& engine, const Json& params);
 TrackOutcome track_playlist_delete_unused_command(Engine& engine, const Json& params);
+// Copies a range of another playlist onto the active one at the same time, over what lies there;
+// {"clips": [new ids]}.
+TrackOutcome track_playlist_promote_command(Engine& engine, const Json& params);
 
 TrackOutcome track_designate_target_playlist_command(Engine& engine, const Json& params);
 TrackOutcome track_show_target_playlist_command(Engine& engine, const Json& params);
