@@ -56,7 +56,7 @@ TEST(TrackCatalogue, RowsOfTheLaterPartSayTheyAreNotBuilt) {
   add_test_track(session, tssn::TrackKind::Audio, "A");
   Engine engine = engine_new(std::move(session));
   for (const char* name : {"track.duplicate", "track.commit", "track.bounce", "track.mute_sends",
-                           "track.clear_trim_automation", "track.playlist_promote"}) {
+                           "track.clear_trim_automation"}) {
     EXPECT_EQ(track_refusal(engine, name, {{"track", "A"}, {"playlist", 1}}),
               "unsupported: this command is not built yet")
         << name;
