@@ -73,7 +73,7 @@ std::size_t trim_starts_to(tssn::Session& session, std::uint64_t track, std::int
   for (auto& clip : active_playlist_mut(session, track)->clips.mut()) {
     if (!trims(clip)) continue;
     const std::int64_t old_start = clip.start;
-    tssn::clip_set_start(clip, position);
+    tssn::clip_trim_start(clip, position);
     trim_midi_front(clip, old_start, session.tempo, session.sample_rate);
     ++count;
   }
@@ -94,7 +94,7 @@ std::size_t trim_to_range(tssn::Session& session, std::uint64_t track, std::int6
     if (!trims(clip)) continue;
     const std::int64_t old_start = clip.start;
     const std::int64_t old_end = clip_end(clip);
-    tssn::clip_set_start(clip, std::max(start, clip.start));
+    tssn::clip_trim_start(clip, std::max(start, clip.start));
     trim_midi_front(clip, old_start, session.tempo, session.sample_rate);
     clip.length = bounded_length(base::saturating_sub(bounded_start(std::min(end, old_end)), clip.start));
     limit_to_length(clip);
@@ -135,7 +135,7 @@ std::optional<tssn::Clip> trim_clip_edges(tssn::Session& session, std::uint64_t 
   if (new_start) {
     std::int64_t floor = lower;
     if (material) floor = std::max(floor, std::min(material->begin, old_start));
-    tssn::clip_set_start(copy, std::max(*new_start, floor));
+    tssn::clip_trim_start(copy, std::max(*new_start, floor));
     trim_midi_front(copy, old_start, session.tempo, session.sample_rate);
     if (shuffle) copy.start = old_start;
   }

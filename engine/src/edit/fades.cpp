@@ -68,7 +68,7 @@ std::size_t create_fades_in_range(tssn::Session& session, std::uint64_t track, s
     const std::int64_t extend_head = std::clamp<std::int64_t>(inside_left, 0, std::max<std::int64_t>(head_handle(right), 0));
     left.length = bounded_length(base::saturating_add(left.length, extend_tail));
     left.fade_out = fade_of(std::min(base::saturating_add(inside_left, extend_tail), left.length), shape);
-    tssn::clip_set_start(right, base::saturating_sub(right.start, extend_head));
+    tssn::clip_trim_start(right, base::saturating_sub(right.start, extend_head));
     right.fade_in = fade_of(std::min(base::saturating_add(inside_right, extend_head), right.length), shape);
     crossfaded.insert(left.id);
     crossfaded.insert(right.id);
@@ -130,7 +130,7 @@ std::size_t delete_fades_in_range(tssn::Session& session, std::uint64_t track, s
     const std::int64_t middle = bounded_start(base::saturating_add(next.start, overlap / 2));
     current.length = bounded_length(base::saturating_sub(middle, current.start));
     limit_to_length(current);
-    tssn::clip_set_start(next, middle);
+    tssn::clip_trim_start(next, middle);
   }
   std::stable_sort(sorted.begin(), sorted.end(), [](const tssn::Clip& a, const tssn::Clip& b) { return a.start < b.start; });
   active_playlist_mut(session, track)->clips = std::move(sorted);

@@ -82,7 +82,7 @@ std::optional<std::pair<tssn::Clip, tssn::Clip>> split_clip(const tssn::Clip& cl
   left.length = bounded_length(base::saturating_sub(position, clip.start));
   limit_to_length(left);
   left.fade_out = cleared_fade();
-  tssn::clip_set_start(right, position);
+  tssn::clip_trim_start(right, position);
   right.fade_in = cleared_fade();
   if (clip.content.kind == tssn::ClipContent::Kind::Midi) {
     const auto ticks = [&](std::int64_t at) { return time::samples_to_tick(tempo, at, sample_rate); };

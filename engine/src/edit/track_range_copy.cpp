@@ -26,7 +26,7 @@ std::vector<tssn::Clip> copy_playlist_range(const tssn::Session& session, const 
     tssn::Clip copy = clip;
     if (copy.start < from) {
       const std::int64_t old_start = copy.start;
-      tssn::clip_set_start(copy, from);
+      tssn::clip_trim_start(copy, from);
       trim_midi_front(copy, old_start, session.tempo, session.sample_rate);
       copy.fade_in = cleared_fade();
     }

@@ -162,7 +162,7 @@ void clip_set_end(Clip& c, std::int64_t end) {
   clamp_fade_len(c.fade_out, c.length);
 }
 
-void clip_set_start(Clip& c, std::int64_t new_start) {
+void clip_trim_start(Clip& c, std::int64_t new_start) {
   const std::int64_t end = base::saturating_add(c.start, c.length);
   std::int64_t s = std::max(new_start, base::saturating_sub(end, kPositionLimit));
   s = std::max(s, -kPositionLimit);

@@ -94,37 +94,37 @@ TEST(Clip, SetStartKeepsTheMaterialInPlace) {
   for (const auto& k : cases) {
     Clip c = audio_clip(0, 10000);
     c.stretch = k.stretch;
-    clip_set_start(c, k.move);
+    clip_trim_start(c, k.move);
     EXPECT_EQ(c.content.offset, k.offset) << k.stretch << " " << k.move;
     EXPECT_EQ(c.length, k.length);
     EXPECT_EQ(c.start + c.length, 10000);
   }
   Clip past = audio_clip(0, 100);
-  clip_set_start(past, 500);
+  clip_trim_start(past, 500);
   EXPECT_EQ(past.start, 99);
   EXPECT_EQ(past.length, 1);
 
   // The envelope stays attached to the material.
   Clip env = audio_clip(0, 1000);
   env.gain_env = {{0, -6.0f}, {200, 0.0f}};
-  clip_set_start(env, 100);
+  clip_trim_start(env, 100);
   EXPECT_EQ(env.gain_env, (std::vector<GainPoint>{{0, -3.0f}, {100, 0.0f}}));
   Clip earlier = audio_clip(0, 1000);
   earlier.gain_env = {{0, -6.0f}, {200, 0.0f}};
-  clip_set_start(earlier, -100);
+  clip_trim_start(earlier, -100);
   EXPECT_EQ(earlier.gain_env, (std::vector<GainPoint>{{100, -6.0f}, {300, 0.0f}}));
 
   // A very small stretch would push the offset far past any position the document keeps.
   Clip tiny = audio_clip(-kPositionLimit, 2 * kPositionLimit);
   tiny.length = kPositionLimit;
   tiny.stretch = 1e-9;
-  clip_set_start(tiny, 0);
+  clip_trim_start(tiny, 0);
   EXPECT_EQ(tiny.content.offset, kPositionLimit);
   Clip sync = audio_clip(0, 1000);
   sync.sync_point = 300;
-  clip_set_start(sync, 100);
+  clip_trim_start(sync, 100);
   EXPECT_EQ(sync.sync_point, 200);
-  clip_set_start(sync, 400);
+  clip_trim_start(sync, 400);
   EXPECT_EQ(sync.sync_point, 0);
 }
 

@@ -60,7 +60,7 @@ bool trim_clip_to_file(tssn::Session& session, std::uint64_t id, std::optional<t
   tssn::Clip* clip = clip_on_track_mut(session, found->track, id);
   // A later end goes in first, so that a start past the old end is not held back by it.
   if (end > clip_end(*clip)) tssn::clip_set_end(*clip, end);
-  tssn::clip_set_start(*clip, start);
+  tssn::clip_trim_start(*clip, start);
   tssn::clip_set_end(*clip, end);
   return true;
 }

@@ -82,7 +82,7 @@ float gain_env_value_at(const std::vector<GainPoint>& envelope, std::int64_t pos
 void sanitize_clip(Clip& clip);
 void clip_set_end(Clip& clip, std::int64_t end);
 // Moves the start while the material stays where it was on the timeline.
-void clip_set_start(Clip& clip, std::int64_t new_start);
+void clip_trim_start(Clip& clip, std::int64_t new_start);
 
 void write_json(JsonWriter& out, FadeShape shape);
 bool read_json(JsonReader& in, FadeShape& shape);
