@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "poly_blep.hpp"
+
 namespace tessaphon::dsp {
 namespace {
 
@@ -83,31 +85,14 @@ Wave wave_of(float value) {
   return static_cast<Wave>(static_cast<int>(index));
 }
 
-float poly_blep(float t, float dt) {
-  if (dt <= 0.0f) return 0.0f;
-  if (t < dt) {
-    const float u = t / dt;
-    return 2.0f * u - u * u - 1.0f;
-  }
-  if (t > 1.0f - dt) {
-    const float u = (t - 1.0f) / dt;
-    return u * u + 2.0f * u + 1.0f;
-  }
-  return 0.0f;
-}
-
-float wrapped(float t) {
-  return t >= 1.0f ? t - 1.0f : t;
-}
-
 float oscillator(Wave wave, float t, float dt) {
   switch (wave) {
     case Wave::Sine:
       return std::sin(2.0f * std::numbers::pi_v<float> * t);
     case Wave::Square:
-      return (t < 0.5f ? 1.0f : -1.0f) + poly_blep(t, dt) - poly_blep(wrapped(t + 0.5f), dt);
+      return (t < 0.5f ? 1.0f : -1.0f) + poly_blep(t, dt) - poly_blep(wrapped_phase(t + 0.5f), dt);
     case Wave::Triangle:
-      return 1.0f - 4.0f * std::abs(wrapped(t + 0.25f) - 0.5f);
+      return 1.0f - 4.0f * std::abs(wrapped_phase(t + 0.25f) - 0.5f);
     case Wave::Saw:
       break;
   }

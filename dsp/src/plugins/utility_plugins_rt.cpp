@@ -1,29 +1,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "poly_blep.hpp"
 #include "utility_plugins.hpp"
 
 namespace tessaphon::dsp {
-namespace {
-
-// The band-limiting step correction of the square and saw at phase t for increment dt.
-float blep(float t, float dt) {
-  if (t < dt) {
-    const float u = t / dt;
-    return 2.0f * u - u * u - 1.0f;
-  }
-  if (t > 1.0f - dt) {
-    const float u = (t - 1.0f) / dt;
-    return u * u + 2.0f * u + 1.0f;
-  }
-  return 0.0f;
-}
-
-float wrapped(float t) {
-  return t >= 1.0f ? t - 1.0f : t;
-}
-
-}  // namespace
 
 float GainPlugin::target() const {
   const float level = utility_level(value(0));
@@ -140,14 +121,14 @@ void SignalGeneratorPlugin::process(ChannelBuffers buffers, std::size_t frames) 
     switch (wave) {
       case 1:
         v = phase_ < 0.5f ? 1.0f : -1.0f;
-        if (inc > 0.0f) v += blep(phase_, inc) - blep(wrapped(phase_ + 0.5f), inc);
+        if (inc > 0.0f) v += poly_blep(phase_, inc) - poly_blep(wrapped_phase(phase_ + 0.5f), inc);
         break;
       case 2:
         v = 2.0f * phase_ - 1.0f;
-        if (inc > 0.0f) v -= blep(phase_, inc);
+        if (inc > 0.0f) v -= poly_blep(phase_, inc);
         break;
       case 3:
-        v = 1.0f - 4.0f * std::fabs(wrapped(phase_ + 0.25f) - 0.5f);
+        v = 1.0f - 4.0f * std::fabs(wrapped_phase(phase_ + 0.25f) - 0.5f);
         break;
       case 4:
         v = uniform_from(next);
