@@ -32,6 +32,9 @@ class MidiStep : public ::testing::Test {
                              .start_flag = false,
                              .stop_present = false};
   }
+  // Frames at 48 kHz that passed on the clock since `since`: the step reads the
+  // clock itself, so an event's age grows by however long the test took to get there.
+  std::int64_t frames_since(std::int64_t since) const { return (midi_->now() - since) * 48 / 1000 + 1; }
   std::shared_ptr<MidiInputShared> midi_ = new_midi_input_shared();
   testing::RenderRig rig_;
 };
@@ -59,7 +62,8 @@ TEST_F(MidiStep, RecordsEventsWhereTheTransportWasWhenTheyArrived) {
   midi_step(rig_.state, 256, recording_at(10000), 1.0);
   const auto got = recorded();
   ASSERT_EQ(got.size(), 1u);
-  EXPECT_NEAR(static_cast<double>(got[0].time), 10000.0 - 48.0, 1.0);
+  EXPECT_LE(got[0].time, 10000 - 48 + 1);
+  EXPECT_GE(got[0].time, 10000 - 48 - frames_since(now));
   EXPECT_EQ(got[0].word, 0x00903C64u);
 }
 
@@ -89,7 +93,7 @@ TEST_F(MidiStep, ADisconnectedSourceIsReleasedLiveAndInTheTake) {
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].word, midi_source_marker(2));
   EXPECT_LE(got[0].time, 48000);
-  EXPECT_GE(got[0].time, 48000 - static_cast<std::int64_t>((midi_->now() - now) * 48 / 1000) - 1);
+  EXPECT_GE(got[0].time, 48000 - frames_since(now));
   // Released once: a second step writes nothing more.
   midi_step(rig_.state, 256, recording_at(48256), 1.0);
   EXPECT_TRUE(recorded().empty());
@@ -106,7 +110,8 @@ TEST_F(MidiStep, FoldsEventsFromBeforeALoopWrapIntoTheLoop) {
   midi_step(rig_.state, 256, view, 1.0);
   const auto got = recorded();
   ASSERT_EQ(got.size(), 3u);
-  EXPECT_NEAR(static_cast<double>(got[0].time), 1962.0, 1.0);
+  EXPECT_LE(got[0].time, 1962 + 1);
+  EXPECT_GE(got[0].time, 1962 - frames_since(now));
   EXPECT_EQ(got[1], (Entry{2000, kLoopPassMarker}));
   EXPECT_EQ(got[2], (Entry{1010, 0x00903E64u}));
   EXPECT_EQ(rig_.state.loop_passes, 0u);
