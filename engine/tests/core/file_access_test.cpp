@@ -210,7 +210,9 @@ TEST_F(FileGrants, AFolderSwappedForALinkAfterTheCheckCannotLeadOutside) {
         ::rename(kept.c_str(), d.c_str());
       }
     });
-    for (int i = 0; i < 3000; ++i) {
+    // On a loaded machine the swapper can win every race for a while: keep trying (bounded) until
+    // at least one open went through, so the check is never vacuous.
+    for (int i = 0; i < 3000 || (opened == 0 && i < 300000); ++i) {
       auto file = open_checked_file((root / "media/d/key").string(), FileAccess::Read, O_RDONLY);
       if (!file) continue;
       ++opened;
