@@ -505,45 +505,13 @@ struct ThemeReader {
   }
 };
 
-std::vector<ThemeProblem> single(std::vector<std::string> path, ProblemDetail detail) {
-  return {ThemeProblem{std::move(path), std::move(detail)}};
-}
-
 }  // namespace
 
 std::expected<DesignTheme, std::vector<ThemeProblem>> read_theme_text(std::string_view text) {
-  if (text.size() > kDocumentLimit) {
-    ProblemDetail detail = problem(K::TextTooLong);
-    detail.number = text.size();
-    return std::unexpected(single({}, std::move(detail)));
-  }
-  auto parsed = parse_document_json(without_byte_order_mark(text));
-  if (!parsed) {
-    ProblemDetail detail = problem(K::NotJson);
-    detail.text = std::move(parsed.error());
-    return std::unexpected(single({}, std::move(detail)));
-  }
-  const json& root = *parsed;
-  if (!root.is_object()) return std::unexpected(single({}, problem(K::NotAnObject)));
-  const json* schema = member(root, "schema");
-  if (schema == nullptr) return std::unexpected(single({"schema"}, problem(K::Missing)));
-  if (!schema->is_string()) {
-    return std::unexpected(single({"schema"}, problem_expected(K::WrongType, kAString)));
-  }
-  if (schema->get_ref<const std::string&>() != kThemeSchema) {
-    ProblemDetail detail = problem_expected(K::WrongSchema, kThemeSchema);
-    detail.text = schema->get<std::string>();
-    return std::unexpected(single({"schema"}, std::move(detail)));
-  }
-  const json* version = member(root, "schema_version");
-  if (version == nullptr || !version->is_number_unsigned() || version->get<std::uint64_t>() == 0) {
-    return std::unexpected(single({"schema_version"}, problem(K::BadSchemaVersion)));
-  }
-  if (version->get<std::uint64_t>() > 1) {
-    ProblemDetail detail = problem(K::SchemaVersionTooNew);
-    detail.number = version->get<std::uint64_t>();
-    return std::unexpected(single({"schema_version"}, std::move(detail)));
-  }
+  auto opened = open_versioned_document(text, kThemeSchema);
+  if (!opened) return std::unexpected(std::move(opened.error()));
+  const json& root = *opened;
+
   ProblemCollector problems;
   ThemeReader reader{problems};
   auto theme = reader.fields(root);

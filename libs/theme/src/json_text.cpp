@@ -87,4 +87,51 @@ std::optional<double> number_value(const json& value) {
   return std::nullopt;
 }
 
+namespace {
+
+std::vector<ThemeProblem> single_problem(std::vector<std::string> path, ProblemDetail detail) {
+  return {ThemeProblem{std::move(path), std::move(detail)}};
+}
+
+}  // namespace
+
+std::expected<json, std::vector<ThemeProblem>> open_versioned_document(std::string_view text,
+                                                                       std::string_view schema_name) {
+  using K = ThemeProblemKind;
+  if (text.size() > kDocumentLimit) {
+    ProblemDetail detail = problem(K::TextTooLong);
+    detail.number = text.size();
+    return std::unexpected(single_problem({}, std::move(detail)));
+  }
+  auto parsed = parse_document_json(without_byte_order_mark(text));
+  if (!parsed) {
+    ProblemDetail detail = problem(K::NotJson);
+    detail.text = std::move(parsed.error());
+    return std::unexpected(single_problem({}, std::move(detail)));
+  }
+  json& root = *parsed;
+  if (!root.is_object()) return std::unexpected(single_problem({}, problem(K::NotAnObject)));
+  const auto schema = root.find("schema");
+  if (schema == root.end()) return std::unexpected(single_problem({"schema"}, problem(K::Missing)));
+  if (!schema->is_string()) {
+    return std::unexpected(single_problem({"schema"}, problem_expected(K::WrongType, "a string")));
+  }
+  if (schema->get_ref<const std::string&>() != schema_name) {
+    ProblemDetail detail = problem_expected(K::WrongSchema, schema_name);
+    detail.text = schema->get<std::string>();
+    return std::unexpected(single_problem({"schema"}, std::move(detail)));
+  }
+  const auto version = root.find("schema_version");
+  if (version == root.end() || !version->is_number_unsigned() ||
+      version->get<std::uint64_t>() == 0) {
+    return std::unexpected(single_problem({"schema_version"}, problem(K::BadSchemaVersion)));
+  }
+  if (version->get<std::uint64_t>() > 1) {
+    ProblemDetail detail = problem(K::SchemaVersionTooNew);
+    detail.number = version->get<std::uint64_t>();
+    return std::unexpected(single_problem({"schema_version"}, std::move(detail)));
+  }
+  return std::move(root);
+}
+
 }  // namespace tessaphon::theme

@@ -4,6 +4,9 @@
 #include <expected>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "tessaphon/theme/problem.hpp"
 
 namespace tessaphon::theme {
 
@@ -21,5 +24,11 @@ std::string_view without_byte_order_mark(std::string_view text);
 
 // A JSON number as a double; nothing for any other value.
 std::optional<double> number_value(const nlohmann::json& value);
+
+// A theme or size document opened as far as its header: the size limit, the JSON text, an
+// object at the root, `schema` equal to `schema_name` and a `schema_version` this build reads.
+// The root value, or the one problem that stopped it.
+std::expected<nlohmann::json, std::vector<ThemeProblem>> open_versioned_document(
+    std::string_view text, std::string_view schema_name);
 
 }  // namespace tessaphon::theme
