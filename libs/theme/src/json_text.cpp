@@ -95,8 +95,8 @@ std::vector<ThemeProblem> single_problem(std::vector<std::string> path, ProblemD
 
 }  // namespace
 
-std::expected<json, std::vector<ThemeProblem>> open_versioned_document(std::string_view text,
-                                                                       std::string_view schema_name) {
+std::expected<json, std::vector<ThemeProblem>> open_versioned_document(
+    std::string_view text, std::string_view schema_name) {
   using K = ThemeProblemKind;
   if (text.size() > kDocumentLimit) {
     ProblemDetail detail = problem(K::TextTooLong);
