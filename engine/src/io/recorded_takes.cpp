@@ -20,9 +20,9 @@
 #include "tessaphon/base/utf8.hpp"
 #include "tessaphon/engine/core/engine.hpp"
 #include "tessaphon/engine/core/file_access.hpp"
-#include "tessaphon/engine/io/take_paths.hpp"
-#include "tessaphon/engine/edit/timeline_edit.hpp"
 #include "tessaphon/engine/core/undo.hpp"
+#include "tessaphon/engine/edit/timeline_edit.hpp"
+#include "tessaphon/engine/io/take_paths.hpp"
 #include "tessaphon/host/io_error.hpp"
 
 namespace tessaphon::engine {
@@ -127,7 +127,7 @@ std::optional<std::pair<std::int64_t, std::int64_t>> punched(std::int64_t start,
 }
 
 std::vector<TakeSegment> plan_segments(std::int64_t total, std::int64_t pass,
-                                   const RecordingSpan& span) {
+                                       const RecordingSpan& span) {
   std::vector<TakeSegment> segments;
   if (total < 1) return segments;
   const auto first = std::min(total, pass);
@@ -187,13 +187,15 @@ std::expected<TakeAudio, std::string> decode_take_audio(const fs::path& path,
   return take;
 }
 
-std::expected<std::uint64_t, std::string> conform_sample_rate(tssn::Session& session,
+std::expected<std::uint64_t, std::string> add_recorded_source(tssn::Session& session,
                                                               std::string name,
                                                               audio::DecodedAudio audio,
                                                               std::string path,
                                                               const Resampler& resample) {
-  if (audio.buffer.sample_rate != 0 && audio.buffer.sample_rate != session.sample_rate && resample) {
-    audio.buffer.planes = resample(std::move(audio.buffer.planes), audio.buffer.sample_rate, session.sample_rate);
+  if (audio.buffer.sample_rate != 0 && audio.buffer.sample_rate != session.sample_rate &&
+      resample) {
+    audio.buffer.planes =
+        resample(std::move(audio.buffer.planes), audio.buffer.sample_rate, session.sample_rate);
     audio.buffer.sample_rate = session.sample_rate;
   }
   const auto id = tssn::allocate_id(session);
@@ -202,7 +204,8 @@ std::expected<std::uint64_t, std::string> conform_sample_rate(tssn::Session& ses
   source.id = *id;
   source.name = std::move(name);
   source.path = std::move(path);
-  source.channels = static_cast<std::uint16_t>(std::min<std::size_t>(audio.buffer.planes.size(), 65535));
+  source.channels =
+      static_cast<std::uint16_t>(std::min<std::size_t>(audio.buffer.planes.size(), 65535));
   source.frames = shortest_channel(audio);
   source.sample_rate = audio.buffer.sample_rate;
   source.format = tssn::SourceFormat::Wav;
@@ -289,7 +292,7 @@ std::vector<KeptSource> add_used_sources(tssn::Session& session, std::vector<Tak
         std::min(file.range.end - file.range.start, as_length(shortest_channel(file.audio->audio)));
     file.range.end = base::saturating_add(file.range.start, usable);
     auto name = take_name(file.path);
-    auto id = conform_sample_rate(session, name, std::move(file.audio->audio), file.path.string(),
+    auto id = add_recorded_source(session, name, std::move(file.audio->audio), file.path.string(),
                                   resample);
     if (!id) {
       result.notices.push_back(std::move(id.error()));

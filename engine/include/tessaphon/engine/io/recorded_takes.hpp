@@ -39,8 +39,8 @@ struct RecordingSpan {
 
 // Converts channels from one rate to another (the offline resampler). Without one, a take whose
 // rate differs from the session's cannot be committed.
-using Resampler = std::function<std::vector<std::vector<float>>(std::vector<std::vector<float>> channels,
-                                                                std::uint32_t from_rate, std::uint32_t to_rate)>;
+using Resampler = std::function<std::vector<std::vector<float>>(
+    std::vector<std::vector<float>> channels, std::uint32_t from_rate, std::uint32_t to_rate)>;
 
 struct TakeAudio {
   audio::DecodedAudio audio;  // at the session rate
@@ -49,16 +49,17 @@ struct TakeAudio {
 
 // The whole take file decoded (decode limit 2^30 samples) and brought to the session rate.
 // Errors are "{path}: {reason}".
-std::expected<TakeAudio, std::string> decode_take_audio(const std::filesystem::path& path, std::uint32_t session_rate,
+std::expected<TakeAudio, std::string> decode_take_audio(const std::filesystem::path& path,
+                                                        std::uint32_t session_rate,
                                                         const Resampler& resample);
 
 // What committing did, for the engine to finish the step: the session revision moves (once per
 // track group, `revisions`), each notice is shown, and when `changed` one undo step labelled
 // "Record" restores the session as it was before.
 struct TakeCommit {
-  std::vector<std::uint64_t> clips;   // created, in creation order
-  std::vector<std::string> notices;   // takes that could not be read, probed or decoded
-  bool changed = false;               // sources, playlists or clips were added
+  std::vector<std::uint64_t> clips;  // created, in creation order
+  std::vector<std::string> notices;  // takes that could not be read, probed or decoded
+  bool changed = false;              // sources, playlists or clips were added
   std::uint64_t revisions = 0;
   friend bool operator==(const TakeCommit&, const TakeCommit&) = default;
 };
@@ -68,17 +69,23 @@ struct TakeCommit {
 // passed over. With loop recording every later pass goes onto a new playlist of its track
 // ("Audio 1.02", ...); with punch recording only the punch range is kept.
 TakeCommit commit_recorded_takes(tssn::Session& session, const RecordingSpan& span,
-                                 std::span<const RecordedTake> takes, const Resampler& resample = {});
+                                 std::span<const RecordedTake> takes,
+                                 const Resampler& resample = {});
 
 // The same on the engine's open session: notices are shown, and when the session changed one
 // undo step "Record" leads back to the session as it was before. Gives the new clips' ids.
 std::vector<std::uint64_t> commit_recorded_takes(Engine& engine, const RecordingSpan& span,
-                                                 std::span<const RecordedTake> takes, const Resampler& resample = {});
+                                                 std::span<const RecordedTake> takes,
+                                                 const Resampler& resample = {});
 
-// Adds decoded audio as a new source (the last of the session's list), brought to the session rate
-// first; gives its id or the id counter's refusal.
-std::expected<std::uint64_t, std::string> conform_sample_rate(tssn::Session& session, std::string name,
-                                                              audio::DecodedAudio audio, std::string path,
+// Adds a recorded take's decoded audio as a new source (the last of the session's list), brought to
+// the session rate first when `resample` is given. Unlike an imported source it keeps the take's
+// own file as its path and is not marked unsaved: the file is already on disk. Gives its id or the
+// id counter's refusal.
+std::expected<std::uint64_t, std::string> add_recorded_source(tssn::Session& session,
+                                                              std::string name,
+                                                              audio::DecodedAudio audio,
+                                                              std::string path,
                                                               const Resampler& resample);
 
 // Sets, clears or toggles a record mode: {"value": true} sets `mode`, false sets "normal",
