@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "tessaphon/base/numeric.hpp"
-#include "tessaphon/engine/io/recorded_takes.hpp"
+#include "tessaphon/engine/io/audio_sources.hpp"
 #include "tessaphon/engine/edit/timeline_edit.hpp"
 #include "tessaphon/tssn/channel_format.hpp"
 #include "tessaphon/tssn/session_edit.hpp"
@@ -18,7 +18,7 @@ std::expected<std::uint64_t, std::string> add_demo_audio_track(
   audio::DecodedAudio audio;
   audio.buffer.planes = std::move(channels);
   audio.buffer.sample_rate = context.sample_rate;
-  const auto source = conform_sample_rate(session, name, std::move(audio), "", {});
+  const auto source = conform_sample_rate(session, name, std::move(audio), std::nullopt, tssn::SourceFormat::Wav);
   if (!source) return std::unexpected(source.error());
   const auto track_id = tssn::add_track(session, tssn::TrackKind::Audio, format, name);
   if (!track_id) return std::unexpected(track_id.error());
