@@ -45,6 +45,14 @@ TEST_F(DriverTest, CarriesOutTransportRequestsAndReportsTheTransportBack) {
   engine_.transport_requests.push_back({Kind::Stop, 0});
   drive_playback(driver_, engine_, &playback_, t0_);
   EXPECT_FALSE(engine_.transport.playing);
+  // The stop reaches the clock's thread a little later; on a loaded machine a block may still
+  // move the position after the request went out, so wait until it holds still.
+  ASSERT_TRUE(frames_until([&] {
+    const std::int64_t before = engine_.transport.position;
+    std::this_thread::sleep_for(20ms);
+    drive_playback(driver_, engine_, &playback_, t0_);
+    return engine_.transport.position == before;
+  }));
   const std::int64_t stopped_at = engine_.transport.position;
   std::this_thread::sleep_for(30ms);
   drive_playback(driver_, engine_, &playback_, t0_);

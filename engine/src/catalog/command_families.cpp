@@ -11,7 +11,6 @@ std::span<const CommandSpec> edit_more_command_list() { return {}; }
 std::span<const CommandSpec> view_zoom_command_list() { return {}; }
 std::span<const CommandSpec> event_command_list() { return {}; }
 std::span<const CommandSpec> mix_command_list() { return {}; }
-std::span<const CommandSpec> options_command_list() { return {}; }
 std::span<const CommandSpec> midi_command_list() { return {}; }
 std::span<const CommandSpec> view_toggle_command_list() { return {}; }
 std::span<const CommandSpec> clip_more_command_list() { return {}; }
