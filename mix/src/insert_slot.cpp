@@ -13,39 +13,43 @@ namespace tessaphon::mix {
 namespace {
 constexpr std::uint32_t kFreshBits = 0x7FC00000u;
 float fresh_value() { return std::bit_cast<float>(kFreshBits); }
+
+// A real-time graph takes the instance made for the slot off the audio thread when one is waiting;
+// one made for another plug-in or width goes back unused.
+dsp::PluginBox take_prepared(InstanceContext& context, std::uint64_t track_id, std::int64_t slot,
+                             const tssn::Insert& insert, std::uint64_t channels) {
+  if (context.prepared == nullptr) return nullptr;
+  const auto found = context.prepared->find({track_id, slot});
+  if (found == context.prepared->end()) return nullptr;
+  PreparedInstance prepared = std::move(found->second);
+  context.prepared->erase(found);
+  if (prepared.plugin_id == insert.plugin && prepared.channels == channels) return std::move(prepared.instance);
+  if (prepared.instance && context.hand_back != nullptr) context.hand_back->push_back(std::move(prepared.instance));
+  return nullptr;
+}
+
+dsp::PluginBox make_with_stored_state(const InstanceContext& context, const tssn::Insert& insert,
+                                      std::uint64_t channels) {
+  std::optional<std::vector<std::uint8_t>> state;
+  if (insert.state) state = tssn::base64_decode(*insert.state);
+  std::optional<std::span<const std::uint8_t>> view;
+  if (state) view = std::span<const std::uint8_t>(*state);
+  auto made = instantiate_plugin(insert.plugin, view, context.max_block, context.sample_rate, channels, context.offline);
+  return made ? std::move(made->instance) : nullptr;
+}
+
 }  // namespace
 
 InsertSlot build_insert_slot(InstanceContext& context, std::uint64_t track_id, std::int64_t slot,
                              const tssn::Insert& insert, std::uint64_t channels) {
   InsertSlot result;
   dsp::PluginBox instance;
-  if (!is_hosted_plugin_id(insert.plugin)) {
-    if (auto made = instantiate_plugin(insert.plugin, std::nullopt, context.max_block, context.sample_rate, channels,
-                                       context.offline)) {
-      instance = std::move(made->instance);
-    }
-  } else if (context.real_time) {
-    if (context.prepared != nullptr) {
-      const auto found = context.prepared->find({track_id, slot});
-      if (found != context.prepared->end()) {
-        PreparedInstance prepared = std::move(found->second);
-        context.prepared->erase(found);
-        if (prepared.plugin_id == insert.plugin && prepared.channels == channels) {
-          instance = std::move(prepared.instance);
-        } else if (prepared.instance && context.hand_back != nullptr) {
-          context.hand_back->push_back(std::move(prepared.instance));
-        }
-      }
-    }
+  if (context.real_time) {
+    instance = take_prepared(context, track_id, slot, insert, channels);
+    // A built-in nobody prepared is made here; a hosted plug-in only ever arrives prepared.
+    if (!instance && !is_hosted_plugin_id(insert.plugin)) instance = make_with_stored_state(context, insert, channels);
   } else {
-    std::optional<std::vector<std::uint8_t>> state;
-    if (insert.state) state = tssn::base64_decode(*insert.state);
-    std::optional<std::span<const std::uint8_t>> view;
-    if (state) view = std::span<const std::uint8_t>(*state);
-    if (auto made =
-            instantiate_plugin(insert.plugin, view, context.max_block, context.sample_rate, channels, context.offline)) {
-      instance = std::move(made->instance);
-    }
+    instance = make_with_stored_state(context, insert, channels);
   }
   if (!instance) return result;
   result.plugin_id = insert.plugin;

@@ -35,8 +35,8 @@ std::optional<Instantiated> instantiate_plugin(std::string_view id, std::optiona
   return result;
 }
 
-std::vector<HostedPluginRequest> hosted_plugin_requests(const tssn::Session& session) {
-  std::vector<HostedPluginRequest> out;
+std::vector<PluginSlotRequest> list_plugin_slots(const tssn::Session& session) {
+  std::vector<PluginSlotRequest> out;
   const std::uint64_t main_width = main_layout(session).width;
   auto decoded = [](const tssn::Insert& ins) -> std::optional<std::vector<std::uint8_t>> {
     if (!ins.state) return std::nullopt;
@@ -46,10 +46,10 @@ std::vector<HostedPluginRequest> hosted_plugin_requests(const tssn::Session& ses
     const std::uint64_t c = track_channel_count(t, main_width);
     for (std::size_t i = 0; i < t.mixer.inserts.size(); ++i) {
       const auto& ins = t.mixer.inserts[i];
-      if (!ins || !is_hosted_plugin_id(ins->plugin)) continue;
+      if (!ins) continue;
       out.push_back({ins->plugin, decoded(*ins), t.id, static_cast<std::int64_t>(i), c});
     }
-    if (t.instrument && is_hosted_plugin_id(t.instrument->plugin)) {
+    if (t.instrument) {
       out.push_back({t.instrument->plugin, decoded(*t.instrument), t.id, -1, c < 3 ? 2 : c});
     }
   }

@@ -26,7 +26,7 @@ TEST(PluginInstantiation, HostedIdsTable) {
   EXPECT_FALSE(instantiate_plugin("no such plugin", std::nullopt, 512, 44100.0f, 2, true).has_value());
 }
 
-TEST(PluginInstantiation, RequestsListHostedSlotsWithTheirWidths) {
+TEST(PluginInstantiation, SlotListingHasEveryPluginWithItsWidth) {
   auto s = tssn::new_session();
   s.outputs[0].format = mono();
   auto inst = track_of(1, tssn::TrackKind::Instrument, mono());
@@ -40,14 +40,16 @@ TEST(PluginInstantiation, RequestsListHostedSlotsWithTheirWidths) {
   auto master = track_of(3, tssn::TrackKind::Master, stereo());
   master.mixer.inserts[0] = hosted("clap:limiter");
   s.tracks.push_back(master);
-  const auto requests = hosted_plugin_requests(s);
-  ASSERT_EQ(requests.size(), 4u);
+  const auto requests = list_plugin_slots(s);
+  ASSERT_EQ(requests.size(), 5u);
   EXPECT_EQ(requests[0].slot, 1);
   EXPECT_EQ(requests[0].channels, 2u);  // an instrument track is at least stereo
-  EXPECT_EQ(requests[1].slot, kInstrumentSlot);
-  EXPECT_EQ(requests[1].channels, 2u);
-  EXPECT_EQ(requests[2].channels, 6u);
-  EXPECT_EQ(requests[3].channels, 2u);  // a mono main output counts two
+  EXPECT_EQ(requests[1].slot, 2);
+  EXPECT_EQ(requests[1].plugin_id, "gain");
+  EXPECT_EQ(requests[2].slot, kInstrumentSlot);
+  EXPECT_EQ(requests[2].channels, 2u);
+  EXPECT_EQ(requests[3].channels, 6u);
+  EXPECT_EQ(requests[4].channels, 2u);  // a mono main output counts two
 }
 
 TEST(InsertSlot, PreparedInstancesMustMatchIdAndWidth) {

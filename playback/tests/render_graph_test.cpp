@@ -9,6 +9,8 @@
 
 #include "tessaphon/base/testing/counting_allocator.hpp"
 #include "tessaphon/base/audio_thread.hpp"
+#include "tessaphon/mix/insert_slot.hpp"
+#include "tessaphon/mix/plugin_instantiation.hpp"
 #include "tessaphon/playback/render_cycle.hpp"
 #include "tessaphon/tssn/source_audio.hpp"
 
@@ -240,6 +242,76 @@ TEST(RenderGraph, SteadyCyclesWithBuiltInInsertsAllocateNothing) {
   base::audio_thread_flag() = false;
   EXPECT_EQ(allocations, 0u);
   EXPECT_GT(peak(out), 0.1f);
+}
+
+TEST(RenderGraph, APluginRemovedAndPutBackBetweenTwoCyclesRunsItsNewInstance) {
+  auto with_probe = clip_session(1, {"clap:probe"});
+  auto without = clip_session(1);
+  GraphRig rig(with_probe);
+  auto first = std::make_shared<ProbeTally>();
+  rig.engine_tx.send(snapshot_with_probe(with_probe, first, 0.0f));
+  rig.engine_tx.send(message::Play{std::nullopt, false, 0, 0, 0});
+  EXPECT_EQ(peak(rig.render()), 0.0f);
+  // The session ends up shaped as before, but the main side made a new instance for the slot.
+  rig.engine_tx.send(message::Snapshot{without, {}});
+  auto second = std::make_shared<ProbeTally>();
+  rig.engine_tx.send(snapshot_with_probe(with_probe, second, 1.0f));
+  EXPECT_GT(peak(rig.render()), 0.1f);
+  EXPECT_EQ(rig.retired_count(), 1u);
+  EXPECT_EQ(first->destroyed, 1);
+}
+
+TEST(RenderGraph, ABuiltInMadeOnTheMainSideIsTheOneThatRuns) {
+  auto s = clip_session(1, {"gain"});
+  GraphRig rig(s);
+  auto made = mix::instantiate_plugin("gain", std::nullopt, mix::kRealTimeBlock, 48000.0f, 2, false);
+  ASSERT_TRUE(made && made->instance);
+  const dsp::PluginInstance* prepared = made->instance.get();
+  message::Snapshot m{s, {}};
+  m.pieces.push_back({{1, 0}, mix::PreparedInstance{"gain", std::move(made->instance), 2}});
+  rig.engine_tx.send(std::move(m));
+  rig.render();
+  EXPECT_EQ(rig.state.graph.track_runtimes.at(1).insert_slots.at(0).instance.get(), prepared);
+}
+
+// An instrument that notes which keys it was asked to play.
+class EarPlugin : public ProbePlugin {
+ public:
+  EarPlugin(std::shared_ptr<std::vector<int>> heard) : ProbePlugin(std::make_shared<ProbeTally>(), 1.0f), heard_(std::move(heard)) {}
+  void note_on(std::size_t, std::uint8_t note, std::uint8_t) override { heard_->push_back(note); }
+
+ private:
+  std::shared_ptr<std::vector<int>> heard_;
+};
+
+TEST(RenderGraph, LiveMidiReachesATrackListeningToItsSourceByName) {
+  auto s = std::make_shared<tssn::Session>(tssn::new_session());
+  tssn::Track keys;
+  keys.id = 1;
+  keys.kind = tssn::TrackKind::Instrument;
+  keys.format = {tssn::ChannelVariant::Stereo, 0};
+  keys.mixer = tssn::new_mixer(keys.format);
+  keys.mixer.record_arm = true;
+  keys.mixer.input = tssn::OutputTarget::to_hardware("MIDI:*:Keys");
+  keys.instrument = tssn::Insert{"clap:ear"};
+  s->tracks = tssn::TrackList(std::vector<tssn::Track>{keys});
+  GraphRig rig(s);
+  auto heard = std::make_shared<std::vector<int>>();
+  message::Snapshot m{s, {}};
+  m.pieces.push_back({{1, mix::kInstrumentSlot}, mix::PreparedInstance{"clap:ear", std::make_unique<EarPlugin>(heard), 2}});
+  rig.engine_tx.send(std::move(m));
+  auto midi = new_midi_input_shared();
+  midi->connected_count.store(1);
+  ASSERT_EQ(midi_source_index(*midi, "Pads"), 0);
+  rig.engine_tx.send(message::MidiInput{midi});
+  rig.render();
+  // A source named after the record went to the audio side is known by the next block.
+  ASSERT_EQ(midi_source_index(*midi, "Keys"), 1);
+  // Note 60 from Pads (source 0), note 62 from Keys (source 1): words with the source lowest.
+  rig.state.pending_midi = {{10, 0, 0x643C9000u}, {20, 0, 0x643E9001u}};
+  rig.state.midi_clear_mask = 0;
+  rig.render();
+  EXPECT_EQ(*heard, std::vector<int>{62});
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ std::vector<mix::PreparedRecord> prepare_plugin_pieces(PlaybackMainSide& main_si
     while (!main_side.instances.empty()) forget_plugin(main_side, main_side.instances.begin()->first);
     main_side.sample_rate = rate;
   }
-  const std::vector<mix::HostedPluginRequest> slots = mix::hosted_plugin_requests(session);
+  const std::vector<mix::PluginSlotRequest> slots = mix::list_plugin_slots(session);
   std::set<PluginKey> wanted;
   for (const auto& slot : slots) wanted.insert({slot.track_id, slot.slot});
   std::vector<PluginKey> gone;

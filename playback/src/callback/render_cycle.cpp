@@ -333,8 +333,21 @@ void flush_forget_pending(RenderState& state) {
   state.forget_pending.clear();
 }
 
+namespace {
+// Gives the graph the MIDI record's latest source names, so that tracks listening to a named port
+// hear it; names added while playing arrive with the next block.
+void refresh_midi_ports(RenderState& state) {
+  const std::vector<mix::MidiInputPort>* latest = nullptr;
+  if (state.midi_input && state.midi_input->source_names)
+    latest = state.midi_input->source_names->ports.load(std::memory_order_acquire);
+  if (state.graph.midi_ports.get() == latest) return;
+  state.graph.midi_ports = latest != nullptr ? midi_source_ports(state.midi_input->source_names) : nullptr;
+}
+}  // namespace
+
 void graph_mix_block(RenderState& state, std::uint64_t position, std::uint64_t len) {
   mix::MixGraphState& graph = state.graph;
+  refresh_midi_ports(state);
   graph.live_midi_events.clear();
   for (std::uint64_t entry : state.block_events) {
     if (graph.live_midi_events.size() == graph.live_midi_events.capacity()) break;

@@ -1,5 +1,7 @@
 #include "tessaphon/playback/playback.hpp"
 
+#include "lib/handle_state.hpp"
+
 #include <time.h>
 
 #include <algorithm>
@@ -22,28 +24,6 @@ namespace {
 constexpr std::string_view kTarget = "tessaphon_playback";
 constexpr std::size_t kClockScratch = 4096;
 }  // namespace
-
-// Members are declared in the reverse of the order they are released in.
-struct PlaybackHandle::State {
-  std::string device_name;
-  std::unique_ptr<audio_io::Stream> stream;
-  std::mutex main_lock;
-  PlaybackMainSide main_side;
-  Sender<EngineMessage> engine_tx;
-  std::shared_ptr<AudioHealth> health;
-  std::shared_ptr<SharedTransport> transport;
-
-  std::optional<std::uint32_t> buffer_size;
-  std::optional<std::uint32_t> runs_at;
-  std::optional<audio_io::BufferRange> buffer_range;
-  std::uint32_t sample_rate = 0;
-  std::uint16_t channels = 0;
-  bool silent = false;
-
-  std::mutex stall_lock;
-  std::uint64_t last_calls = 0;
-  std::optional<std::chrono::steady_clock::time_point> since;
-};
 
 PlaybackHandle::PlaybackHandle(std::unique_ptr<State> state) : state_(std::move(state)) {}
 PlaybackHandle::PlaybackHandle(PlaybackHandle&&) noexcept = default;

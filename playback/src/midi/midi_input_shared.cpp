@@ -53,10 +53,26 @@ std::uint8_t midi_source_index(MidiInputShared& shared, std::string_view name) {
   std::lock_guard lock(names.lock);
   for (std::size_t i = 0; i < names.slots.size(); ++i) {
     auto& slot = names.slots[i];
-    if (!slot) slot = std::string(name);
-    if (*slot == name) return static_cast<std::uint8_t>(i);
+    if (slot) {
+      if (*slot == name) return static_cast<std::uint8_t>(i);
+      continue;
+    }
+    slot = std::string(name);
+    auto ports = std::make_unique<std::vector<mix::MidiInputPort>>();
+    for (std::size_t j = 0; j <= i; ++j) ports->push_back({*names.slots[j], 0});
+    names.published.push_back(std::move(ports));
+    names.ports.store(names.published.back().get(), std::memory_order_release);
+    return static_cast<std::uint8_t>(i);
   }
   return kNoMidiSource;
+}
+
+std::shared_ptr<const std::vector<mix::MidiInputPort>> midi_source_ports(
+    const std::shared_ptr<MidiSourceNames>& names) {
+  if (!names) return nullptr;
+  const std::vector<mix::MidiInputPort>* ports = names->ports.load(std::memory_order_acquire);
+  if (ports == nullptr) return nullptr;
+  return {names, ports};
 }
 
 void on_midi_message(MidiConnectionData& connection, std::span<const std::uint8_t> message) {

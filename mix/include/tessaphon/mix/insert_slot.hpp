@@ -48,7 +48,7 @@ struct InstanceContext {
   PreparedMap* prepared = nullptr;
   HandBack* hand_back = nullptr;
   float sample_rate = 48000.0f;
-  bool real_time = false;  // hosted plug-ins only come prepared
+  bool real_time = false;  // instances come prepared; only a built-in is made in place when none is
   bool offline = false;
 };
 

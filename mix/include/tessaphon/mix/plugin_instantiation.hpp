@@ -1,7 +1,7 @@
 #pragma once
 // Turning a plug-in id from the session into a prepared instance, whichever host it names, and
-// listing the hosted plug-ins of a session so that the playback side can make them off the audio
-// thread.
+// listing the plug-in slots of a session so that the playback side can make their instances off
+// the audio thread.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -30,7 +30,7 @@ std::optional<Instantiated> instantiate_plugin(std::string_view id, std::optiona
 // Whether the id names a plug-in of an outside host ("clap:", "vst3:", "au:").
 bool is_hosted_plugin_id(std::string_view id);
 
-struct HostedPluginRequest {
+struct PluginSlotRequest {
   std::string plugin_id;
   std::optional<std::vector<std::uint8_t>> state;
   std::uint64_t track_id = 0;
@@ -38,9 +38,9 @@ struct HostedPluginRequest {
   std::uint64_t channels = 0;
 };
 
-// Every hosted insert and instrument of the session, in session order, inserts before the
-// instrument of the same track.
-std::vector<HostedPluginRequest> hosted_plugin_requests(const tssn::Session& session);
+// Every insert and instrument of the session, built-in or hosted, in session order, inserts before
+// the instrument of the same track, with the channel count the graph runs the slot at.
+std::vector<PluginSlotRequest> list_plugin_slots(const tssn::Session& session);
 
 // The outside hosts' instantiate operations. Until their hosts land these answer none.
 dsp::PluginBox instantiate_clap(std::string_view id);

@@ -46,9 +46,10 @@ void collect_returned(PlaybackMainSide& main_side);
 // Records the session's track ids; returns those that left, in ascending order.
 std::vector<std::uint64_t> update_known_tracks(PlaybackMainSide& main_side, const tssn::Session& session);
 
-// Makes instances for the session's hosted plug-in slots that are new, changed plug-in or channel
-// count, or follow a change of session rate, and returns them for the next snapshot. Slots that
-// stay as they were produce nothing; slots that left are forgotten.
+// Makes instances, with their stored state, for the session's plug-in slots (built-in or hosted)
+// that are new, changed plug-in or channel count, or follow a change of session rate, and returns
+// them for the next snapshot. Slots that stay as they were produce nothing; slots that left are
+// forgotten.
 std::vector<mix::PreparedRecord> prepare_plugin_pieces(PlaybackMainSide& main_side, const tssn::Session& session);
 
 // Drops the slot's record, its state reader and its editor (closed first).

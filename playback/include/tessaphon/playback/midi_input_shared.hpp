@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tessaphon/mix/midi_state.hpp"
+
 namespace tessaphon::playback {
 
 inline constexpr std::int64_t kMidiNever = std::numeric_limits<std::int64_t>::min();
@@ -53,7 +55,16 @@ class MidiEventQueue {
 struct MidiSourceNames {
   std::mutex lock;
   std::array<std::optional<std::string>, 32> slots;
+  // The named slots as the mix graph's port list (index = source index), published anew whenever a
+  // name is added. The audio thread reads the latest one without locking; no list is changed or
+  // freed while the table lives, so a reader never frees one either.
+  std::atomic<const std::vector<mix::MidiInputPort>*> ports{nullptr};
+  std::vector<std::unique_ptr<const std::vector<mix::MidiInputPort>>> published;  // under `lock`
 };
+
+// The latest published port list, sharing ownership of the table; none before the first name.
+std::shared_ptr<const std::vector<mix::MidiInputPort>> midi_source_ports(
+    const std::shared_ptr<MidiSourceNames>& names);
 
 struct MidiInputShared {
   MidiInputShared();
