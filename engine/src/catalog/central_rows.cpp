@@ -8,6 +8,7 @@
 
 #include "tessaphon/engine/core/availability.hpp"
 #include "tessaphon/engine/catalog/command_catalog.hpp"
+#include "tessaphon/engine/cmd/instrument/sampler_commands.hpp"
 #include "tessaphon/engine/cmd/tab/tab_stops.hpp"
 #include "tessaphon/engine/cmd/track/track_derivation.hpp"
 #include "tessaphon/engine/cmd/track/track_playlists.hpp"
@@ -248,10 +249,10 @@ constexpr CommandSpec kInstrumentRows[] = {
 constexpr CommandSpec kSamplerRows[] = {
     central_row(std::nullopt, "mix.sampler_load", "Load Sampler Sample", {},
         "{track?, path, params?: {root_note, key_low, key_high, attack, loop_mode, …}}: an instrument track plays the file through the built-in Sampler (made its instrument if it is not already) → {track, source, name, frames, channels, sample_rate}",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, sampler_load),
     central_row(std::nullopt, "mix.sampler_clear", "Clear Sampler Sample", {},
         "{track?}: the track's Sampler stops playing its sample",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, sampler_clear),
 };
 
 constexpr CommandSpec kVideoRows[] = {

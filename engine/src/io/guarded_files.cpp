@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -109,6 +110,35 @@ std::expected<std::string, CommandError> load_session_file(const fs::path& path,
   if (limited) {
     if (auto size = check_document_size(path, bytes.size(), DocumentUse::Opening); !size) return std::unexpected(size.error());
   }
+  return bytes;
+}
+
+std::expected<std::string, CommandError> read_import_file(const fs::path& path, std::uint64_t limit) {
+  if (auto allowed = check_file_read(path); !allowed) return std::unexpected(CommandError::failed(std::move(allowed.error())));
+  const auto refused = [&] {
+    return std::unexpected(
+        CommandError::failed(fmt::format("{}: not a regular file or exceeds import byte limit", path.native())));
+  };
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::unexpected(failure(path, errno));
+  if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > limit) return refused();
+  auto file = open_checked_file(path.native(), FileAccess::Read, O_RDONLY | O_NONBLOCK);
+  if (!file) return std::unexpected(CommandError::failed(std::move(file.error())));
+  // What was checked above may have been swapped since: the open file itself must be regular.
+  if (::fstat(file->fd(), &st) != 0) return std::unexpected(failure(path, errno));
+  if (!S_ISREG(st.st_mode)) return refused();
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), limit)));
+  char buffer[65536];
+  while (bytes.size() <= limit) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, limit + 1 - bytes.size()));
+    const ssize_t n = ::read(file->fd(), buffer, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::unexpected(failure(path, errno));
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (bytes.size() > limit) return refused();
   return bytes;
 }
 

@@ -14,6 +14,7 @@
 
 #include "scratch_folder.hpp"
 #include "session_builder.hpp"
+#include "wav_fixture.hpp"
 #include "tessaphon/engine/io/audio_sources.hpp"
 #include "tessaphon/engine/core/file_access.hpp"
 
@@ -22,36 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ScratchFolder;
+using testing::wav_bytes;
 using testing::write_text;
-
-void put_u32(std::string& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-void put_u16(std::string& out, std::uint16_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>(v >> 8));
-}
-
-// A 16-bit PCM WAV file of `frames` frames holding a slow ramp.
-std::string wav_bytes(std::uint16_t channels, std::uint32_t rate, std::uint32_t frames) {
-  const std::uint32_t data = frames * channels * 2;
-  std::string out = "RIFF";
-  put_u32(out, 36 + data);
-  out += "WAVEfmt ";
-  put_u32(out, 16);
-  put_u16(out, 1);
-  put_u16(out, channels);
-  put_u32(out, rate);
-  put_u32(out, rate * channels * 2);
-  put_u16(out, static_cast<std::uint16_t>(channels * 2));
-  put_u16(out, 16);
-  out += "data";
-  put_u32(out, data);
-  for (std::uint32_t f = 0; f < frames; ++f) {
-    for (std::uint16_t c = 0; c < channels; ++c) put_u16(out, static_cast<std::uint16_t>(f % 1000));
-  }
-  return out;
-}
 
 std::shared_ptr<const tssn::SourceAudio> silence(std::size_t channels, std::size_t frames) {
   audio::DecodedAudio decoded;

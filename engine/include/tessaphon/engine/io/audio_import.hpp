@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "tessaphon/audio/decoded_audio.hpp"
 #include "tessaphon/engine/core/command_error.hpp"
 #include "tessaphon/engine/core/engine.hpp"
 #include "tessaphon/engine/core/json_value.hpp"
@@ -28,6 +29,9 @@ struct DecodedImport {
 
 // The file's last component when it is UTF-8, else "Audio".
 std::string import_name(const std::filesystem::path& path);
+
+// The stored format of a decoded file: its container, and for MP4 and CAF tracks the codec.
+tssn::SourceFormat source_format_of(const audio::AudioInfo& info);
 
 // Decodes and converts; failures read "{name}: {reason}" ("{name}: no audio" for an empty file).
 std::expected<DecodedImport, std::string> decode_audio_for_import(std::string_view name,

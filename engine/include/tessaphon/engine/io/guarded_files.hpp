@@ -40,6 +40,16 @@ inline std::expected<void, CommandError> check_document_size(const char* name, s
 // both before reading and on what was read (reading stops one byte past it).
 std::expected<std::string, CommandError> load_session_file(const std::filesystem::path& path, bool limited);
 
+// Imported files are read whole into memory, so each kind has a ceiling: audio, video and
+// session media a little over 4 GiB, MIDI files, presets and clip groups 256 MiB.
+inline constexpr std::uint64_t kMediaImportByteLimit = (std::uint64_t{4} << 30) + (std::uint64_t{1} << 20);
+inline constexpr std::uint64_t kDocumentImportByteLimit = std::uint64_t{256} << 20;
+
+// The bytes of a regular file of at most `limit` bytes, checked for reading. The size is checked
+// before reading and again on what was read (reading stops one byte past it), so a file that grows
+// meanwhile is refused too: "{path}: not a regular file or exceeds import byte limit".
+std::expected<std::string, CommandError> read_import_file(const std::filesystem::path& path, std::uint64_t limit);
+
 // The text of a session document: read within the limit, and UTF-8 ("<path>: not a Tessaphon
 // session" otherwise).
 std::expected<std::string, CommandError> read_session_text(const std::filesystem::path& path);
