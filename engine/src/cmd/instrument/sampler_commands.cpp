@@ -32,28 +32,32 @@ constexpr std::string_view kSamplerId = "sampler";
 // Ten minutes of 192 kHz stereo, over all channels, at the session's rate.
 constexpr std::uint64_t kSampleLimit = 230'400'000;
 
-CommandError refusal(std::string_view command, std::string message) {
+CommandError sampler_refusal(std::string_view command, std::string message) {
   return CommandError::bad_parameters(std::string(command), std::move(message));
 }
 
 std::expected<const dsp::PluginDescriptor*, CommandError> sampler_descriptor() {
   const dsp::PluginDescriptor* descriptor = dsp::builtin_descriptor(kSamplerId);
-  if (descriptor == nullptr) return std::unexpected(refusal(kLoad, "the sampler is not available"));
+  if (descriptor == nullptr)
+    return std::unexpected(sampler_refusal(kLoad, "the sampler is not available"));
   return descriptor;
 }
 
 using ParamList = std::vector<std::pair<std::string, float>>;
 
-std::expected<ParamList, CommandError> sampler_params(const dsp::PluginDescriptor& sampler, const Json& params) {
+std::expected<ParamList, CommandError> sampler_params(const dsp::PluginDescriptor& sampler,
+                                                      const Json& params) {
   ParamList list;
   const Json* given = param_get(params, "params");
   if (given == nullptr) return list;
-  if (!given->is_object()) return std::unexpected(refusal(kLoad, "`params` must be an object"));
+  if (!given->is_object())
+    return std::unexpected(sampler_refusal(kLoad, "`params` must be an object"));
   for (const auto& [key, value] : given->items()) {
     const dsp::ParamInfo* info = dsp::plugin_param_by_id(sampler, key);
-    if (info == nullptr) return std::unexpected(refusal(kLoad, "the sampler has no parameter `" + key + "`"));
+    if (info == nullptr)
+      return std::unexpected(sampler_refusal(kLoad, "the sampler has no parameter `" + key + "`"));
     if (!value.is_number() || !std::isfinite(value.get<double>())) {
-      return std::unexpected(refusal(kLoad, "`" + key + "` must be a number"));
+      return std::unexpected(sampler_refusal(kLoad, "`" + key + "` must be a number"));
     }
     list.emplace_back(key, dsp::clamp_param_value(*info, static_cast<float>(value.get<double>())));
   }
@@ -68,24 +72,27 @@ std::string sample_name(const std::filesystem::path& path) {
 }
 
 // The text after the last dot, in lower case, unless the dot opens the name.
-std::optional<std::string> extension_hint(std::string_view name) {
+std::optional<std::string> sample_extension_hint(std::string_view name) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return std::nullopt;
   return base::ascii_lower(name.substr(dot + 1));
 }
 
-std::expected<audio::DecodedAudio, CommandError> decode_sample(std::string_view name, const std::string& bytes,
+std::expected<audio::DecodedAudio, CommandError> decode_sample(std::string_view name,
+                                                               const std::string& bytes,
                                                                std::uint32_t session_rate) {
-  const auto hint = extension_hint(name);
+  const auto hint = sample_extension_hint(name);
   auto decoded = audio::decode_audio_file(
       std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
       hint ? std::optional<std::string_view>(*hint) : std::nullopt,
       {.track = std::nullopt, .max_samples = audio::kDecodeLimit});
   if (!decoded) {
-    return std::unexpected(CommandError::message(std::string(name) + ": " + audio::fmt_audio_error(decoded.error())));
+    return std::unexpected(
+        CommandError::message(std::string(name) + ": " + audio::fmt_audio_error(decoded.error())));
   }
   const auto& planes = decoded->buffer.planes;
-  if (planes.empty() || std::ranges::any_of(planes, [](const auto& channel) { return channel.empty(); })) {
+  if (planes.empty() ||
+      std::ranges::any_of(planes, [](const auto& channel) { return channel.empty(); })) {
     return std::unexpected(CommandError::message(std::string(name) + ": no audio"));
   }
   const audio::AudioInfo info = decoded->info;
@@ -102,23 +109,25 @@ std::expected<audio::DecodedAudio, CommandError> decode_sample(std::string_view 
 
 }  // namespace
 
-std::expected<std::uint64_t, CommandError> sampler_track(const Engine& engine, std::string_view command,
+std::expected<std::uint64_t, CommandError> sampler_track(const Engine& engine,
+                                                         std::string_view command,
                                                          const Json& params) {
   auto ids = tracks_from_params(engine, command, params);
   if (!ids) return std::unexpected(std::move(ids.error()));
-  if (ids->empty()) return std::unexpected(refusal(command, "no track"));
+  if (ids->empty()) return std::unexpected(sampler_refusal(command, "no track"));
   const tssn::Track* track = tssn::find_track(engine.session().tracks, ids->front());
   if (track == nullptr || track->kind != tssn::TrackKind::Instrument) {
-    return std::unexpected(refusal(command, "only instrument tracks have a sampler"));
+    return std::unexpected(sampler_refusal(command, "only instrument tracks have a sampler"));
   }
   return track->id;
 }
 
 std::expected<Json, CommandError> sampler_load(Engine& engine, const Json& params) {
   const auto path_text = param_str(params, "path");
-  if (!path_text) return std::unexpected(refusal(kLoad, "`path` required"));
+  if (!path_text) return std::unexpected(sampler_refusal(kLoad, "`path` required"));
   const std::filesystem::path path{std::string(*path_text)};
-  if (auto track = sampler_track(engine, kLoad, params); !track) return std::unexpected(std::move(track.error()));
+  if (auto track = sampler_track(engine, kLoad, params); !track)
+    return std::unexpected(std::move(track.error()));
   auto descriptor = sampler_descriptor();
   if (!descriptor) return std::unexpected(std::move(descriptor.error()));
   auto values = sampler_params(**descriptor, params);
@@ -137,14 +146,16 @@ std::expected<Json, CommandError> sampler_load(Engine& engine, const Json& param
   const tssn::SourceFormat format = source_format_of(decoded->info);
   const std::size_t channels = std::min<std::size_t>(decoded->buffer.planes.size(), 65535);
   tssn::Session& session = engine.session_mut();
-  auto source_id = conform_sample_rate(session, name, std::move(*decoded), std::string(*path_text), format);
+  auto source_id =
+      conform_sample_rate(session, name, std::move(*decoded), std::string(*path_text), format);
   if (!source_id) return std::unexpected(CommandError::message(std::move(source_id.error())));
   const tssn::Source& source = session.sources.back();
 
   tssn::Track* track = tssn::find_track(session.tracks, *track_id);
   if (!track->instrument || track->instrument->plugin != kSamplerId) {
     tssn::Insert insert = insert_with_factory_default(kSamplerId);
-    for (const auto& param : (*descriptor)->params) insert.params[std::string(param.id)] = param.default_value;
+    for (const auto& param : (*descriptor)->params)
+      insert.params[std::string(param.id)] = param.default_value;
     track->instrument = std::move(insert);
   }
   track->instrument->sample = *source_id;
@@ -165,10 +176,11 @@ std::expected<Json, CommandError> sampler_clear(Engine& engine, const Json& para
   if (!track_id) return std::unexpected(std::move(track_id.error()));
   const tssn::Track* current = tssn::find_track(engine.session().tracks, *track_id);
   if (!current->instrument || current->instrument->plugin != kSamplerId) {
-    return std::unexpected(refusal(kClear, "the track's instrument is not the sampler"));
+    return std::unexpected(sampler_refusal(kClear, "the track's instrument is not the sampler"));
   }
   tssn::Track* track = tssn::find_track(engine.session_mut().tracks, *track_id);
-  const std::optional<std::uint64_t> cleared = std::exchange(track->instrument->sample, std::nullopt);
+  const std::optional<std::uint64_t> cleared =
+      std::exchange(track->instrument->sample, std::nullopt);
   Json answer = Json::object();
   add_field(answer, "track", *track_id);
   answer["cleared"] = cleared ? Json(*cleared) : Json(nullptr);

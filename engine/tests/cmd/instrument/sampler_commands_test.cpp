@@ -35,7 +35,9 @@ class SamplerCommands : public ::testing::Test {
   std::expected<Json, CommandError> run(std::string_view command, Json params) {
     return execute_command(engine_, command, params);
   }
-  const tssn::Insert& instrument() { return *tssn::find_track(engine_.session().tracks, keys_)->instrument; }
+  const tssn::Insert& instrument() {
+    return *tssn::find_track(engine_.session().tracks, keys_)->instrument;
+  }
 
   ScratchFolder folder_;
   Engine engine_ = engine_new(tssn::new_session());
@@ -45,12 +47,17 @@ class SamplerCommands : public ::testing::Test {
 
 TEST_F(SamplerCommands, LoadingReplacesAnotherInstrumentAndAReloadKeepsTheSampler) {
   const auto path = (folder_ / "Kick.WAV").string();
-  auto loaded = run("mix.sampler_load", {{"track", keys_}, {"path", path},
-                                         {"params", {{"root_note", 200}, {"loop_mode", 1.6}}}});
+  auto loaded =
+      run("mix.sampler_load",
+          {{"track", keys_}, {"path", path}, {"params", {{"root_note", 200}, {"loop_mode", 1.6}}}});
   ASSERT_TRUE(loaded) << to_text(loaded.error());
   const tssn::Source& source = engine_.session().sources.back();
-  EXPECT_EQ(*loaded, (Json{{"track", keys_}, {"source", source.id}, {"name", "Kick"}, {"frames", 4800},
-                           {"channels", 2}, {"sample_rate", 48000}}));
+  EXPECT_EQ(*loaded, (Json{{"track", keys_},
+                           {"source", source.id},
+                           {"name", "Kick"},
+                           {"frames", 4800},
+                           {"channels", 2},
+                           {"sample_rate", 48000}}));
   EXPECT_EQ(source.path, path);  // the sample keeps pointing at its file
   EXPECT_TRUE(source.unsaved);
   EXPECT_EQ(source.format, tssn::SourceFormat::Wav);
@@ -62,10 +69,12 @@ TEST_F(SamplerCommands, LoadingReplacesAnotherInstrumentAndAReloadKeepsTheSample
   EXPECT_EQ(instrument().params.at("level"), 0.0f);  // every other parameter at its default
   ASSERT_EQ(engine_.undo_stack.size(), 1u);
 
-  engine_.session_mut().tracks.find_if([&](const tssn::Track& t) { return t.id == keys_; })->instrument->preset =
-      "Mine";
-  auto again = run("mix.sampler_load", {{"track", keys_}, {"path", (folder_ / "snare.wav").string()},
-                                        {"params", {{"level", -6}}}});
+  engine_.session_mut()
+      .tracks.find_if([&](const tssn::Track& t) { return t.id == keys_; })
+      ->instrument->preset = "Mine";
+  auto again = run(
+      "mix.sampler_load",
+      {{"track", keys_}, {"path", (folder_ / "snare.wav").string()}, {"params", {{"level", -6}}}});
   ASSERT_TRUE(again) << to_text(again.error());
   EXPECT_EQ((*again)["frames"], 200);  // 24 kHz brought to the session's 48 kHz
   EXPECT_NE((*again)["source"], (*loaded)["source"]);
@@ -74,8 +83,10 @@ TEST_F(SamplerCommands, LoadingReplacesAnotherInstrumentAndAReloadKeepsTheSample
   EXPECT_EQ(instrument().params.at("root_note"), 127.0f);
   EXPECT_EQ(instrument().params.at("level"), -6.0f);
 
-  EXPECT_EQ(*run("mix.sampler_clear", {{"track", keys_}}), (Json{{"track", keys_}, {"cleared", (*again)["source"]}}));
-  EXPECT_EQ(*run("mix.sampler_clear", {{"track", keys_}}), (Json{{"track", keys_}, {"cleared", nullptr}}));
+  EXPECT_EQ(*run("mix.sampler_clear", {{"track", keys_}}),
+            (Json{{"track", keys_}, {"cleared", (*again)["source"]}}));
+  EXPECT_EQ(*run("mix.sampler_clear", {{"track", keys_}}),
+            (Json{{"track", keys_}, {"cleared", nullptr}}));
   EXPECT_EQ(instrument().plugin, "sampler");
 }
 
@@ -91,21 +102,33 @@ TEST_F(SamplerCommands, RefusalsSayWhyAndChangeNothing) {
     std::string sentence;
   };
   const Case cases[] = {
-      {"mix.sampler_load", {{"track", keys_}}, "bad parameters for `mix.sampler_load`: `path` required"},
-      {"mix.sampler_load", {{"tracks", {audio_, keys_}}, {"path", kick}},
+      {"mix.sampler_load",
+       {{"track", keys_}},
+       "bad parameters for `mix.sampler_load`: `path` required"},
+      {"mix.sampler_load",
+       {{"tracks", {audio_, keys_}}, {"path", kick}},
        "bad parameters for `mix.sampler_load`: only instrument tracks have a sampler"},
-      {"mix.sampler_load", {{"track", keys_}, {"path", kick}, {"params", {{"level", "loud"}}}},
+      {"mix.sampler_load",
+       {{"track", keys_}, {"path", kick}, {"params", {{"level", "loud"}}}},
        "bad parameters for `mix.sampler_load`: `level` must be a number"},
-      {"mix.sampler_load", {{"track", keys_}, {"path", kick}, {"params", {{"pitch", 1}}}},
+      {"mix.sampler_load",
+       {{"track", keys_}, {"path", kick}, {"params", {{"pitch", 1}}}},
        "bad parameters for `mix.sampler_load`: the sampler has no parameter `pitch`"},
-      {"mix.sampler_load", {{"track", keys_}, {"path", kick}, {"params", {1, 2}}},
+      {"mix.sampler_load",
+       {{"track", keys_}, {"path", kick}, {"params", {1, 2}}},
        "bad parameters for `mix.sampler_load`: `params` must be an object"},
-      {"mix.sampler_load", {{"track", keys_}, {"path", dir}}, dir + ": not a regular file or exceeds import byte limit"},
-      {"mix.sampler_load", {{"track", keys_}, {"path", (folder_ / "long.wav").string()}},
+      {"mix.sampler_load",
+       {{"track", keys_}, {"path", dir}},
+       dir + ": not a regular file or exceeds import byte limit"},
+      {"mix.sampler_load",
+       {{"track", keys_}, {"path", (folder_ / "long.wav").string()}},
        "long.wav: too long for a sample (ten minutes of 192 kHz stereo at most)"},
-      {"mix.sampler_clear", {{"track", keys_}},
+      {"mix.sampler_clear",
+       {{"track", keys_}},
        "bad parameters for `mix.sampler_clear`: the track's instrument is not the sampler"},
-      {"mix.sampler_clear", {{"track", audio_}}, "bad parameters for `mix.sampler_clear`: only instrument tracks have a sampler"},
+      {"mix.sampler_clear",
+       {{"track", audio_}},
+       "bad parameters for `mix.sampler_clear`: only instrument tracks have a sampler"},
   };
   const std::string before = tssn::to_json_text(engine_.session());
   const auto revision = engine_.revision();

@@ -13,7 +13,8 @@ class Engine;
 
 // The first target track of `params` ("tracks", "track" or the selection) when it is an
 // instrument track: "no track" and "only instrument tracks have a sampler" otherwise.
-std::expected<std::uint64_t, CommandError> sampler_track(const Engine& engine, std::string_view command,
+std::expected<std::uint64_t, CommandError> sampler_track(const Engine& engine,
+                                                         std::string_view command,
                                                          const Json& params);
 
 // {track?, path, params?}: the file decoded, brought to the session rate (at most ten minutes of
