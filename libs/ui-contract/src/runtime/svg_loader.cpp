@@ -1,0 +1,31 @@
+#include "tessaphon/ui_contract/svg_loader.hpp"
+
+namespace tessaphon::ui_contract {
+
+svg::SvgLimits ui_svg_limits() {
+  svg::SvgLimits limits;
+  limits.max_bytes = 1048576;
+  limits.max_text_depth = 32;
+  limits.max_tree_depth = 32;
+  limits.max_entity_text = 16777216;
+  limits.max_element_attributes = 4096;
+  limits.max_attribute_cost = 268435456;
+  limits.xml_node_limit = 10000;
+  limits.check_entity_markup = true;
+  limits.allow_dtd = false;
+  return limits;
+}
+
+std::expected<svg::SvgTree, std::string> load_svg_tree(std::string_view bytes,
+                                                       std::optional<std::string_view> style_sheet) {
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0x1F &&
+      static_cast<unsigned char>(bytes[1]) == 0x8B)
+    return std::unexpected(std::string("compressed SVG"));
+  svg::SvgTreeOptions options;
+  if (style_sheet) options.style_sheet = std::string(*style_sheet);
+  auto tree = svg::load_svg(bytes, ui_svg_limits(), options);
+  if (!tree) return std::unexpected(svg::to_text(tree.error()));
+  return std::move(*tree);
+}
+
+}  // namespace tessaphon::ui_contract
