@@ -49,6 +49,7 @@ void open_path(AppState& state, std::string_view path) {
 }
 
 void app_frame_logic(AppState& state, gui::Context& ctx) {
+  first_frame_fonts(state.fonts, state.system_fonts_allowed, ctx);
   drive_playback(state.playback_driver, state.engine, state.playback ? &*state.playback : nullptr,
                  std::chrono::steady_clock::now());
   const engine::TransportState& transport = state.engine.transport;

@@ -110,3 +110,25 @@ TEST_F(AppStateWindow, AWindowLargerThanItsMonitorAsksToMaximiseOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AppStateWindow, TheFirstFrameInstallsFontsOnce) {
+  std::vector<desktop_ui::FontsStage> stages;
+  std::uint64_t installs = 0;
+  passes_of(
+      [&](desktop_ui::AppState& state, gui::Context& ctx, double) {
+        state.system_fonts_allowed = false;  // no program runs and no file is read
+        desktop_ui::app_frame_logic(state, ctx);
+        stages.push_back(state.fonts.stage);
+        installs = state.fonts.slot->installs;
+      },
+      gui::Vec2{200, 120}, 1000ms);
+  // The first frame's repaint request runs the second pass.
+  ASSERT_GE(stages.size(), 2u);
+  EXPECT_EQ(stages[0], desktop_ui::FontsStage::Installed);
+  EXPECT_EQ(stages.back(), desktop_ui::FontsStage::Done);
+  EXPECT_EQ(installs, 1u);
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tessaphon/desktop_ui/first_frame_fonts.hpp"
 #include "tessaphon/desktop_ui/playback_driver.hpp"
 #include "tessaphon/desktop_ui/ui_state.hpp"
 #include "tessaphon/engine/autosave/autosave.hpp"
@@ -44,6 +45,7 @@ struct AppState {
   std::string status_message;
   bool nightly_profile_inactive = true;
   bool system_fonts_allowed = true;
+  AppFonts fonts;
   bool quit_confirmed = false;
   bool save_ui_requested = false;
   // Files the UI asked to open, in order.
