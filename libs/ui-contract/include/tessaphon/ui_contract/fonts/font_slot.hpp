@@ -22,6 +22,7 @@ struct FaceRegistry {
 struct FontSlot {
   mutable std::shared_mutex lock;
   gui::FontDefinitions definitions;
+  gui::FontHooks hooks;
   std::shared_ptr<FaceRegistry> registry = std::make_shared<FaceRegistry>();
   std::uint64_t installs = 0;
   std::uint64_t pass_counter = 0;  // non-zero while a pass is running
