@@ -82,6 +82,9 @@ class AppStateWindow : public testing::Test {
 TEST_F(AppStateWindow, PassesFollowTheDisplayWhileTheTransportRunsAndStopWithIt) {
   const auto passes = passes_of(
       [](desktop_ui::AppState& state, gui::Context& ctx, double at) {
+        // The first pass's one-time probe of the desktop's fonts would eat into the window
+        // measured here; this test is about the transport.
+        state.system_fonts_allowed = false;
         state.engine.transport.playing = at < 1.0;
         desktop_ui::app_frame_logic(state, ctx);
       },

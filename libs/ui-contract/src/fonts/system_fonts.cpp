@@ -12,6 +12,7 @@
 #include <charconv>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "tessaphon/base/utf8.hpp"
 
@@ -91,7 +92,12 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-std::optional<gui::FontBytes> read_font_file(const std::string& path) {
+// Files read during one probe; the Korean and Chinese faces often share one large collection.
+using FileCache = std::map<std::string, gui::FontBytes>;
+
+std::optional<gui::FontBytes> read_font_file(const std::string& path, FileCache* cache = nullptr) {
+  if (cache != nullptr)
+    if (auto hit = cache->find(path); hit != cache->end()) return hit->second;
   struct stat info {};
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
       static_cast<std::uint64_t>(info.st_size) > kMaxSystemFontBytes)
@@ -100,7 +106,9 @@ std::optional<gui::FontBytes> read_font_file(const std::string& path) {
   if (!in) return std::nullopt;
   std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
   if (in.bad() || bytes.size() > kMaxSystemFontBytes) return std::nullopt;
-  return std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+  auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+  if (cache != nullptr) cache->emplace(path, shared);
+  return shared;
 }
 
 bool has_font_signature(const std::vector<std::uint8_t>& bytes) {
@@ -109,7 +117,8 @@ bool has_font_signature(const std::vector<std::uint8_t>& bytes) {
   return head == "true" || head == "ttcf" || head == "OTTO" || head == std::string_view("\0\1\0\0", 4);
 }
 
-std::optional<gui::FontData> from_fontconfig(const FaceQuery& query, const FcMatchRun& run) {
+std::optional<gui::FontData> from_fontconfig(const FaceQuery& query, const FcMatchRun& run,
+                                             FileCache* cache) {
   const ChildOutput output = run_child(run, {std::string(kFormat), query.pattern});
   if (!output.ok || !base::is_valid_utf8(output.text)) return std::nullopt;
   std::vector<std::string_view> lines;
@@ -139,7 +148,7 @@ std::optional<gui::FontData> from_fontconfig(const FaceQuery& query, const FcMat
     }
     if (!listed) return std::nullopt;
   }
-  auto bytes = read_font_file(std::string(file));
+  auto bytes = read_font_file(std::string(file), cache);
   if (!bytes || !has_font_signature(**bytes)) return std::nullopt;
   // Fontconfig keeps a variable font's instance number above the low 16 bits.
   return gui::FontData{*bytes, index & 0xFFFF, {}, {}};
@@ -191,13 +200,22 @@ const std::vector<FaceQuery>& system_face_queries() {
   return queries;
 }
 
+namespace {
+
+std::optional<gui::FontData> query_with_cache(const FaceQuery& query, bool system_fonts,
+                                              const FcMatchRun& run, FileCache* cache) {
+  if (!system_fonts) return std::nullopt;
+  if (auto found = from_fontconfig(query, run, cache)) return found;
+  for (const auto& [path, index] : query.fallback)
+    if (auto bytes = read_font_file(path, cache)) return gui::FontData{*bytes, index, {}, {}};
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<gui::FontData> fc_match_query(const FaceQuery& query, bool system_fonts,
                                             const FcMatchRun& run) {
-  if (!system_fonts) return std::nullopt;
-  if (auto found = from_fontconfig(query, run)) return found;
-  for (const auto& [path, index] : query.fallback)
-    if (auto bytes = read_font_file(path)) return gui::FontData{*bytes, index, {}, {}};
-  return std::nullopt;
+  return query_with_cache(query, system_fonts, run, nullptr);
 }
 
 gui::FontDefinitions system_fonts_probe(bool system_fonts, const gui::FontDefinitions& defaults,
@@ -211,7 +229,9 @@ gui::FontDefinitions system_fonts_probe(bool system_fonts, const gui::FontDefini
     gui::add_font_face(definitions, name, std::make_shared<const gui::FontData>(std::move(data)));
   };
   std::optional<gui::FontData> answers[4];
-  for (std::size_t i = 0; i < queries.size() && i < 4; ++i) answers[i] = fc_match_query(queries[i], system_fonts, run);
+  FileCache cache;
+  for (std::size_t i = 0; i < queries.size() && i < 4; ++i)
+    answers[i] = query_with_cache(queries[i], system_fonts, run, &cache);
   if (answers[0]) {
     store("system-regular", *answers[0]);
     if (family != definitions.families.end()) prepend(family->second, "system-regular");
