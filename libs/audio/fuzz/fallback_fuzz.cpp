@@ -10,7 +10,7 @@ using namespace tessaphon::audio;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
-  auto reader = open_fallback_reader(bytes, detect_kind(bytes.first(std::min<std::size_t>(size, 65536)), std::nullopt),
+  auto reader = open_fallback_reader(SourceBytes{{}, bytes}, detect_kind(bytes.first(std::min<std::size_t>(size, 65536)), std::nullopt),
                                      std::nullopt);
   if (!reader) return 0;
   std::uint64_t total = 0;

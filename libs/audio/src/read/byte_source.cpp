@@ -55,6 +55,17 @@ std::expected<std::vector<std::uint8_t>, AudioError> read_exact_to_vec(const Byt
   return buffer;
 }
 
+std::expected<std::span<const std::uint8_t>, AudioError> read_exact_view(const ByteSource& source,
+                                                                         std::uint64_t offset, std::uint64_t count,
+                                                                         std::vector<std::uint8_t>& scratch) {
+  if (!range_fits(source.len(), offset, count)) return std::unexpected(audio_error_from_io(past_end()));
+  if (const auto bytes = source.memory()) return bytes->subspan(offset, count);
+  scratch.resize(count);
+  if (auto read = source.input()->read_exact_at(offset, scratch); !read)
+    return std::unexpected(audio_error_from_io(read.error()));
+  return std::span<const std::uint8_t>(scratch);
+}
+
 std::optional<std::vector<std::uint8_t>> read_up_to_vec(const ByteSource& source, std::uint64_t offset,
                                                         std::uint64_t count) {
   auto read = read_exact_to_vec(source, offset, count);

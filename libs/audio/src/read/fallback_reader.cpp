@@ -68,7 +68,8 @@ void route_library_log() {
 
 // The library reads the file through these callbacks and nothing else.
 struct MemoryInput {
-  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint8_t> owned;  // empty when the caller's bytes are read in place
+  std::span<const std::uint8_t> bytes;
   std::uint64_t start = 0;  // where the library's view of the file begins
   std::uint64_t position = 0;
 };
@@ -219,46 +220,55 @@ class LibraryStream final : public BufferStream {
   std::optional<AudioError> first_error;
 
   std::expected<std::optional<AudioBuffer>, AudioError> next(AudioInfo& info) override {
+    AudioBuffer buffer;
+    auto got = next_into(info, buffer);
+    if (!got) return std::unexpected(got.error());
+    if (!*got) return std::nullopt;
+    return buffer;
+  }
+
+  std::expected<bool, AudioError> next_into(AudioInfo& info, AudioBuffer& out) override {
     try {
-      return next_block(info);
+      return next_block(info, out);
     } catch (const std::exception&) {
       return std::unexpected(AudioError::malformed("decoder failed on malformed input"));
     }
   }
 
  private:
-  AudioBuffer convert_frame() {
-    AudioBuffer buffer;
-    buffer.sample_rate = sample_rate;
+  // The decoded frame into `out`'s planes, which keep their room between calls.
+  void convert_frame(AudioBuffer& out) {
+    out.sample_rate = sample_rate;
     const int frame_channels = frame->ch_layout.nb_channels;
     const auto frames = static_cast<std::size_t>(frame->nb_samples);
-    buffer.planes.assign(static_cast<std::size_t>(frame_channels), std::vector<float>(frames));
+    out.planes.resize(static_cast<std::size_t>(frame_channels));
+    for (auto& plane : out.planes) plane.resize(frames);
     const auto format = static_cast<AVSampleFormat>(frame->format);
     for (int c = 0; c < frame_channels; ++c) {
-      float* out = buffer.planes[static_cast<std::size_t>(c)].data();
+      float* dest = out.planes[static_cast<std::size_t>(c)].data();
       // Planar formats, the decoders' usual output, are converted a whole plane at a time.
       if (format == AV_SAMPLE_FMT_FLTP) {
         const auto* in = reinterpret_cast<const float*>(frame->extended_data[c]);
-        for (std::size_t i = 0; i < frames; ++i) out[i] = std::isfinite(in[i]) ? in[i] : 0.0f;
+        for (std::size_t i = 0; i < frames; ++i) dest[i] = std::isfinite(in[i]) ? in[i] : 0.0f;
       } else if (format == AV_SAMPLE_FMT_S16P) {
         const auto* in = reinterpret_cast<const std::int16_t*>(frame->extended_data[c]);
-        for (std::size_t i = 0; i < frames; ++i) out[i] = static_cast<float>(in[i]) * 0x1p-15f;
+        for (std::size_t i = 0; i < frames; ++i) dest[i] = static_cast<float>(in[i]) * 0x1p-15f;
       } else if (format == AV_SAMPLE_FMT_S32P) {
+        // One rounding to float, then an exact scaling by a power of two.
         const auto* in = reinterpret_cast<const std::int32_t*>(frame->extended_data[c]);
-        for (std::size_t i = 0; i < frames; ++i) out[i] = static_cast<float>(static_cast<double>(in[i]) * 0x1p-31);
+        for (std::size_t i = 0; i < frames; ++i) dest[i] = static_cast<float>(in[i]) * 0x1p-31f;
       } else {
         for (std::size_t i = 0; i < frames; ++i) {
           const float value = sample_at(*frame, c, static_cast<int>(i), frame_channels);
-          out[i] = std::isfinite(value) ? value : 0.0f;
+          dest[i] = std::isfinite(value) ? value : 0.0f;
         }
       }
     }
-    return buffer;
   }
 
-  // A packet the decoder rejected: silence of the last block's length, or the end of decoding
-  // when nothing has decoded for too long.
-  std::expected<std::optional<AudioBuffer>, AudioError> conceal(AudioInfo& info, int code) {
+  // A packet the decoder rejected: silence of the last block's length (true), nothing to give
+  // yet (false), or the end of decoding when nothing has decoded for too long.
+  std::expected<bool, AudioError> conceal(AudioInfo& info, int code, AudioBuffer& out) {
     ++failures;
     ++info.concealed_packets;
     const auto error = audio_error_from_library(code);
@@ -269,46 +279,46 @@ class LibraryStream final : public BufferStream {
       return std::unexpected(first_error.value_or(
           AudioError::malformed(fmt::format("no decodable packets: {}", error.text))));
     }
-    if (last_frames == 0) return std::optional<AudioBuffer>{};
-    AudioBuffer silence;
-    silence.sample_rate = sample_rate;
-    silence.planes.assign(channels, std::vector<float>(last_frames, 0.0f));
-    return silence;
+    if (last_frames == 0) return false;
+    out.sample_rate = sample_rate;
+    out.planes.resize(channels);
+    for (auto& plane : out.planes) plane.assign(last_frames, 0.0f);
+    return true;
   }
 
-  std::expected<std::optional<AudioBuffer>, AudioError> next_block(AudioInfo& info) {
+  std::expected<bool, AudioError> next_block(AudioInfo& info, AudioBuffer& out) {
     for (;;) {
-      if (finished) return std::nullopt;
+      if (finished) return false;
       const int received = avcodec_receive_frame(decoder.get(), frame.get());
       if (received == 0) {
-        auto buffer = convert_frame();
+        convert_frame(out);
         av_frame_unref(frame.get());
-        last_frames = frame_count(buffer);
+        last_frames = frame_count(out);
         got_audio = true;
         if (end_limit) {
           const std::uint64_t room = *end_limit - std::min(*end_limit, delivered);
           if (last_frames > room)
-            for (auto& plane : buffer.planes) plane.resize(room);
+            for (auto& plane : out.planes) plane.resize(room);
         }
-        const auto kept = frame_count(buffer);
+        const auto kept = frame_count(out);
         delivered += kept;
         if (kept == 0) continue;
-        return buffer;
+        return true;
       }
       if (received == AVERROR_EOF) {
         finished = true;
-        if (got_audio || info.frames == 0) return std::nullopt;
+        if (got_audio || info.frames == 0) return false;
         if (first_error) return std::unexpected(*std::exchange(first_error, std::nullopt));
         return std::unexpected(AudioError::malformed("no decodable packets: stream contains no audio"));
       }
       if (received != AVERROR(EAGAIN)) {
-        auto concealed = conceal(info, received);
+        auto concealed = conceal(info, received, out);
         if (!concealed || *concealed) return concealed;
         continue;
       }
       if (draining) {
         finished = true;
-        return std::nullopt;
+        return false;
       }
       const int read = av_read_frame(format.get(), packet.get());
       if (read == AVERROR_EOF) {
@@ -324,7 +334,7 @@ class LibraryStream final : public BufferStream {
       const int sent = avcodec_send_packet(decoder.get(), packet.get());
       av_packet_unref(packet.get());
       if (sent < 0 && sent != AVERROR(EAGAIN)) {
-        auto concealed = conceal(info, sent);
+        auto concealed = conceal(info, sent, out);
         if (!concealed || *concealed) return concealed;
       }
     }
@@ -341,9 +351,10 @@ AudioError checks_ran_for_other(std::string_view probed) {
   return AudioError::malformed(fmt::format("the probed container ({}) is not the one whose size checks ran", probed));
 }
 
-std::expected<AudioReader, AudioError> open_with_library(std::span<const std::uint8_t> bytes, FileKind kind,
+std::expected<AudioReader, AudioError> open_with_library(SourceBytes whole, FileKind kind,
                                                          std::optional<std::uint32_t> track) {
   route_library_log();
+  const std::span<const std::uint8_t> bytes = whole.view;
   auto start = skip_id3v2_tags(bytes);
   if (!start) return std::unexpected(start.error());
   const auto data = bytes.subspan(*start);
@@ -395,7 +406,9 @@ std::expected<AudioReader, AudioError> open_with_library(std::span<const std::ui
   }
 
   auto stream = std::make_unique<LibraryStream>();
-  stream->input = std::make_unique<MemoryInput>(MemoryInput{std::vector<std::uint8_t>(bytes.begin(), bytes.end()), *start, *start});
+  // The library reads the bytes in place: the caller's borrowed bytes outlive the reader, and
+  // bytes read from a shared input move in with it.
+  stream->input = std::make_unique<MemoryInput>(MemoryInput{std::move(whole.owned), bytes, *start, *start});
   auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
   if (buffer == nullptr) return std::unexpected(decoded_alloc_error());
   stream->io.reset(avio_alloc_context(buffer, kIoBuffer, 0, stream->input.get(), read_memory, nullptr, seek_memory));
@@ -536,10 +549,10 @@ AudioError audio_error_from_library(int code) {
   }
 }
 
-std::expected<AudioReader, AudioError> open_fallback_reader(std::span<const std::uint8_t> bytes, FileKind kind,
+std::expected<AudioReader, AudioError> open_fallback_reader(SourceBytes whole, FileKind kind,
                                                             std::optional<std::uint32_t> track) {
   try {
-    return open_with_library(bytes, kind, track);
+    return open_with_library(std::move(whole), kind, track);
   } catch (const std::exception&) {
     return std::unexpected(AudioError::malformed("decoder failed on malformed input"));
   }

@@ -23,9 +23,17 @@ class PcmChunks final : public BufferStream {
  public:
   PcmChunks(ByteSource source, PcmFileLayout layout) : source_(std::move(source)), layout_(std::move(layout)) {}
 
-  std::expected<std::optional<AudioBuffer>, AudioError> next(AudioInfo&) override {
+  std::expected<std::optional<AudioBuffer>, AudioError> next(AudioInfo& info) override {
+    AudioBuffer buffer;
+    auto got = next_into(info, buffer);
+    if (!got) return std::unexpected(got.error());
+    if (!*got) return std::nullopt;
+    return buffer;
+  }
+
+  std::expected<bool, AudioError> next_into(AudioInfo&, AudioBuffer& out) override {
     const std::uint64_t frame_bytes = std::uint64_t{layout_.info.channels} * layout_.sample.bytes_per_sample;
-    if (next_frame_ >= layout_.info.frames || frame_bytes == 0) return std::nullopt;
+    if (next_frame_ >= layout_.info.frames || frame_bytes == 0) return false;
     std::uint64_t count = std::min(layout_.info.frames - next_frame_, kChunkFrames);
     const std::uint64_t offset = layout_.data_offset + next_frame_ * frame_bytes;
     const std::uint64_t length = source_.len();
@@ -33,20 +41,22 @@ class PcmChunks final : public BufferStream {
     count = std::min(count, available);
     if (count == 0) {
       next_frame_ = layout_.info.frames;
-      return std::nullopt;
+      return false;
     }
-    auto bytes = read_exact_to_vec(source_, offset, count * frame_bytes);
+    auto bytes = read_exact_view(source_, offset, count * frame_bytes, scratch_);
     if (!bytes) return std::unexpected(bytes.error());
     next_frame_ += count;
-    auto planes = convert_pcm_bytes(*bytes, layout_.sample, layout_.info.channels, count);
-    if (!planes) return std::unexpected(planes.error());
-    return AudioBuffer{std::move(*planes), layout_.info.sample_rate};
+    auto converted = convert_pcm_into(*bytes, layout_.sample, layout_.info.channels, count, out.planes);
+    if (!converted) return std::unexpected(converted.error());
+    out.sample_rate = layout_.info.sample_rate;
+    return true;
   }
 
  private:
   ByteSource source_;
   PcmFileLayout layout_;
   std::uint64_t next_frame_ = 0;
+  std::vector<std::uint8_t> scratch_;
 };
 
 std::expected<std::optional<AudioReader>, AudioError> open_pcm(const ByteSource& source, FileKind kind) {

@@ -7,6 +7,7 @@
 #include <fmt/core.h>
 
 #include "tessaphon/audio/pcm_file_layout.hpp"
+#include "../plane_memory.hpp"
 
 namespace tessaphon::audio {
 
@@ -41,7 +42,7 @@ std::expected<std::vector<std::vector<float>>, AudioError> alloc_planes(std::uin
   try {
     std::vector<std::vector<float>> planes(channels);
     if (frames != 0)
-      for (auto& plane : planes) plane.reserve(frames);
+      for (auto& plane : planes) reserve_plane(plane, frames);
     return planes;
   } catch (const std::bad_alloc&) {
     return std::unexpected(decoded_alloc_error());
@@ -50,10 +51,10 @@ std::expected<std::vector<std::vector<float>>, AudioError> alloc_planes(std::uin
   }
 }
 
-std::expected<std::vector<std::vector<float>>, AudioError> convert_pcm_bytes(std::span<const std::uint8_t> bytes,
-                                                                             const PcmSampleLayout& layout,
-                                                                             std::uint16_t channels,
-                                                                             std::uint64_t max_frames) {
+std::expected<std::uint64_t, AudioError> convert_pcm_into(std::span<const std::uint8_t> bytes,
+                                                          const PcmSampleLayout& layout, std::uint16_t channels,
+                                                          std::uint64_t max_frames,
+                                                          std::vector<std::vector<float>>& planes) {
   const std::uint64_t frame_size = std::uint64_t{channels} * layout.bytes_per_sample;
   if (frame_size == 0) return std::unexpected(AudioError::malformed("zero-sized sample frame"));
   const std::uint64_t frames = std::min<std::uint64_t>(max_frames, bytes.size() / frame_size);
@@ -61,36 +62,65 @@ std::expected<std::vector<std::vector<float>>, AudioError> convert_pcm_bytes(std
   if (samples > kDecodeLimit)
     return std::unexpected(AudioError::too_large(
         fmt::format("{} samples exceeds the {}-sample decode limit", samples, kDecodeLimit)));
-  auto planes = alloc_planes(channels, frames);
-  if (!planes) return std::unexpected(planes.error());
-  for (auto& plane : *planes) plane.resize(frames);
+  try {
+    planes.resize(channels);
+    for (auto& plane : planes) plane.resize(frames);
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(decoded_alloc_error());
+  } catch (const std::length_error&) {
+    return std::unexpected(decoded_alloc_error());
+  }
   const std::uint8_t* at = bytes.data();
-  // The common little-endian layouts get loops the compiler can keep tight.
-  if (!layout.big_endian && !layout.is_unsigned && (layout.bytes_per_sample == 2 || layout.bytes_per_sample == 3)) {
-    const std::size_t width = layout.bytes_per_sample;
+  const std::size_t width = layout.bytes_per_sample;
+  const std::size_t stride = std::size_t{channels} * width;
+  // The common little-endian layouts get loops the compiler can keep tight. Scaling an integer by
+  // a power of two in float rounds once, as the general path's conversion through double does.
+  if (!layout.big_endian && !layout.is_unsigned && !layout.is_float && width >= 2 && width <= 4) {
+    const int shift = static_cast<int>(32 - 8 * width);
     for (std::uint16_t channel = 0; channel < channels; ++channel) {
-      float* out = (*planes)[channel].data();
+      float* out = planes[channel].data();
       const std::uint8_t* in = at + channel * width;
-      const std::size_t stride = std::size_t{channels} * width;
       if (width == 2) {
         for (std::uint64_t frame = 0; frame < frames; ++frame, in += stride)
           out[frame] = static_cast<float>(static_cast<std::int16_t>(in[0] | (in[1] << 8))) * 0x1p-15f;
       } else {
         for (std::uint64_t frame = 0; frame < frames; ++frame, in += stride) {
-          const auto word = static_cast<std::int32_t>((std::uint32_t{in[0]} << 8) | (std::uint32_t{in[1]} << 16) |
-                                                      (std::uint32_t{in[2]} << 24));
-          out[frame] = static_cast<float>(static_cast<double>(word) * 0x1p-31);
+          std::uint32_t word = std::uint32_t{in[0]} | (std::uint32_t{in[1]} << 8) | (std::uint32_t{in[2]} << 16);
+          if (width == 4) word |= std::uint32_t{in[3]} << 24;
+          out[frame] = static_cast<float>(static_cast<std::int32_t>(word << shift)) * 0x1p-31f;
         }
       }
     }
-    return planes;
+    return frames;
+  }
+  if (!layout.big_endian && layout.is_float && width == 4) {
+    for (std::uint16_t channel = 0; channel < channels; ++channel) {
+      float* out = planes[channel].data();
+      const std::uint8_t* in = at + channel * width;
+      for (std::uint64_t frame = 0; frame < frames; ++frame, in += stride) {
+        const float value = std::bit_cast<float>(std::uint32_t{in[0]} | (std::uint32_t{in[1]} << 8) |
+                                                 (std::uint32_t{in[2]} << 16) | (std::uint32_t{in[3]} << 24));
+        out[frame] = std::isfinite(value) ? value : 0.0f;
+      }
+    }
+    return frames;
   }
   for (std::uint64_t frame = 0; frame < frames; ++frame) {
     for (std::uint16_t channel = 0; channel < channels; ++channel) {
-      (*planes)[channel][frame] = convert_sample(at, layout);
-      at += layout.bytes_per_sample;
+      planes[channel][frame] = convert_sample(at, layout);
+      at += width;
     }
   }
+  return frames;
+}
+
+std::expected<std::vector<std::vector<float>>, AudioError> convert_pcm_bytes(std::span<const std::uint8_t> bytes,
+                                                                             const PcmSampleLayout& layout,
+                                                                             std::uint16_t channels,
+                                                                             std::uint64_t max_frames) {
+  std::vector<std::vector<float>> planes;
+  auto converted = convert_pcm_into(bytes, layout, channels, max_frames, planes);
+  if (!converted) return std::unexpected(converted.error());
   return planes;
 }
 

@@ -11,6 +11,7 @@
 #include "tessaphon/audio/audio_read.hpp"
 #include "tessaphon/audio/file_kind.hpp"
 #include "tessaphon/audio/pcm_file_layout.hpp"
+#include "../plane_memory.hpp"
 
 namespace tessaphon::audio {
 
@@ -39,9 +40,24 @@ std::uint64_t frame_count(const AudioBuffer& buffer) {
 AudioReader::AudioReader(AudioInfo info, bool frames_known, bool native, std::unique_ptr<BufferStream> stream)
     : info_(std::move(info)), frames_known_(frames_known), native_(native), stream_(std::move(stream)) {}
 
+std::expected<bool, AudioError> BufferStream::next_into(AudioInfo& info, AudioBuffer& out) {
+  auto got = next(info);
+  if (!got) return std::unexpected(got.error());
+  if (!*got) return false;
+  out = std::move(**got);
+  return true;
+}
+
 std::expected<std::optional<AudioBuffer>, AudioError> AudioReader::next_buffer() {
   if (ended_ || !stream_) return std::nullopt;
   auto next = stream_->next(info_);
+  if (next && !*next) ended_ = true;
+  return next;
+}
+
+std::expected<bool, AudioError> AudioReader::next_buffer_into(AudioBuffer& out) {
+  if (ended_ || !stream_) return false;
+  auto next = stream_->next_into(info_, out);
   if (next && !*next) ended_ = true;
   return next;
 }
@@ -57,7 +73,7 @@ std::expected<AudioReader, AudioError> open_audio(const ByteSource& source, std:
 
   auto whole = read_source_to_memory(source);
   if (!whole) return std::unexpected(whole.error());
-  auto reader = open_fallback_reader(whole->view, kind, options.track);
+  auto reader = open_fallback_reader(std::move(*whole), kind, options.track);
   if (!reader) return std::unexpected(reader.error());
   if (kind == FileKind::Wav) {
     // A WAVE file of a codec the own reader does not convert keeps its broadcast metadata.
@@ -83,18 +99,18 @@ std::expected<DecodedAudio, AudioError> decode_audio_file(std::span<const std::u
   bool have_planes = false;
   std::uint64_t total = 0;
   std::uint64_t replaced = 0;
+  AudioBuffer buffer;  // reused: each packet is decoded into the same planes
   for (;;) {
-    auto next = reader->next_buffer();
+    auto next = reader->next_buffer_into(buffer);
     if (!next) return std::unexpected(next.error());
     if (!*next) break;
-    auto& buffer = **next;
     if (!have_planes) {
       planes.resize(buffer.planes.size());
       have_planes = true;
       // A declared length sizes the planes once, so appending never copies them again.
       if (reader->frames_known())
         try {
-          for (auto& plane : planes) plane.reserve(reader->info().frames);
+          for (auto& plane : planes) reserve_plane(plane, reader->info().frames);
         } catch (const std::exception&) {
           return std::unexpected(decoded_alloc_error());
         }
@@ -102,16 +118,22 @@ std::expected<DecodedAudio, AudioError> decode_audio_file(std::span<const std::u
     const auto frames = frame_count(buffer);
     if (buffer.planes.size() != planes.size()) {
       // A buffer whose channel count changed mid-stream becomes silence of the same length.
-      buffer.planes.assign(planes.size(), std::vector<float>(frames, 0.0f));
+      buffer.planes.resize(planes.size());
+      for (auto& plane : buffer.planes) plane.assign(frames, 0.0f);
       ++replaced;
     }
     total = total > kMax - frames ? kMax : total + frames;
     if (!planes.empty() && (total > kMax / planes.size() || total * planes.size() > options.max_samples))
       return std::unexpected(AudioError::too_large("decoded audio exceeds the decode limit"));
     try {
-      for (std::size_t i = 0; i < planes.size(); ++i)
-        planes[i].insert(planes[i].end(), buffer.planes[i].begin(),
-                         buffer.planes[i].begin() + static_cast<std::ptrdiff_t>(frames));
+      for (std::size_t i = 0; i < planes.size(); ++i) {
+        auto& plane = planes[i];
+        // Growing without a declared length doubles the room, prepared the same way.
+        if (plane.size() + frames > plane.capacity())
+          reserve_plane(plane, std::max<std::uint64_t>(plane.size() + frames, plane.capacity() * 2));
+        plane.insert(plane.end(), buffer.planes[i].begin(),
+                     buffer.planes[i].begin() + static_cast<std::ptrdiff_t>(frames));
+      }
     } catch (const std::bad_alloc&) {
       return std::unexpected(decoded_alloc_error());
     } catch (const std::length_error&) {
@@ -139,12 +161,13 @@ std::expected<AudioInfo, AudioError> count_frames(AudioReader reader) {
   AudioInfo info = reader.info();
   std::uint64_t frames = 0;
   std::optional<std::size_t> first_planes;
+  AudioBuffer buffer;
   for (;;) {
-    auto next = reader.next_buffer();
+    auto next = reader.next_buffer_into(buffer);
     if (!next) return std::unexpected(next.error());
     if (!*next) break;
-    if (!first_planes) first_planes = (*next)->planes.size();
-    const auto count = frame_count(**next);
+    if (!first_planes) first_planes = buffer.planes.size();
+    const auto count = frame_count(buffer);
     frames = frames > kMax - count ? kMax : frames + count;
   }
   info = reader.info();

@@ -21,6 +21,10 @@ class BufferStream {
   // The next buffer, nothing at the end, or the error that ends decoding. `info` is the reader's
   // description; streams count concealed packets in it.
   virtual std::expected<std::optional<AudioBuffer>, AudioError> next(AudioInfo& info) = 0;
+  // The same into `out`, whose planes keep their room from one call to the next: true when a
+  // buffer came, false at the end. Streams that decode many small buffers override it so that a
+  // whole-file decode makes no vectors per packet.
+  virtual std::expected<bool, AudioError> next_into(AudioInfo& info, AudioBuffer& out);
 };
 
 // An opened audio file.
@@ -37,6 +41,8 @@ class AudioReader {
 
   // The next buffer, nothing at the end (and ever after), or an error.
   std::expected<std::optional<AudioBuffer>, AudioError> next_buffer();
+  // The next buffer written into `out` (true), or the end (false) or an error.
+  std::expected<bool, AudioError> next_buffer_into(AudioBuffer& out);
 
  private:
   AudioInfo info_;
@@ -65,8 +71,9 @@ std::expected<AudioInfo, AudioError> count_frames(AudioReader reader);
 std::expected<std::optional<AudioReader>, AudioError> open_native(const ByteSource& source, FileKind kind,
                                                                   std::optional<std::uint32_t> track);
 
-// The general decoding library over the whole file in memory.
-std::expected<AudioReader, AudioError> open_fallback_reader(std::span<const std::uint8_t> bytes, FileKind kind,
+// The general decoding library over the whole file in memory. The reader reads `whole.view` in
+// place and keeps `whole.owned`: borrowed bytes must outlive it, as for a borrowed `ByteSource`.
+std::expected<AudioReader, AudioError> open_fallback_reader(SourceBytes whole, FileKind kind,
                                                             std::optional<std::uint32_t> track);
 
 }  // namespace tessaphon::audio

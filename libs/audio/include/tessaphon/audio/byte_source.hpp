@@ -43,6 +43,11 @@ class ByteSource {
 std::expected<std::vector<std::uint8_t>, AudioError> read_exact_to_vec(const ByteSource& source,
                                                                        std::uint64_t offset,
                                                                        std::uint64_t count);
+// The same bytes without a new buffer: a view of borrowed bytes, or of `scratch` (whose room is
+// reused from one read to the next) filled from a shared input.
+std::expected<std::span<const std::uint8_t>, AudioError> read_exact_view(const ByteSource& source,
+                                                                         std::uint64_t offset, std::uint64_t count,
+                                                                         std::vector<std::uint8_t>& scratch);
 // The same bytes, or nothing when the range is outside the source or the read fails.
 std::optional<std::vector<std::uint8_t>> read_up_to_vec(const ByteSource& source, std::uint64_t offset,
                                                         std::uint64_t count);

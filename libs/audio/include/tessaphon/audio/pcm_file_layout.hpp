@@ -51,6 +51,13 @@ std::expected<std::vector<std::vector<float>>, AudioError> convert_pcm_bytes(std
                                                                              std::uint16_t channels,
                                                                              std::uint64_t max_frames);
 
+// The same into `planes`, which are resized (keeping their room) to the frames converted; gives
+// that frame count.
+std::expected<std::uint64_t, AudioError> convert_pcm_into(std::span<const std::uint8_t> bytes,
+                                                          const PcmSampleLayout& layout, std::uint16_t channels,
+                                                          std::uint64_t max_frames,
+                                                          std::vector<std::vector<float>>& planes);
+
 // `channels` empty planes with room for `frames` each, or `TooLarge` "cannot allocate decoded audio".
 std::expected<std::vector<std::vector<float>>, AudioError> alloc_planes(std::uint64_t channels,
                                                                         std::uint64_t frames);

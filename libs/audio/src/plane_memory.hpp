@@ -1,0 +1,14 @@
+#pragma once
+// Room for long planes of decoded samples, made ready before the decoder writes into it.
+#include <cstdint>
+#include <vector>
+
+namespace tessaphon::audio {
+
+// Reserves room for `frames` samples in `plane`. A large reservation is backed by huge pages where
+// the system offers them and its pages are mapped at once: a whole-file decode then writes into
+// memory that is already there, instead of taking one page fault per 4 KiB of output. Throws
+// what `reserve` throws.
+void reserve_plane(std::vector<float>& plane, std::uint64_t frames);
+
+}  // namespace tessaphon::audio
