@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tessaphon/audio/audio_read.hpp"
+#include "tessaphon/audio/file_input.hpp"
 #include "tessaphon/base/numeric.hpp"
 #include "tessaphon/base/utf8.hpp"
 #include "tessaphon/engine/core/engine.hpp"
@@ -167,9 +168,12 @@ std::string take_name(const fs::path& path) {
 std::expected<TakeAudio, std::string> decode_take_audio(const fs::path& path,
                                                         std::uint32_t session_rate,
                                                         const Resampler& resample) {
-  const auto bytes = read_take_file(path);
-  if (!bytes) return std::unexpected(bytes.error());
-  auto decoded = audio::decode_audio_file(*bytes, "wav", audio::DecodeOptions{});
+  // The file is read as the decoder goes rather than loaded whole first.
+  auto file = open_checked_file(path.native(), FileAccess::Read, O_RDONLY | O_CLOEXEC);
+  if (!file) return std::unexpected(std::move(file.error()));
+  const auto source = audio::file_byte_source(std::move(*file));
+  if (!source) return std::unexpected(fmt::format("{}: {}", path.string(), source.error().text));
+  auto decoded = audio::decode_audio_source(*source, "wav", audio::DecodeOptions{});
   if (!decoded)
     return std::unexpected(
         fmt::format("{}: {}", path.string(), audio::fmt_audio_error(decoded.error())));

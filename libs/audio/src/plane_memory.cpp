@@ -32,11 +32,14 @@ void prepare_pages(void* start, std::size_t bytes) {
 
 }  // namespace
 
+void prepare_memory(void* start, std::size_t bytes) {
+  if (bytes >= kPrepareBytes) prepare_pages(start, bytes);
+}
+
 void reserve_plane(std::vector<float>& plane, std::uint64_t frames) {
   if (frames <= plane.capacity()) return;
   plane.reserve(frames);
-  const std::size_t bytes = plane.capacity() * sizeof(float);
-  if (bytes >= kPrepareBytes) prepare_pages(plane.data(), bytes);
+  prepare_memory(plane.data(), plane.capacity() * sizeof(float));
 }
 
 }  // namespace tessaphon::audio

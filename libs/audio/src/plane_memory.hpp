@@ -1,5 +1,6 @@
 #pragma once
 // Room for long planes of decoded samples, made ready before the decoder writes into it.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -10,5 +11,8 @@ namespace tessaphon::audio {
 // memory that is already there, instead of taking one page fault per 4 KiB of output. Throws
 // what `reserve` throws.
 void reserve_plane(std::vector<float>& plane, std::uint64_t frames);
+
+// The same preparation for `bytes` bytes of fresh memory at `start`, when they are many.
+void prepare_memory(void* start, std::size_t bytes);
 
 }  // namespace tessaphon::audio

@@ -1,4 +1,5 @@
 #include "tessaphon/audio/byte_source.hpp"
+#include "../plane_memory.hpp"
 
 #include <algorithm>
 #include <new>
@@ -77,6 +78,8 @@ std::expected<SourceBytes, AudioError> read_source_to_memory(const ByteSource& s
   if (const auto bytes = source.memory()) return SourceBytes{{}, *bytes};
   SourceBytes whole;
   try {
+    whole.owned.reserve(source.input()->len());
+    prepare_memory(whole.owned.data(), whole.owned.capacity());
     whole.owned.resize(source.input()->len());
   } catch (const std::bad_alloc&) {
     return std::unexpected(AudioError::too_large("the source does not fit in memory"));

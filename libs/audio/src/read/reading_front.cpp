@@ -87,7 +87,13 @@ std::expected<AudioReader, AudioError> open_audio(const ByteSource& source, std:
 std::expected<DecodedAudio, AudioError> decode_audio_file(std::span<const std::uint8_t> bytes,
                                                           std::optional<std::string_view> extension,
                                                           const DecodeOptions& options) {
-  auto reader = open_audio(ByteSource::borrowed(bytes), extension, options);
+  return decode_audio_source(ByteSource::borrowed(bytes), extension, options);
+}
+
+std::expected<DecodedAudio, AudioError> decode_audio_source(const ByteSource& source,
+                                                            std::optional<std::string_view> extension,
+                                                            const DecodeOptions& options) {
+  auto reader = open_audio(source, extension, options);
   if (!reader) return std::unexpected(reader.error());
   if (reader->frames_known()) {
     const auto samples = mul_saturating(std::max<std::uint64_t>(reader->info().channels, 1), reader->info().frames);

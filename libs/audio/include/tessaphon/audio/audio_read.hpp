@@ -61,6 +61,12 @@ std::expected<DecodedAudio, AudioError> decode_audio_file(std::span<const std::u
                                                           std::optional<std::string_view> extension,
                                                           const DecodeOptions& options = {});
 
+// The same over any source; a file source is read as the reader goes, never whole unless the
+// general decoding library has to take the file.
+std::expected<DecodedAudio, AudioError> decode_audio_source(const ByteSource& source,
+                                                            std::optional<std::string_view> extension,
+                                                            const DecodeOptions& options = {});
+
 // The stream's description; decodes the file only when its length is not declared.
 std::expected<AudioInfo, AudioError> audio_file_info(std::span<const std::uint8_t> bytes,
                                                      std::optional<std::string_view> extension);
