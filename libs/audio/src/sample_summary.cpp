@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tessaphon::audio {
 namespace {
@@ -19,6 +20,29 @@ RangeStats direct(std::span<const float> samples, std::uint64_t start, std::uint
     if (std::isfinite(s)) stats.sum_squares += static_cast<double>(s) * static_cast<double>(s);
     take_extremes(stats, s, s);
   }
+  return stats;
+}
+
+// One full block. Four running sums instead of one let the additions overlap; the sum of squares
+// then differs from a single running sum only in its last bits.
+RangeStats whole_block(const float* samples) {
+  constexpr std::size_t kLanes = 4;
+  double sums[kLanes] = {};
+  float min = std::numeric_limits<float>::infinity();
+  float max = -std::numeric_limits<float>::infinity();
+  for (std::size_t i = 0; i < kSummaryBlockSamples; i += kLanes) {
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+      const float s = samples[i + lane];
+      const double value = std::isfinite(s) ? static_cast<double>(s) : 0.0;
+      sums[lane] += value * value;
+      min = s < min ? s : min;
+      max = s > max ? s : max;
+    }
+  }
+  RangeStats stats;
+  stats.sum_squares = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+  stats.min = min;
+  stats.max = max;
   return stats;
 }
 
@@ -65,12 +89,10 @@ SampleSummary build_sample_summary(std::span<const float> samples) {
   if (samples.empty()) return peaks;
 
   std::vector<RangeStats> level((samples.size() + kSummaryBlockSamples - 1) / kSummaryBlockSamples);
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    RangeStats& entry = level[i / kSummaryBlockSamples];
-    const float s = samples[i];
-    if (std::isfinite(s)) entry.sum_squares += static_cast<double>(s) * static_cast<double>(s);
-    take_extremes(entry, s, s);
-  }
+  const std::size_t whole_blocks = samples.size() / kSummaryBlockSamples;
+  for (std::size_t b = 0; b < whole_blocks; ++b) level[b] = whole_block(samples.data() + b * kSummaryBlockSamples);
+  if (whole_blocks < level.size())
+    level.back() = direct(samples, whole_blocks * kSummaryBlockSamples, samples.size());
   peaks.levels.push_back(std::move(level));
 
   while (peaks.levels.back().size() > 1) {
