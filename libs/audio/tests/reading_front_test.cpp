@@ -111,7 +111,7 @@ TEST(ReadingFront, ExtensionDecidesOnlyWhenTheContentSaysNothing) {
 }
 
 TEST(ReadingFront, TrackOtherThanTheFirstOfASingleStreamFileIsRefused) {
-  for (const auto* name : {"tone.wav", "tone.aiff"}) {
+  for (const auto* name : {"tone.wav", "tone.aiff", "tone.mp3", "tone.aac"}) {
     const auto bytes = data_file(name);
     const auto refused = decode_audio_file(bytes, std::nullopt, DecodeOptions{1, kDecodeLimit});
     ASSERT_FALSE(refused) << name;
@@ -121,14 +121,18 @@ TEST(ReadingFront, TrackOtherThanTheFirstOfASingleStreamFileIsRefused) {
 }
 
 TEST(ReadingFront, DeclaredLengthOverTheLimitIsRefusedBeforeDecoding) {
-  // FLAC declares its length in STREAMINFO; MP3 does not, so only the decoded total counts.
+  // FLAC declares its length in STREAMINFO and an MP3's frames with its LAME record give it; an
+  // Ogg stream's length is not declared, so only the decoded total counts there.
   const auto flac = decode_audio_file(data_file("tone.flac"), std::nullopt, DecodeOptions{std::nullopt, 2205});
   ASSERT_FALSE(flac);
   EXPECT_EQ(fmt_audio_error(flac.error()), "audio too large: 2206 samples exceeds the decode limit");
   const auto mp3 = decode_audio_file(data_file("tone.mp3"), std::nullopt, DecodeOptions{std::nullopt, 2204});
   ASSERT_FALSE(mp3);
-  EXPECT_EQ(fmt_audio_error(mp3.error()), "audio too large: decoded audio exceeds the decode limit");
+  EXPECT_EQ(fmt_audio_error(mp3.error()), "audio too large: 2205 samples exceeds the decode limit");
   EXPECT_TRUE(decode_audio_file(data_file("tone.mp3"), std::nullopt, DecodeOptions{std::nullopt, 2205}));
+  const auto ogg = decode_audio_file(data_file("tone.oga"), std::nullopt, DecodeOptions{std::nullopt, 2204});
+  ASSERT_FALSE(ogg);
+  EXPECT_EQ(fmt_audio_error(ogg.error()), "audio too large: decoded audio exceeds the decode limit");
 }
 
 TEST(ReadingFront, WrittenFilesReadBack) {
@@ -162,6 +166,42 @@ TEST(ReadingFront, WrittenFilesReadBack) {
         EXPECT_NEAR(decoded->buffer.planes[ch][i], buffer.planes[ch][i], c.tolerance)
             << static_cast<int>(c.format) << " " << static_cast<int>(c.depth);
   }
+}
+
+}  // namespace
+}  // namespace tessaphon::audio
+
+namespace tessaphon::audio {
+namespace {
+
+TEST(ReadingFront, CompressedStreamsAndTracksOpenWithTheOwnReaders) {
+  struct Case {
+    const char* file;
+    bool native;
+  };
+  const Case cases[] = {
+      {"tone.mp3", true}, {"tone.aac", true}, {"tone.m4a", true}, {"alac.m4a", true},
+      // The general decoding library reads these.
+      {"tone.flac", false}, {"tone.caf", false}, {"tone.oga", false},
+  };
+  for (const auto& c : cases) {
+    const auto bytes = data_file(c.file);
+    const auto reader = open_audio(ByteSource::borrowed(bytes), std::nullopt);
+    ASSERT_TRUE(reader) << c.file;
+    EXPECT_EQ(reader->native(), c.native) << c.file;
+    if (c.native) EXPECT_TRUE(reader->frames_known()) << c.file;
+  }
+}
+
+TEST(ReadingFront, AnMp4CutShortIsRefusedBeforeAnythingIsDecoded) {
+  const auto whole = data_file("tone.m4a");
+  // This file holds ftyp, free, mdat (36 to 825) and moov: without its mdat, the movie points at
+  // samples past the end of what is left.
+  std::vector<std::uint8_t> bytes(whole.begin(), whole.begin() + 36);
+  bytes.insert(bytes.end(), whole.begin() + 825, whole.end());
+  const auto decoded = decode_audio_file(bytes, std::nullopt);
+  ASSERT_FALSE(decoded);
+  EXPECT_EQ(fmt_audio_error(decoded.error()), "malformed audio: MP4 sample is larger than the file");
 }
 
 }  // namespace

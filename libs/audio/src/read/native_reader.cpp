@@ -1,5 +1,6 @@
-// The own readers: WAV and AIFF sample data read in chunks and converted to float. Compressed
-// streams are not handled here yet; the reading front hands them to the general decoding library.
+// The own readers: WAV and AIFF sample data read in chunks and converted to float; MP4 tracks and
+// raw ADTS and MPEG audio streams decoded packet by packet. FLAC, CAF, Ogg, Matroska and AC-3
+// go to the general decoding library.
 #include <algorithm>
 #include <utility>
 #include <variant>
@@ -9,6 +10,7 @@
 #include "tessaphon/audio/audio_read.hpp"
 #include "tessaphon/audio/file_kind.hpp"
 #include "tessaphon/audio/pcm_file_layout.hpp"
+#include "stream_openers.hpp"
 
 namespace tessaphon::audio {
 
@@ -108,7 +110,18 @@ std::expected<std::optional<AudioReader>, AudioError> open_native(const ByteSour
       if (starts_with(*head, 0, "FORM") && (starts_with(*head, 8, "AIFF") || starts_with(*head, 8, "AIFC")))
         opened = open_pcm(source, kind);
       break;
+    case FileKind::Mp4:
+    case FileKind::QuickTime:
+      if (starts_with(*head, 4, "ftyp")) return open_mp4_track(source, kind, track);
+      break;
+    case FileKind::Adts: opened = open_adts_stream(source, audio_start); break;
+    case FileKind::MpegAudio: opened = open_mpeg_audio_stream(source, audio_start); break;
+    case FileKind::Unknown:
+      opened = open_adts_stream(source, audio_start);
+      if (opened && !*opened) opened = open_mpeg_audio_stream(source, audio_start);
+      break;
     default:
+      // Matroska, WebM and Ogg are read by the general decoding library, as are FLAC and CAF.
       break;
   }
   if (!opened) return opened;
