@@ -1,11 +1,13 @@
 // Decoding an hour of stereo audio to 32-bit float: a 24-bit WAV, its FLAC and a 128 kb/s MP3,
 // each against the reference tools decoding the same file to raw float in the same run (sox,
 // `flac -d`, mpg123, `ffmpeg -f f32le`). The inputs are made once by sox, flac and lame. Ours
-// reads the file into memory and decodes it whole, as the engine's import does. Counters:
+// decodes the opened file whole into planes, as the engine loads a session's sources: the own
+// readers read it range by range, the general decoding library takes it into memory. Counters:
 // `ratio_vs_<tool>` is our median time over the tool's (goals: WAV at most 1.0 against sox,
 // FLAC and MP3 at most 1.2 against ffmpeg). TESSAPHON_BENCH_AUDIO_SECONDS shortens the audio.
 // One core: the tools run one at a time, and so does ours.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "tessaphon/audio/audio_read.hpp"
+#include "tessaphon/audio/file_input.hpp"
 
 namespace {
 
@@ -69,10 +72,9 @@ double median(std::vector<double> values) {
 
 double time_ours(const std::string& path) {
   const auto start = Clock::now();
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes(fs::file_size(path));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  const auto decoded = tessaphon::audio::decode_audio_file(bytes, std::nullopt);
+  auto source = tessaphon::audio::file_byte_source(tessaphon::base::FileHandle(::open(path.c_str(), O_RDONLY | O_CLOEXEC)));
+  if (!source) return -1.0;
+  const auto decoded = tessaphon::audio::decode_audio_source(*source, std::nullopt);
   const double taken = std::chrono::duration<double>(Clock::now() - start).count();
   return decoded ? taken : -1.0;
 }
