@@ -238,3 +238,57 @@ TEST(FallbackChecks, AlacFrameLengthWithOrWithoutItsAtom) {
 
 }  // namespace
 }  // namespace tessaphon::audio
+
+namespace tessaphon::audio {
+namespace {
+
+// `alaw.wav` (read by the general decoding library) with a LIST INFO chunk in front of its data:
+// one "INAM" entry of `text` whose declared length is `declared`.
+Bytes wav_with_info(const std::string& text, std::uint32_t declared) {
+  auto bytes = data_file("alaw.wav");
+  std::size_t data = 12;
+  while (data + 8 <= bytes.size() && std::string(bytes.begin() + data, bytes.begin() + data + 4) != "data")
+    data += 8 + (bytes[data + 4] | (bytes[data + 5] << 8) | (bytes[data + 6] << 16) | (bytes[data + 7] << 24));
+  const auto le = [](std::uint32_t v) {
+    return Bytes{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
+                 static_cast<std::uint8_t>(v >> 24)};
+  };
+  Bytes list = {'L', 'I', 'S', 'T'};
+  const auto padded = static_cast<std::uint32_t>(text.size() + (text.size() & 1));
+  for (auto b : le(4 + 8 + padded)) list.push_back(b);
+  for (char c : std::string("INFOINAM")) list.push_back(static_cast<std::uint8_t>(c));
+  for (auto b : le(declared)) list.push_back(b);
+  list.insert(list.end(), text.begin(), text.end());
+  if (text.size() & 1) list.push_back(0);
+  bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(data), list.begin(), list.end());
+  const auto riff = le(static_cast<std::uint32_t>(bytes.size() - 8));
+  std::copy(riff.begin(), riff.end(), bytes.begin() + 4);
+  return bytes;
+}
+
+TEST(FallbackChecks, WavInfoEntriesMustFitInTheFile) {
+  struct Case {
+    const char* what;
+    std::uint32_t declared;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"an entry of its own length", 5, true},
+      {"an entry longer than its chunk but inside the file", 40, true},
+      {"an entry running past the end of the file", 0x7FFFFFF0, false},
+  };
+  for (const auto& c : cases) {
+    const auto bytes = wav_with_info("Tone!", c.declared);
+    EXPECT_EQ(check_wav_info_sizes(bytes).has_value(), c.opens) << c.what;
+    const auto decoded = decode_audio_file(bytes, std::nullopt);
+    if (c.opens) {
+      EXPECT_TRUE(decoded) << c.what;
+    } else {
+      ASSERT_FALSE(decoded) << c.what;
+      EXPECT_EQ(fmt_audio_error(decoded.error()), "malformed audio: a WAV INFO entry is larger than the file") << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tessaphon::audio

@@ -230,3 +230,33 @@ std::optional<std::uint32_t> alac_cookie_frame_length(std::span<const std::uint8
 }
 
 }  // namespace tessaphon::audio
+
+namespace tessaphon::audio {
+
+std::expected<void, AudioError> check_wav_info_sizes(std::span<const std::uint8_t> data) {
+  const std::uint64_t size = data.size();
+  const auto le16 = [&](std::uint64_t at) { return static_cast<std::uint16_t>(data[at] | (data[at + 1] << 8)); };
+  std::uint64_t at = 12;
+  while (fits(at, 8, size) && !is_id(data, at, "data")) {
+    const std::uint64_t declared = le32(data, at + 4);
+    std::uint64_t step = declared;
+    if (is_id(data, at, "LIST") && is_id(data, at + 8, "INFO")) {
+      const std::uint64_t end = std::min(add_saturating(at + 8, declared), size);
+      for (std::uint64_t entry = at + 12; fits(entry, 8, end);) {
+        const std::uint64_t length = le32(data, entry + 4);
+        if (!fits(entry + 8, length, size))
+          return std::unexpected(AudioError::malformed("a WAV INFO entry is larger than the file"));
+        entry += 8 + length + (length & 1);
+      }
+    } else if (is_id(data, at, "fmt ") && fits(at + 8, 2, size)) {
+      // Compressed formats whose extra bytes follow cbSize are stepped over by what they say.
+      const auto tag = le16(at + 8);
+      if ((tag == 2 || tag == 6 || tag == 7 || tag == 17) && fits(at + 8, 26, size)) step = 18 + le16(at + 8 + 16);
+      else if (tag == 0xFFFE) step = 40;
+    }
+    at = add_saturating(add_saturating(at, 8 + step), step & 1);
+  }
+  return {};
+}
+
+}  // namespace tessaphon::audio

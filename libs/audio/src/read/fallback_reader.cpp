@@ -376,6 +376,7 @@ std::expected<AudioReader, AudioError> open_with_library(SourceBytes whole, File
     } else if (here.size() >= 12 && (std::memcmp(here.data(), "RIFF", 4) == 0 || std::memcmp(here.data(), "RF64", 4) == 0 ||
                                      std::memcmp(here.data(), "BW64", 4) == 0) &&
                std::memcmp(here.data() + 8, "WAVE", 4) == 0) {
+      if (auto ok = check_wav_info_sizes(here); !ok) return std::unexpected(ok.error());
       checked = "wave";
     } else if (at >= 4 && std::memcmp(here.data(), "ftyp", 4) == 0) {
       if (auto ok = check_mp4_audio_boxes(data, at - 4, data.size()); !ok) return std::unexpected(ok.error());

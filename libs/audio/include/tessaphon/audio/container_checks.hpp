@@ -24,6 +24,10 @@ struct FlacHeaderFacts {
 };
 std::expected<FlacHeaderFacts, AudioError> check_flac_metadata(std::span<const std::uint8_t> data);
 
+// The LIST INFO entries of a WAV file, from the bytes at "RIFF" (or "RF64", "BW64"), up to its
+// 'data' chunk: each must fit in the file.
+std::expected<void, AudioError> check_wav_info_sizes(std::span<const std::uint8_t> data);
+
 // The chunks of a CAF file from the bytes at "caff".
 std::expected<void, AudioError> check_caf_chunks(std::span<const std::uint8_t> data);
 // One CAF packet-table number and the bytes it took, or nothing.
