@@ -206,3 +206,32 @@ TEST(ReadingFront, AnMp4CutShortIsRefusedBeforeAnythingIsDecoded) {
 
 }  // namespace
 }  // namespace tessaphon::audio
+
+namespace tessaphon::audio {
+namespace {
+
+TEST(ReadingFront, UnsupportedFilesAreExplainedByTheOwnDemuxerWhereItCan) {
+  const std::vector<std::uint8_t> ftyp_only = {0, 0, 0, 16, 'f', 't', 'y', 'p', 'M', '4', 'A', ' ', 0, 0, 0, 0};
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    FileKind kind;
+    bool explained;
+    std::string reason;  // when it is known exactly
+  };
+  const Case cases[] = {
+      {"no movie box", ftyp_only, FileKind::Mp4, true, "no moov box found"},
+      {"a whole MP4 file", data_file("tone.m4a"), FileKind::Mp4, false, ""},
+      {"not an MP4 file at all", {1, 2, 3, 4, 5, 6, 7, 8}, FileKind::Unknown, false, ""},
+      // The content decides over the kind the caller guessed.
+      {"WAV content named as MP4", data_file("tone.wav"), FileKind::Mp4, false, ""},
+  };
+  for (const auto& c : cases) {
+    const auto reason = explain_unsupported(ByteSource::borrowed(c.bytes), c.kind);
+    ASSERT_EQ(reason.has_value(), c.explained) << c.what;
+    if (reason && !c.reason.empty()) EXPECT_EQ(*reason, c.reason) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace tessaphon::audio

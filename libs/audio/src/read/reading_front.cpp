@@ -74,7 +74,11 @@ std::expected<AudioReader, AudioError> open_audio(const ByteSource& source, std:
   auto whole = read_source_to_memory(source);
   if (!whole) return std::unexpected(whole.error());
   auto reader = open_fallback_reader(std::move(*whole), kind, options.track);
-  if (!reader) return std::unexpected(reader.error());
+  if (!reader) {
+    if (reader.error().kind == AudioErrorKind::Unsupported)
+      if (auto reason = explain_unsupported(source, kind)) return std::unexpected(AudioError::malformed(std::move(*reason)));
+    return std::unexpected(reader.error());
+  }
   if (kind == FileKind::Wav) {
     // A WAVE file of a codec the own reader does not convert keeps its broadcast metadata.
     if (auto header = read_wav_header(source); header)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "tessaphon/audio/audio_error.hpp"
@@ -76,6 +77,10 @@ std::expected<AudioInfo, AudioError> count_frames(AudioReader reader);
 // not handle the file.
 std::expected<std::optional<AudioReader>, AudioError> open_native(const ByteSource& source, FileKind kind,
                                                                   std::optional<std::uint32_t> track);
+
+// Why an MP4 or QuickTime file that no reader takes is broken, from the own demuxer: its
+// sentence for a truncated or invalid file or a missing movie box; nothing otherwise.
+std::optional<std::string> explain_unsupported(const ByteSource& source, FileKind kind);
 
 // The general decoding library over the whole file in memory. The reader reads `whole.view` in
 // place and keeps `whole.owned`: borrowed bytes must outlive it, as for a borrowed `ByteSource`.
