@@ -4,6 +4,7 @@
 #include "tessaphon/log/log.hpp"
 #include "tessaphon/mix/channel_widths.hpp"
 #include "tessaphon/tssn/base64.hpp"
+#include "tessaphon/vst3_host/registry.hpp"
 
 namespace tessaphon::mix {
 
@@ -20,7 +21,7 @@ std::optional<Instantiated> instantiate_plugin(std::string_view id, std::optiona
     box->prepare(1024, 2, 48000.0f);
   } else {
     box = instantiate_clap(id);
-    if (!box) box = vst3_instantiate(id);
+    if (!box) box = vst3_host::instantiate_vst3(id);
     if (!box) box = au_instantiate(id);
     if (!box) return std::nullopt;
   }
@@ -57,7 +58,6 @@ std::vector<PluginSlotRequest> list_plugin_slots(const tssn::Session& session) {
 }
 
 dsp::PluginBox instantiate_clap(std::string_view) { return nullptr; }
-dsp::PluginBox vst3_instantiate(std::string_view) { return nullptr; }
 dsp::PluginBox au_instantiate(std::string_view) { return nullptr; }
 
 }  // namespace tessaphon::mix

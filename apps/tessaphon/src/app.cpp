@@ -12,6 +12,7 @@
 #include "tessaphon/gui/context.hpp"
 #include "tessaphon/gui/viewport_command.hpp"
 #include "tessaphon/log/log.hpp"
+#include "tessaphon/vst3_host/module.hpp"
 #include "ui_settings.hpp"
 #include "window_options.hpp"
 
@@ -120,7 +121,9 @@ void App::on_exit() {
   save_ui_json(settings_dir, no_prefs, state.ui_state);
   if (logger != nullptr) drain_realtime_records(*logger);
   state.playback.reset();
-  // Plug-in hosting and the updater have nothing to shut down until they exist.
+  // The plug-ins went with playback; their modules are exited here, on the thread that entered
+  // the ones it loaded. The updater has nothing to shut down until it exists.
+  vst3_host::vst3_shutdown();
 }
 
 std::expected<std::unique_ptr<App>, std::string> create_app(gui::CreationContext& creation,
