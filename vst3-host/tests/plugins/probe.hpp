@@ -71,7 +71,7 @@ struct TestProbe {
   int frames_cleared;
   int timers_fired;
   int fds_fired;
-  int handler_releases;
+  int handlers_freed;
   int resize_answer;
   int terminations;
 };

@@ -211,8 +211,10 @@ class TimerHandler final : public abi::ITimerHandler, RefCounted {
   abi::uint32 addRef() override { return add(); }
   abi::uint32 release() override {
     const abi::uint32 left = drop();
-    ++g_probe.handler_releases;
-    if (left == 0) delete this;
+    if (left == 0) {
+      ++g_probe.handlers_freed;
+      delete this;
+    }
     return left;
   }
   void onTimer() override;
@@ -236,8 +238,10 @@ class FdHandler final : public abi::IEventHandler, RefCounted {
   abi::uint32 addRef() override { return add(); }
   abi::uint32 release() override {
     const abi::uint32 left = drop();
-    ++g_probe.handler_releases;
-    if (left == 0) delete this;
+    if (left == 0) {
+      ++g_probe.handlers_freed;
+      delete this;
+    }
     return left;
   }
   void onFDIsSet(int fd) override {
