@@ -173,7 +173,12 @@ TEST_F(EditorDisplayOnX, TheWindowManagersCloseUnmapsOnlyThatWindow) {
   observer.close(first->id);
   EXPECT_FALSE(alive_after_round_trip(display_, *first));
   EXPECT_TRUE(display_.window_alive(*second));
-  EXPECT_FALSE(observer.viewable(first->id));
+  bool unmapped = false;  // our unmap reaches the server in its own time
+  for (int i = 0; i < 200 && !unmapped; ++i) {
+    unmapped = !observer.viewable(first->id);
+    if (!unmapped) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(unmapped);
   display_.show_window(*first);  // shown again, alive again
   EXPECT_TRUE(display_.window_alive(*first));
   display_.destroy_window(*first);
