@@ -35,13 +35,6 @@ class XObserver {
     }
     return true;
   }
-  int top_level_count() {
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-    auto* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root), nullptr);
-    const int count = tree != nullptr ? xcb_query_tree_children_length(tree) : -1;
-    std::free(tree);
-    return count;
-  }
   std::pair<std::uint32_t, std::uint32_t> fixed_size(std::uint32_t window) {
     auto* reply = xcb_get_property_reply(
         c_, xcb_get_property(c_, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18), nullptr);
@@ -75,11 +68,21 @@ class Vst3Editor : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (xvfb-run)";
+    log::capture_logger();
     plugins_.emplace();
     editor_ = plugins_->make(kEditorPluginId);
     link_ = editor_->editor_handle();
   }
   vst3_test::TestProbe& probe() { return plugins_->probe(); }
+  ::testing::AssertionResult open_link() {
+    const auto opened = link_->open();
+    if (opened) return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure() << opened.error();
+    if (auto* capture = log::capture_logger()) {
+      for (const auto& r : capture->records()) failure << "\n" << r.message;
+    }
+    return failure;
+  }
   EditorHolder& holder() { return *editor_->instance().editor(); }
   std::uint32_t window_id() {
     EditorFrame* frame = holder().frame_for_test();
@@ -102,7 +105,7 @@ class Vst3Editor : public ::testing::Test {
 };
 
 TEST_F(Vst3Editor, OpensOnceAndClosesCleanly) {
-  ASSERT_TRUE(link_->open());
+  ASSERT_TRUE(open_link());
   ASSERT_TRUE(editor_->open_editor());  // raises the window already open
   EXPECT_EQ(probe().views_created, 1);
   EXPECT_EQ(probe().attaches, 1);
@@ -121,7 +124,7 @@ TEST_F(Vst3Editor, OpensOnceAndClosesCleanly) {
 }
 
 TEST_F(Vst3Editor, TheWindowManagersCloseEndsTheEditorAtTheNextFrame) {
-  ASSERT_TRUE(link_->open());
+  ASSERT_TRUE(open_link());
   const std::uint32_t window = window_id();
   XObserver x;
   x.close(window);
@@ -129,14 +132,13 @@ TEST_F(Vst3Editor, TheWindowManagersCloseEndsTheEditorAtTheNextFrame) {
   EXPECT_FALSE(link_->is_open());
   EXPECT_EQ(probe().views_released, 1);
   EXPECT_FALSE(x.exists(window));
-  ASSERT_TRUE(link_->open());  // a fresh view in a fresh window
+  ASSERT_TRUE(open_link());  // a fresh view in a fresh window
   EXPECT_EQ(probe().views_created, 2);
   link_->close();
 }
 
 TEST_F(Vst3Editor, AFailedAttachLeavesNoWindow) {
   XObserver x;
-  const int before = x.top_level_count();
   probe().attach_fails = true;
   const auto opened = link_->open();
   ASSERT_FALSE(opened);
@@ -144,12 +146,8 @@ TEST_F(Vst3Editor, AFailedAttachLeavesNoWindow) {
   EXPECT_EQ(probe().frames_cleared, 1);
   EXPECT_EQ(probe().handlers_freed, 2);
   EXPECT_EQ(probe().views_released, 1);
-  bool gone = false;  // the other client's requests reach the server in their own time
-  for (int i = 0; i < 200 && !gone; ++i) {
-    gone = x.top_level_count() == before;
-    if (!gone) std::this_thread::sleep_for(10ms);
-  }
-  EXPECT_TRUE(gone);
+  ASSERT_NE(probe().last_parent, 0u);
+  EXPECT_FALSE(x.exists(static_cast<std::uint32_t>(probe().last_parent)));
   EXPECT_FALSE(link_->is_open());
 }
 
@@ -157,12 +155,16 @@ TEST_F(Vst3Editor, ResizesWithNewFixedSizeHints) {
   probe().timer_ms = 0;
   probe().resize_width = 300;
   probe().resize_height = 200;
-  ASSERT_TRUE(link_->open());
+  ASSERT_TRUE(open_link());
   EXPECT_TRUE(serve_until([&] { return probe().resize_width == 0; }));
   EXPECT_EQ(probe().resize_answer, plugin_abi::vst3::kResultOk);
   XObserver x;
-  EXPECT_EQ(x.fixed_size(window_id()), (std::pair{300u, 200u}));
-  EXPECT_EQ(x.size(window_id()), (std::pair{300, 200}));
+  bool resized = false;  // our requests reach the server in their own time
+  for (int i = 0; i < 200 && !resized; ++i) {
+    resized = x.fixed_size(window_id()) == std::pair{300u, 200u} && x.size(window_id()) == std::pair{300, 200};
+    if (!resized) std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(resized);
   abi::IPlugFrame* frame = holder().frame_for_test();
   EXPECT_EQ(frame->resizeView(nullptr, nullptr), plugin_abi::vst3::kInvalidArgument);
   link_->close();
@@ -180,7 +182,7 @@ TEST_F(Vst3Editor, WindowSizesComeFromTheViewClamped) {
     probe().get_size_fails = c.fails;
     probe().view_width = c.width;
     probe().view_height = c.height;
-    ASSERT_TRUE(link_->open());
+    ASSERT_TRUE(open_link());
     EXPECT_EQ(x.size(window_id()), c.window) << c.width;
     link_->close();
   }
@@ -219,7 +221,7 @@ TEST_F(Vst3Editor, EditsMadeInTheEditorComeBackAsPlainValues) {
 }
 
 TEST_F(Vst3Editor, DestroyingThePlugInClosesItsEditor) {
-  ASSERT_TRUE(link_->open());
+  ASSERT_TRUE(open_link());
   const std::uint32_t window = window_id();
   link_.reset();
   editor_.reset();
@@ -231,7 +233,7 @@ TEST_F(Vst3Editor, DestroyingThePlugInClosesItsEditor) {
 TEST_F(Vst3Editor, DestroyedOffTheMainThreadTheViewIsAbandonedUntouched) {
   auto* capture = log::capture_logger();
   capture->clear();
-  ASSERT_TRUE(link_->open());
+  ASSERT_TRUE(open_link());
   ModuleRef module = editor_->instance().module();
   link_.reset();
   std::thread([&] { editor_.reset(); }).join();

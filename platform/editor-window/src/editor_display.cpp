@@ -3,6 +3,8 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +18,8 @@ namespace tessaphon::editor_window {
 
 namespace {
 
+constexpr int kConnectAttempts = 5;
+constexpr auto kConnectRetryPause = std::chrono::milliseconds(100);
 constexpr std::uint32_t kSizeHintFlags = 0x30;  // program-specified minimum and maximum size
 constexpr std::size_t kSizeHintWords = 18;
 constexpr std::string_view kWindowClass{"tessaphon\0Tessaphon\0", 20};
@@ -80,12 +84,22 @@ EditorDisplay::State& EditorDisplay::state() {
   tried_ = true;
   state_ = std::make_unique<State>();
   int screen_number = 0;
-  xcb_connection_t* connection = xcb_connect(nullptr, &screen_number);
+  xcb_connection_t* connection = nullptr;
   std::string failure;
-  if (const int code = xcb_connection_has_error(connection); code != 0) {
+  // A busy server can refuse a connection for a moment (its queue of pending connections is
+  // full); like Xlib, try the socket a few times before giving up for good.
+  for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(kConnectRetryPause);
+    connection = xcb_connect(nullptr, &screen_number);
+    const int code = xcb_connection_has_error(connection);
+    if (code == 0) {
+      failure.clear();
+      break;
+    }
     failure = connection_error_text(code);
     xcb_disconnect(connection);
     connection = nullptr;
+    if (code != XCB_CONN_ERROR) break;
   }
   const xcb_screen_t* screen = nullptr;
   if (connection != nullptr) {

@@ -130,7 +130,7 @@ bool alive_after_round_trip(EditorDisplay& display, const EditorWindow& window) 
 TEST_F(EditorDisplayOnX, TitleClassAndFixedSizeGoOutWithTheWindow) {
   const std::string title = "Gain \xce\xb1\xce\xb2";
   auto window = display_.create_window(title, 0.5, 1e9);
-  ASSERT_TRUE(window) << window.error();
+  ASSERT_TRUE(window) << window.error() << ": " << reason_;
   Observer observer;
   const auto name = observer.property(window->id, XCB_ATOM_WM_NAME);
   const auto net_name = observer.property(window->id, observer.atom("_NET_WM_NAME"));

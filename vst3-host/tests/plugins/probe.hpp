@@ -67,6 +67,7 @@ struct TestProbe {
   int views_created;
   int views_released;
   int attaches;
+  std::uint64_t last_parent;  // the window handle given to the last attach
   int removals;
   int frames_cleared;
   int timers_fired;

@@ -288,6 +288,7 @@ class TestView final : public abi::IPlugView, RefCounted {
   }
   abi::tresult attached(void* parent, abi::FIDString) override {
     ++g_probe.attaches;
+    g_probe.last_parent = reinterpret_cast<std::uintptr_t>(parent);
     abi::IRunLoop* loop = nullptr;
     if (frame_ != nullptr) frame_->queryInterface(abi::IRunLoop::iid.data(), reinterpret_cast<void**>(&loop));
     if (loop != nullptr) {
