@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include "tessaphon/base/utf8.hpp"
+#include "tessaphon/desktop_ui/editor_changes.hpp"
 #include "tessaphon/gui/context.hpp"
 #include "tessaphon/gui/viewport_command.hpp"
 #include "tessaphon/log/log.hpp"
@@ -52,6 +53,7 @@ void app_frame_logic(AppState& state, gui::Context& ctx) {
   first_frame_fonts(state.fonts, state.system_fonts_allowed, ctx);
   drive_playback(state.playback_driver, state.engine, state.playback ? &*state.playback : nullptr,
                  std::chrono::steady_clock::now());
+  send_editor_changes(state);
   const engine::TransportState& transport = state.engine.transport;
   if (transport.playing || transport.recording) ctx.request_repaint();
 }

@@ -3,9 +3,11 @@
 // need is here so far; the windows, menus and dialogs join it later.
 #include <expected>
 #include <functional>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tessaphon/desktop_ui/first_frame_fonts.hpp"
@@ -52,6 +54,8 @@ struct AppState {
   std::vector<std::string> queued_opens;
   // The window was asked to maximise because it outgrew its monitor; asked once until it fits.
   bool maximize_asked = false;
+  // Plug-ins changed in their editors whose state is not saved into the session yet, in order.
+  std::vector<std::pair<std::uint64_t, std::int64_t>> editor_changes_pending;
 };
 
 AppState new_app_state(engine::Engine engine, std::optional<playback::PlaybackHandle> playback,
