@@ -1,7 +1,11 @@
 #pragma once
-// The event loop's side of the context: feeding a frame in and taking its requests out.
+// The context's state behind its lock, and the event loop's side of it.
+#include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -10,38 +14,75 @@
 
 namespace tessaphon::gui {
 
+// A plug-in behind its own lock, so that its hooks never run at the same time.
+struct PluginHolder {
+  std::mutex mutex;
+  std::shared_ptr<Plugin> plugin;
+  TypeId type;
+};
+
+struct ViewportState {
+  ViewportId parent = kRootViewport;
+  ViewportClass kind = ViewportClass::Root;
+  ViewportBuilder builder;
+  InputState input;
+  std::uint64_t passes = 0;
+  // Shown by its parent's latest pass (or the main window itself).
+  bool used = true;
+  std::vector<WidgetRect> widgets;       // this pass's, in registration order
+  std::vector<WidgetRect> last_widgets;  // the previous pass's, for hit tests
+  HitIds hit;
+  std::optional<ImeRequest> ime;
+  FocusState focus;
+  std::set<Id> focus_interested;
+  std::vector<ViewportCommand> commands;
+  // When the window wants its next pass, and why.
+  std::optional<std::chrono::steady_clock::time_point> repaint_at;
+  std::vector<RepaintCause> repaint_causes;
+};
+
 struct Context::State {
-  mutable std::mutex mutex;
+  mutable std::shared_mutex mutex;
+  // Root passes completed: the number of the frame that runs, or runs next.
   std::uint64_t frame_nr = 0;
-  RawInput input;
+  std::uint64_t pass_nr = 0;
+  std::uint32_t pass_limit = 2;
+  std::uint32_t runs_in_frame = 0;
+  bool discard_asked = false;
+  std::vector<DiscardRequest> discard_requests;
+  // The raw input of each pass on the stack, as the hooks left it (a deque: references to it
+  // stay valid while nested passes push), and of the last root pass.
+  std::deque<RawInput> inputs;
+  RawInput root_input;
+  std::vector<ViewportId> viewport_stack;
+  std::map<ViewportId, ViewportState> viewports;
+  // Window outputs of nested passes, joined into the outer pass's output.
+  std::map<ViewportId, ViewportOutput> nested_outputs;
+  ImmediateViewportRunner immediate_runner;
+  DataStore data;
+  std::vector<std::shared_ptr<PluginHolder>> plugins;
+  // Layers shown this pass and their order, bottom to top.
+  std::set<LayerId> visible_layers;
+  std::vector<LayerId> layer_order;
+  std::unordered_map<Id, AreaState> areas;
+  std::shared_ptr<const Style> dark_style = std::make_shared<Style>(Style{.dark = true});
+  std::shared_ptr<const Style> light_style = std::make_shared<Style>(Style{.dark = false});
   float zoom_factor = 1.0f;
   OperatingSystem os = build_operating_system();
-  std::vector<ViewportCommand> commands;
   // Shared with the wakers, which may outlive the context.
   std::shared_ptr<WakeLine> wake_line = std::make_shared<WakeLine>();
+
+  ViewportId current() const {
+    return viewport_stack.empty() ? kRootViewport : viewport_stack.back();
+  }
+  // Made on first access.
+  ViewportState& viewport(ViewportId id) { return viewports[id]; }
+  ViewportState& current_viewport() { return viewports[current()]; }
 };
 
 struct ContextAccess {
   static Context::State& state(Context& ctx) { return *ctx.state_; }
-
   static WakeLine& wake_line(Context& ctx) { return *ctx.state_->wake_line; }
-
-  // Frame `frame_nr` starts: the raw-input hook already sees its number.
-  static void begin_frame(Context& ctx, std::uint64_t frame_nr) {
-    std::lock_guard lock(ctx.state_->mutex);
-    ctx.state_->frame_nr = frame_nr;
-  }
-
-  // The frame's input as the raw-input hook left it.
-  static void set_input(Context& ctx, RawInput input) {
-    std::lock_guard lock(ctx.state_->mutex);
-    ctx.state_->input = std::move(input);
-  }
-
-  static std::vector<ViewportCommand> take_commands(Context& ctx) {
-    std::lock_guard lock(ctx.state_->mutex);
-    return std::exchange(ctx.state_->commands, {});
-  }
 };
 
 }  // namespace tessaphon::gui

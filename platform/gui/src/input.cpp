@@ -71,4 +71,13 @@ std::optional<PointerButton> pointer_button_from_name(std::string_view name) {
   return find_name<PointerButton>(pointer_button_names, name);
 }
 
+ViewportInfo RawInput::viewport() const {
+  const auto found = viewports.find(viewport_id);
+  return found == viewports.end() ? ViewportInfo{} : found->second;
+}
+
+ViewportInfo& RawInput::viewport() {
+  return viewports[viewport_id];
+}
+
 }  // namespace tessaphon::gui

@@ -185,7 +185,6 @@ std::expected<void, RunError> run_native(std::string_view app_name, NativeOption
 
   const auto start = Clock::now();
   FrameSchedule schedule(start, save_interval(*app), frame_interval(window->state()));
-  std::uint64_t frame_nr = 0;
   for (;;) {
     // The loop sleeps until input arrives, a wake-up is posted, or the next pass or save is
     // due; never longer than the schedule's bound. A pass that asks for nothing is the last
@@ -207,20 +206,22 @@ std::expected<void, RunError> run_native(std::string_view app_name, NativeOption
 
     const pw::WindowState state = window->state();
     schedule.set_frame_interval(frame_interval(state));
-    input.viewport = viewport_info(state, zoom);
-    input.viewport.close_requested = got.close_requested;
+    input.viewport_id = kRootViewport;
+    input.viewport() = viewport_info(state, zoom);
+    input.viewport().close_requested = got.close_requested;
     input.time = std::chrono::duration<double>(now - start).count();
     input.modifiers = SdlEvents::current_modifiers();
-    ContextAccess::begin_frame(ctx, frame_nr);
     app->raw_input_hook(ctx, input);
-    ContextAccess::set_input(ctx, std::move(input));
-    app->logic(ctx);
-    app->ui(ctx);
-    ++frame_nr;
+    FullOutput output = ctx.run(std::move(input), [&app](Context& c) {
+      app->logic(c);
+      app->ui(c);
+    });
 
+    auto& root = output.viewports[kRootViewport];
     const FrameRequests requests =
-        apply(ContextAccess::take_commands(ctx), *window, ctx.zoom_factor());
-    if (requests.close || (ctx.input().viewport.close_requested && !requests.cancel_close)) break;
+        apply(std::move(root.commands), *window, ctx.zoom_factor());
+    if (requests.close || (ctx.input().viewport().close_requested && !requests.cancel_close))
+      break;
 
     const Rgba clear = app->clear_color();
     renderer->begin_frame(state.drawable_size.width, state.drawable_size.height,

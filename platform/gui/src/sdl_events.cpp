@@ -90,6 +90,20 @@ std::optional<Key> key_from_sdl(SDL_Keycode code) {
   return std::nullopt;
 }
 
+// The key at this position of a US keyboard.
+std::optional<Key> physical_key_from_sdl(SDL_Scancode code) {
+  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
+    return static_cast<Key>(std::to_underlying(Key::A) + (code - SDL_SCANCODE_A));
+  }
+  if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) {
+    return static_cast<Key>(std::to_underlying(Key::Num1) + (code - SDL_SCANCODE_1));
+  }
+  if (code == SDL_SCANCODE_0) return Key::Num0;
+  if (code == SDL_SCANCODE_NONUSBACKSLASH) return Key::IntlBackslash;
+  // Elsewhere the scancode's keycode is the key a US layout puts there.
+  return key_from_sdl(SDL_SCANCODE_TO_KEYCODE(code));
+}
+
 Modifiers modifiers_from_sdl(Uint16 mod) {
   Modifiers m;
   m.alt = (mod & KMOD_ALT) != 0;
@@ -206,7 +220,8 @@ Collected SdlEvents::collect(RawInput& input, int wait_ms, float zoom) {
       case SDL_KEYUP:
         if (auto key = key_from_sdl(e.key.keysym.sym)) {
           add(input, KeyEvent{*key, e.type == SDL_KEYDOWN, e.key.repeat != 0,
-                              modifiers_from_sdl(e.key.keysym.mod)});
+                              modifiers_from_sdl(e.key.keysym.mod),
+                              physical_key_from_sdl(e.key.keysym.scancode)});
         }
         break;
       case SDL_TEXTINPUT:

@@ -112,6 +112,15 @@ bool has_event(const std::vector<Event>& events, const Event& wanted) {
   return std::find(events.begin(), events.end(), wanted) != events.end();
 }
 
+// The A key as xdotool types it on the US layout of the X server.
+KeyEvent key_a(bool pressed) {
+  KeyEvent e;
+  e.key = Key::A;
+  e.pressed = pressed;
+  e.physical_key = Key::A;
+  return e;
+}
+
 class RunNative : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -304,7 +313,7 @@ TEST_F(RunNative, KeyboardAndPointerInputArriveAsEventsInPoints) {
       events.insert(events.end(), in.begin(), in.end());
       if (ctx.frame_nr() == 0) {
         drive(ctx);
-      } else if (has_event(events, KeyEvent{Key::A, false, false, {}})) {
+      } else if (has_event(events, key_a(false))) {
         ctx.send_viewport_cmd(viewport_command::Close{});
       }
     };
@@ -321,7 +330,7 @@ TEST_F(RunNative, KeyboardAndPointerInputArriveAsEventsInPoints) {
   EXPECT_TRUE(has_event(events, PointerMovedEvent{at}));
   EXPECT_TRUE(has_event(events, PointerButtonEvent{at, PointerButton::Primary, true, {}}));
   EXPECT_TRUE(has_event(events, PointerButtonEvent{at, PointerButton::Primary, false, {}}));
-  EXPECT_TRUE(has_event(events, KeyEvent{Key::A, true, false, {}}));
+  EXPECT_TRUE(has_event(events, key_a(true)));
   EXPECT_TRUE(has_event(events, TextEvent{"a"}));
 }
 

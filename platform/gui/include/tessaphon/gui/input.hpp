@@ -1,6 +1,7 @@
 #pragma once
 // What the windowing layer hands the toolkit before each frame.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,8 +52,11 @@ struct Modifiers {
   bool alt = false;
   bool ctrl = false;
   bool shift = false;
+  // The Command key of Apple keyboards; never set on Linux.
+  bool mac_cmd = false;
   // The shortcut modifier of the platform: Ctrl on Linux.
   bool command = false;
+  bool any() const { return alt || ctrl || shift || mac_cmd || command; }
   friend bool operator==(const Modifiers&, const Modifiers&) = default;
 };
 
@@ -61,7 +65,15 @@ struct KeyEvent {
   bool pressed = false;
   bool repeat = false;
   Modifiers modifiers;
+  // The key at this position of a US keyboard, when the windowing layer knows it.
+  std::optional<Key> physical_key;
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+// The modifier keys changed without another key event.
+struct ModifiersChangedEvent {
+  Modifiers modifiers;
+  friend bool operator==(const ModifiersChangedEvent&, const ModifiersChangedEvent&) = default;
 };
 
 // Typed text, UTF-8.
@@ -88,11 +100,41 @@ struct PointerGoneEvent {
   friend bool operator==(const PointerGoneEvent&, const PointerGoneEvent&) = default;
 };
 
-// Scroll in lines (notches of a wheel); positive y scrolls up, positive x to the right.
+enum class WheelUnit : std::uint8_t { Point, Line, Page };
+// Where a touchpad gesture stands; a plain wheel notch has none.
+enum class WheelPhase : std::uint8_t { None, Start, Move, End };
+
+// Positive y scrolls up, positive x to the right; `unit` says what one step of `delta` is.
 struct MouseWheelEvent {
   Vec2 delta;
   Modifiers modifiers;
+  WheelUnit unit = WheelUnit::Line;
+  WheelPhase phase = WheelPhase::None;
   friend bool operator==(const MouseWheelEvent&, const MouseWheelEvent&) = default;
+};
+
+// A pinch or keyboard zoom: multiply the zoom by `factor`.
+struct ZoomEvent {
+  float factor = 1.0f;
+  friend bool operator==(const ZoomEvent&, const ZoomEvent&) = default;
+};
+
+// A two-finger rotation, in radians, clockwise.
+struct RotateEvent {
+  float angle = 0.0f;
+  friend bool operator==(const RotateEvent&, const RotateEvent&) = default;
+};
+
+// The platform's copy, cut and paste commands.
+struct CopyEvent {
+  friend bool operator==(const CopyEvent&, const CopyEvent&) = default;
+};
+struct CutEvent {
+  friend bool operator==(const CutEvent&, const CutEvent&) = default;
+};
+struct PasteEvent {
+  std::string text;
+  friend bool operator==(const PasteEvent&, const PasteEvent&) = default;
 };
 
 struct WindowFocusedEvent {
@@ -100,19 +142,32 @@ struct WindowFocusedEvent {
   friend bool operator==(const WindowFocusedEvent&, const WindowFocusedEvent&) = default;
 };
 
-using Event = std::variant<KeyEvent, TextEvent, PointerMovedEvent, PointerButtonEvent,
-                           PointerGoneEvent, MouseWheelEvent, WindowFocusedEvent>;
+using Event =
+    std::variant<KeyEvent, TextEvent, PointerMovedEvent, PointerButtonEvent, PointerGoneEvent,
+                 MouseWheelEvent, WindowFocusedEvent, ModifiersChangedEvent, ZoomEvent,
+                 RotateEvent, CopyEvent, CutEvent, PasteEvent>;
+
+// A native window of the event loop. The main window is the id with all bits set.
+struct ViewportId {
+  std::uint64_t value = ~std::uint64_t{0};
+  friend bool operator==(const ViewportId&, const ViewportId&) = default;
+  friend auto operator<=>(const ViewportId&, const ViewportId&) = default;
+};
+inline constexpr ViewportId kRootViewport{};
 
 // The window as the desktop reports it at the start of a frame. Unknown values are empty.
 struct ViewportInfo {
   // The client area on the desktop, in points.
   std::optional<Rect> inner_rect;
+  // The window with its frame, in points.
+  std::optional<Rect> outer_rect;
   // The monitor that holds the window, in points.
   std::optional<Vec2> monitor_size;
   // Frame-buffer pixels per logical desktop pixel (above 1 on a high-density screen).
   std::optional<float> native_pixels_per_point;
   std::optional<bool> maximized;
   std::optional<bool> minimized;
+  std::optional<bool> fullscreen;
   std::optional<bool> focused;
   // The user asked to close the window (its close button, or the desktop's quit request).
   bool close_requested = false;
@@ -120,7 +175,15 @@ struct ViewportInfo {
 };
 
 struct RawInput {
-  ViewportInfo viewport;
+  // The window this input is for.
+  ViewportId viewport_id = kRootViewport;
+  // What the windowing layer reports of each of its windows; the entry of `viewport_id` is
+  // always there once the loop delivers the input.
+  std::map<ViewportId, ViewportInfo> viewports;
+  // The whole screen in points, when the windowing layer knows it.
+  std::optional<Rect> screen_rect;
+  // The largest texture side the renderer accepts, when it says.
+  std::optional<std::uint32_t> max_texture_side;
   // Seconds since the event loop started.
   double time = 0.0;
   // The modifier keys held at the start of the frame.
@@ -128,6 +191,10 @@ struct RawInput {
   std::vector<Event> events;
   // Files dropped on the window, as paths.
   std::vector<std::string> dropped_files;
+  // The report of the input's own window: a copy (empty when `viewports` holds none for it), or
+  // the entry itself, made when missing.
+  ViewportInfo viewport() const;
+  ViewportInfo& viewport();
   friend bool operator==(const RawInput&, const RawInput&) = default;
 };
 
