@@ -7,6 +7,7 @@
 #include "tessaphon/gui/context.hpp"
 #include "tessaphon/gui/viewport_command.hpp"
 #include "tessaphon/log/log.hpp"
+#include "tessaphon/ui_contract/key_intents.hpp"
 
 namespace tessaphon::desktop_ui {
 
@@ -58,9 +59,15 @@ void app_frame_logic(AppState& state, gui::Context& ctx) {
   if (transport.playing || transport.recording) ctx.request_repaint();
 }
 
-void app_frame_ui(AppState&, gui::Context&) {}
+void app_frame_ui(AppState&, gui::Context& ctx) {
+  // Key presses handed over by control clients are taken by the window's pass; the shortcut
+  // router that acts on them comes with the windows' key bindings.
+  (void)ui_contract::take_key_intents(ctx, ctx.viewport_id());
+}
 
-void app_raw_input_hook(AppState&, gui::Context&, gui::RawInput&) {}
+void app_raw_input_hook(AppState& state, gui::Context& ctx, gui::RawInput& input) {
+  inject_synthetic_input(state.synthetic_input, ctx, input);
+}
 
 void fit_window_to_monitor(AppState& state, gui::Context& ctx) {
   const gui::ViewportInfo info = ctx.viewport();

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "control_input.hpp"
 #include "control_requests.hpp"
 #include "file_dialogs.hpp"
 #include "launch_profile.hpp"
@@ -63,12 +64,14 @@ void save_ui_json(const std::optional<std::string>& settings_dir, Switch no_pref
 }
 
 void App::raw_input_hook(gui::Context& ctx, gui::RawInput& input) {
+  expire_control_waiters(*this, ctx);
   desktop_ui::app_raw_input_hook(state, ctx, input);
 }
 
 void App::logic(gui::Context& ctx) {
   if (logger != nullptr) drain_realtime_records(*logger);
-  if (control) drain_control_requests(*this);
+  expire_control_waiters(*this, ctx);
+  if (control) drain_control_requests(*this, ctx);
   desktop_ui::app_frame_logic(state, ctx);
 
   std::vector<std::string> opens;
@@ -114,7 +117,14 @@ void App::logic(gui::Context& ctx) {
   }
 }
 
-void App::ui(gui::Context& ctx) { desktop_ui::app_frame_ui(state, ctx); }
+void App::ui(gui::Context& ctx) {
+  const bool delivered = desktop_ui::synthetic_input_pass_begins(state.synthetic_input, ctx);
+  desktop_ui::app_frame_ui(state, ctx);
+  const std::size_t consumed =
+      desktop_ui::synthetic_input_pass_ends(state.synthetic_input, ctx, delivered);
+  if (consumed > 0) confirm_delivered_input(*this, consumed);
+  answer_key_waiters(*this, ctx);
+}
 
 void App::on_exit() {
   desktop_ui::final_autosave(state);

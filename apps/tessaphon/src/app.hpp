@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "control_input.hpp"
 #include "control_server.hpp"
 #include "logging.hpp"
 #include "switch.hpp"
@@ -58,6 +59,8 @@ class App final : public gui::App {
   Logger* logger;
   // The control server's requests, drained once per frame; none without a server.
   std::optional<ControlReceiver> control;
+  // Requests answered once their scripted input or keys reached a pass.
+  ControlWaiters waiters;
   // Wakes the event loop from any thread, before, during and after the window; set by
   // `create_app`, empty otherwise.
   UiWakeHandle wake_ui;

@@ -1,6 +1,8 @@
 #include "control_requests.hpp"
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -8,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app.hpp"
+#include "control_input.hpp"
 #include "state_records.hpp"
 #include "tessaphon/desktop_ui/ui_commands.hpp"
 #include "tessaphon/engine/core/engine.hpp"
@@ -87,7 +90,11 @@ CommonParams read_common_params(const json& params) {
   if (!params.is_object()) return common;
   for (auto [key, field] : {std::pair{"x", &common.x}, std::pair{"y", &common.y}}) {
     const json& value = member(params, key);
-    if (value.is_number()) *field = static_cast<float>(value.get<double>());
+    if (value.is_number()) {
+      // Beyond the float range a coordinate would turn infinite; it stops at the largest float.
+      constexpr double kMax = std::numeric_limits<float>::max();
+      *field = static_cast<float>(std::clamp(value.get<double>(), -kMax, kMax));
+    }
   }
   const json& steps = member(params, "steps");
   // Values built in memory hold non-negative integers as signed; parsed ones as unsigned.
@@ -113,11 +120,18 @@ json audio_health_result(const playback::OutputStatus& output, bool reset) {
   return result;
 }
 
-std::optional<json> dispatch_control_request(App& app, ControlRequest& request) {
+std::optional<json> dispatch_control_request(App& app, gui::Context& ctx,
+                                             ControlRequest& request) {
   const json& params = *request.params;
   // The pointer and key methods read these; every request reads them the same way first.
-  [[maybe_unused]] const CommonParams common = read_common_params(params);
+  const CommonParams common = read_common_params(params);
   const std::string& method = request.method;
+
+  if (auto scripted = scripted_input_for(method, params, common)) {
+    if (!*scripted) return control_error(scripted->error());
+    return queue_synthetic_input(app, request.reply, std::move(**scripted));
+  }
+  if (method == "ui.key") return queue_control_key(app, ctx, request.reply, params);
 
   if (method == "app.quit") {
     app.state.quit_confirmed = true;
@@ -138,17 +152,17 @@ std::optional<json> dispatch_control_request(App& app, ControlRequest& request) 
   return control_error(fmt::format("unknown method `{}`", method));
 }
 
-void drain_control_requests(App& app) {
+void drain_control_requests(App& app, gui::Context& ctx) {
   std::optional<ControlReceiver> receiver = std::move(app.control);
   app.control.reset();
   if (!receiver) return;
   int handled = 0;
-  while (handled < max_control_requests_per_frame) {
+  while (handled < max_control_requests_per_frame && !control_input_waiting(app)) {
     std::optional<ControlRequest> request = receiver->try_receive();
     if (!request) break;
     std::optional<json> reply;
     try {
-      reply = dispatch_control_request(app, *request);
+      reply = dispatch_control_request(app, ctx, *request);
     } catch (const std::exception& failure) {
       log::error(control_log_target, "control request `{}` failed: {}", request->method,
                  failure.what());
@@ -162,6 +176,8 @@ void drain_control_requests(App& app) {
     ++handled;
   }
   app.control = std::move(receiver);
+  // Input a request queued reaches the window only in passes to come.
+  if (control_input_waiting(app)) ctx.request_repaint();
   // A full batch may have left requests behind whose wake-ups this pass already used up. A
   // smaller batch emptied the queue: later requests wake the loop themselves.
   if (handled == max_control_requests_per_frame && app.wake_ui) app.wake_ui();

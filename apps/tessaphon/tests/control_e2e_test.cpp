@@ -133,8 +133,18 @@ TEST_F(ControlE2e, MethodsAnswerOnOneConnectionAndQuitEndsTheRun) {
 
   EXPECT_EQ(client.ask(R"({"id":2,"method":"command","params":{}})"),
             R"({"error":"unknown command ``","id":2,"ok":false})");
+  // Scripted input is answered once it reached a pass of the real window.
   EXPECT_EQ(client.ask(R"({"id":3,"method":"ui.click","params":{"x":5,"y":5}})"),
-            R"({"error":"unknown method `ui.click`","id":3,"ok":false})");
+            R"({"id":3,"ok":true,"result":{}})");
+  EXPECT_EQ(client.ask(
+                R"({"id":31,"method":"ui.drag","params":{"x":5,"y":5,"to_x":50,"to_y":40,"steps":3}})"),
+            R"({"id":31,"ok":true,"result":{}})");
+  EXPECT_EQ(client.ask(R"({"id":32,"method":"ui.text","params":{"text":"take"}})"),
+            R"({"id":32,"ok":true,"result":{}})");
+  EXPECT_EQ(client.ask(R"({"id":33,"method":"ui.key","params":{"key":"esc"}})"),
+            R"({"id":33,"ok":true,"result":{}})");
+  EXPECT_EQ(client.ask(R"({"id":34,"method":"ui.key","params":{"key":"nokey"}})"),
+            R"({"error":"unknown key `nokey`","id":34,"ok":false})");
   EXPECT_EQ(client.ask(R"({"id":4,"method":"audio.health"})"),
             R"({"error":"no audio output","id":4,"ok":false})");
 

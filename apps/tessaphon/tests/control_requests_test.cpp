@@ -48,10 +48,11 @@ class ControlDispatch : public testing::Test {
   // One request answered in one frame.
   json ask(const std::string& method, json params = json::object()) {
     auto receiver = queue(method, std::move(params));
-    app::drain_control_requests(*app_);
+    app::drain_control_requests(*app_, ctx_);
     return receiver.wait_for(milliseconds(0)).value_or(json("<no reply>"));
   }
 
+  gui::Context ctx_;
   std::unique_ptr<app::App> app_;
   std::optional<app::ControlSender> sender_;
 };
@@ -62,7 +63,7 @@ TEST_F(ControlDispatch, QuitSetsTheQuitFlagAndAnswersAnEmptyResult) {
 }
 
 TEST_F(ControlDispatch, UnknownMethodsAreNamedAndMatchedExactly) {
-  for (const std::string method : {"ui.click", "ui.screenshot", "App.quit", "", "session.save"}) {
+  for (const std::string method : {"ui.unknown", "ui.screenshot", "App.quit", "", "session.save"}) {
     EXPECT_EQ(ask(method), app::control_error("unknown method `" + method + "`")) << method;
   }
   EXPECT_FALSE(app_->state.quit_confirmed);
@@ -262,11 +263,11 @@ TEST(CommonParams, ReadOnceWithDefaultsAndClampedSteps) {
 
 TEST_F(ControlDispatch, AFrameAnswersAtMost65InQueueOrderAndTheRestNextFrame) {
   std::vector<app::ControlReplyReceiver> replies;
-  for (int i = 0; i < 70; ++i) replies.push_back(queue(i % 2 == 0 ? "app.quit" : "ui.click", {}));
+  for (int i = 0; i < 70; ++i) replies.push_back(queue(i % 2 == 0 ? "app.quit" : "ui.unknown", {}));
   // A client that gave up does not stop the others from being answered.
   { auto gone = queue("app.quit", {}); }
 
-  app::drain_control_requests(*app_);
+  app::drain_control_requests(*app_, ctx_);
   ASSERT_TRUE(app_->control.has_value());  // the receiver is put back
   int answered = 0;
   for (auto& r : replies) {
@@ -277,7 +278,7 @@ TEST_F(ControlDispatch, AFrameAnswersAtMost65InQueueOrderAndTheRestNextFrame) {
   }
   EXPECT_EQ(answered, app::max_control_requests_per_frame);
 
-  app::drain_control_requests(*app_);
+  app::drain_control_requests(*app_, ctx_);
   for (int i = answered; i < 70; ++i) EXPECT_TRUE(replies[i].wait_for(milliseconds(0)).has_value());
 }
 
@@ -286,20 +287,20 @@ TEST_F(ControlDispatch, AFullBatchAsksForAnotherPassAndAnEmptiedQueueDoesNot) {
   app_->wake_ui = [&wakes] { ++wakes; };
   std::vector<app::ControlReplyReceiver> replies;
   for (int i = 0; i < app::max_control_requests_per_frame + 3; ++i)
-    replies.push_back(queue("ui.click", {}));
-  app::drain_control_requests(*app_);
+    replies.push_back(queue("ui.unknown", {}));
+  app::drain_control_requests(*app_, ctx_);
   EXPECT_EQ(wakes, 1);  // three are left, and their wake-ups were used up by this pass
-  app::drain_control_requests(*app_);
+  app::drain_control_requests(*app_, ctx_);
   EXPECT_EQ(wakes, 1);
-  replies.push_back(queue("ui.click", {}));
-  app::drain_control_requests(*app_);
+  replies.push_back(queue("ui.unknown", {}));
+  app::drain_control_requests(*app_, ctx_);
   EXPECT_EQ(wakes, 1);
   for (auto& r : replies) EXPECT_TRUE(r.wait_for(milliseconds(0)).has_value());
 }
 
 TEST_F(ControlDispatch, NoReceiverMeansNothingToDrain) {
   app_->control.reset();
-  app::drain_control_requests(*app_);
+  app::drain_control_requests(*app_, ctx_);
   EXPECT_FALSE(app_->control.has_value());
 }
 

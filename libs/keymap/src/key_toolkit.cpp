@@ -72,4 +72,12 @@ KeyPlatform key_platform(const gui::Context& context) {
   return KeyPlatform::Linux;
 }
 
+std::optional<Key> keymap_key_of(gui::Key key) {
+  return key_from_toolkit(key);
+}
+
+bool keymap_ctrl_is_command(const gui::Context& context) {
+  return key_platform(context) != KeyPlatform::Mac;
+}
+
 }  // namespace tessaphon::keymap

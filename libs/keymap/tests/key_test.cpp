@@ -114,7 +114,14 @@ TEST(KeyToolkit, PlatformFollowsTheContextsOperatingSystem) {
   for (const auto& c : cases) {
     context.set_os(c.os);
     EXPECT_EQ(key_platform(context), c.platform);
+    EXPECT_EQ(keymap_ctrl_is_command(context), c.platform != KeyPlatform::Mac);
   }
+}
+
+TEST(KeyToolkit, ToolkitKeysMapToKeymapKeysByMeaning) {
+  EXPECT_EQ(keymap_key_of(gui::Key::Escape), Key::Escape);
+  EXPECT_EQ(keymap_key_of(gui::Key::Equals), Key::Equals);
+  EXPECT_EQ(keymap_key_of(gui::Key::Num7), Key::Num7);
 }
 
 }  // namespace

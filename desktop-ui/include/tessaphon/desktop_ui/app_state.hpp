@@ -12,6 +12,7 @@
 
 #include "tessaphon/desktop_ui/first_frame_fonts.hpp"
 #include "tessaphon/desktop_ui/playback_driver.hpp"
+#include "tessaphon/desktop_ui/synthetic_input.hpp"
 #include "tessaphon/desktop_ui/ui_state.hpp"
 #include "tessaphon/engine/autosave/autosave.hpp"
 #include "tessaphon/engine/core/engine.hpp"
@@ -56,6 +57,8 @@ struct AppState {
   bool maximize_asked = false;
   // Plug-ins changed in their editors whose state is not saved into the session yet, in order.
   std::vector<std::pair<std::uint64_t, std::int64_t>> editor_changes_pending;
+  // Input that control clients script, on its way into the passes.
+  SyntheticInput synthetic_input;
 };
 
 AppState new_app_state(engine::Engine engine, std::optional<playback::PlaybackHandle> playback,

@@ -80,4 +80,11 @@ std::optional<Key> key_from_toolkit(gui::Key key);
 // The platform whose shortcut conventions the context's operating system follows.
 KeyPlatform key_platform(const gui::Context& context);
 
+// The keymap key of a toolkit key, for code that speaks in toolkit keys; none for toolkit keys
+// without one.
+std::optional<Key> keymap_key_of(gui::Key key);
+
+// Whether the context's platform makes Ctrl the command modifier (everywhere but the Mac).
+bool keymap_ctrl_is_command(const gui::Context& context);
+
 }  // namespace tessaphon::keymap
