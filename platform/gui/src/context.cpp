@@ -39,6 +39,15 @@ std::optional<DataElement> Context::data_remove(std::uint64_t key) {
   return state_->data.remove(key);
 }
 
+bool Context::data_copy_trivial(std::uint64_t key, TypeId type, void* out,
+                                void (*copy)(const std::any&, void*)) {
+  std::lock_guard lock(state_->mutex);
+  const DataElement* element = state_->data.find(key);
+  if (element == nullptr || element->type != type) return false;
+  copy(element->value, out);
+  return true;
+}
+
 void Context::data_put(std::uint64_t key, DataElement element) {
   std::optional<DataElement> replaced;
   {

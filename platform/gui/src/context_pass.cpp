@@ -84,6 +84,7 @@ FullOutput Context::run(RawInput input, const UiCallback& ui) {
     vp.input = next_input_state(std::move(vp.input), input, ppp);
     vp.hit = hit_test(vp.last_widgets, vp.input.pointer.latest_pos);
     s.viewport_stack.push_back(id);
+    s.running = &vp;
     s.inputs.push_back(std::move(input));
   }
 
@@ -123,6 +124,7 @@ FullOutput Context::run(RawInput input, const UiCallback& ui) {
       out.viewports.emplace(id, std::move(own));
     } else {
       // Windows that no pass showed this frame are gone with their state.
+      s.running = nullptr;
       std::erase_if(s.viewports, [](const auto& entry) { return !entry.second.used; });
       for (auto& [vid, state] : s.viewports) {
         auto found = s.nested_outputs.find(vid);
@@ -145,6 +147,7 @@ FullOutput Context::run(RawInput input, const UiCallback& ui) {
       ++s.frame_nr;
     }
     s.viewport_stack.pop_back();
+    s.running = s.viewport_stack.empty() ? nullptr : &s.viewport(s.viewport_stack.back());
     if (!nested) s.root_input = std::move(s.inputs.back());
     s.inputs.pop_back();
   }

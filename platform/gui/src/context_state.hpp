@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tessaphon/gui/context.hpp"
+#include "rw_lock.hpp"
 #include "wake_line.hpp"
 
 namespace tessaphon::gui {
@@ -42,7 +43,7 @@ struct ViewportState {
 };
 
 struct Context::State {
-  mutable std::shared_mutex mutex;
+  mutable RwLock mutex;
   // Root passes completed: the number of the frame that runs, or runs next.
   std::uint64_t frame_nr = 0;
   std::uint64_t pass_nr = 0;
@@ -72,12 +73,18 @@ struct Context::State {
   // Shared with the wakers, which may outlive the context.
   std::shared_ptr<WakeLine> wake_line = std::make_shared<WakeLine>();
 
+  // The state of the window whose pass runs, kept while it does (map nodes never move), so the
+  // many queries of a pass skip the lookup.
+  ViewportState* running = nullptr;
+
   ViewportId current() const {
     return viewport_stack.empty() ? kRootViewport : viewport_stack.back();
   }
   // Made on first access.
   ViewportState& viewport(ViewportId id) { return viewports[id]; }
-  ViewportState& current_viewport() { return viewports[current()]; }
+  ViewportState& current_viewport() {
+    return running != nullptr ? *running : viewports[current()];
+  }
 };
 
 struct ContextAccess {

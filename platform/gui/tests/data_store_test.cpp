@@ -3,6 +3,8 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tessaphon/gui/context.hpp"
 #include "tessaphon/gui/data_store.hpp"
@@ -101,6 +103,28 @@ TEST(DataStore, ASeenSpanUnderAForeignTypeStartsAFreshRun) {
   store.insert(other, 7);  // folds onto the seen span's key
   EXPECT_TRUE(store.note_seen(id, 3));
   EXPECT_EQ(store.seen_span(id), (SeenSpan{3, 3}));
+}
+
+TEST(DataStore, WritesFromManyThreadsAreNeverLost) {
+  Context ctx;
+  const Id id = id_from_str("counter");
+  constexpr int kThreads = 4;
+  constexpr int kEach = 2000;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < kEach; ++i) {
+        ctx.with_data_store([&](DataStore& store) {
+          std::optional<DataElement> held = store.remove(DataStore::key_of(id, type_id_of<int>()));
+          const int* n = held ? element_value<int>(*held) : nullptr;
+          store.insert(id, (n != nullptr ? *n : 0) + 1);
+        });
+        (void)ctx.data_get<int>(id);
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(ctx.data_get<int>(id), kThreads * kEach);
 }
 
 TEST(Ids, FormsAndPartsGiveDistinctStableNonZeroIds) {

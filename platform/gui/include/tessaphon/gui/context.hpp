@@ -10,6 +10,7 @@
 #include <set>
 #include <source_location>
 #include <span>
+#include <type_traits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -206,6 +207,10 @@ class Context {
  private:
   friend struct ContextAccess;
   std::optional<DataElement> data_remove(std::uint64_t key);
+  // Copies a value of `type` under `key` out through `copy`; false when the key holds another
+  // type or nothing (the caller then takes the general road, which drops a foreign value).
+  bool data_copy_trivial(std::uint64_t key, TypeId type, void* out,
+                         void (*copy)(const std::any&, void*));
   void data_put(std::uint64_t key, DataElement element);
   DataStore& data_store_locked();
   void lock_exclusive() const;
@@ -221,6 +226,15 @@ template <typename T>
 std::optional<T> Context::data_get(Id id) {
   constexpr TypeId type = type_id_of<T>();
   const std::uint64_t key = DataStore::key_of(id, type);
+  if constexpr (std::is_trivially_copyable_v<T>) {
+    // Copying such a value runs no code of anybody's, so it is copied in place under one lock.
+    std::optional<T> copy;
+    if (data_copy_trivial(key, type, &copy, [](const std::any& from, void* to) {
+          *static_cast<std::optional<T>*>(to) = *std::any_cast<T>(&from);
+        })) {
+      return copy;
+    }
+  }
   std::optional<DataElement> element = data_remove(key);
   if (!element) return std::nullopt;
   T* value = element_value<T>(*element);

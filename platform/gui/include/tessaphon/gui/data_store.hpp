@@ -50,6 +50,11 @@ class DataStore {
   std::optional<SeenSpan> seen_span(Id id) const;
 
   std::size_t size() const { return elements_.size(); }
+  // The element under the key, left in place; null when there is none.
+  const DataElement* find(std::uint64_t key) const {
+    const auto it = elements_.find(key);
+    return it == elements_.end() ? nullptr : &it->second;
+  }
 
  private:
   std::unordered_map<std::uint64_t, DataElement> elements_;
