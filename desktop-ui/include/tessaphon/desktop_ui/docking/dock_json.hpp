@@ -1,0 +1,44 @@
+#pragma once
+// The JSON form of dock workspaces and dock edits, as stored with the UI state and as carried by
+// the control server's docking requests.
+#include <expected>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "tessaphon/desktop_ui/docking/panel.hpp"
+
+namespace tessaphon::desktop_ui::docking {
+
+using Json = nlohmann::json;
+
+// Writers. Non-finite numbers are written as null; "version" is always 4.
+Json workspace_to_json(const Workspace& workspace);
+Json saved_to_json(const Saved& layout);
+Json node_to_json(const Node& node);
+Json floating_window_to_json(const FloatingWindow& window);
+Json location_to_json(const Location& location);
+Json placement_to_json(const DockPlacement& placement);
+Json panel_to_json(Panel panel);
+Json window_placement_to_json(const window::Placement& placement);
+
+// Readers; the error is a sentence naming what was wrong and where.
+template <class T>
+using ReadResult = std::expected<T, std::string>;
+
+// Reads a workspace: a fresh instance id, revision 0, version 1 when the document has none.
+ReadResult<Workspace> read_workspace(const Json& value);
+ReadResult<Saved> read_saved(const Json& value);
+ReadResult<Node> node_from_json(const Json& value);
+ReadResult<Location> location_from_json(const Json& value);
+ReadResult<DockPlacement> placement_from_json(const Json& value);
+ReadResult<Panel> panel_from_json(const Json& value);
+ReadResult<dock::SplitSize> split_size_from_json(const Json& value);
+ReadResult<window::Placement> window_placement_from_json(const Json& value);
+// Lenient: null, or a value that is not a usable placement, gives none.
+std::optional<window::Placement> native_from_json(const Json* value);
+// Reads a dock edit, such as the "action" of a docking request.
+ReadResult<Action> read_dock_action(const Json& value);
+
+}  // namespace tessaphon::desktop_ui::docking
