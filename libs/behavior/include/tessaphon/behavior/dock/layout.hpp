@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <variant>
@@ -39,6 +40,53 @@ using PanelLocation = std::variant<InNode, InWindow, InColumn>;
 
 template <class P>
 using PanelSet = std::unordered_set<P>;
+
+namespace detail {
+// A set of panels with a seen-bit per key for one- and two-byte keys, which every validation
+// and every lookup of the desktop UI uses; a hash set for any other key.
+template <class P>
+class SeenPanels {
+  static std::size_t key_index(const P& p) {
+    if constexpr (std::is_enum_v<P>) {
+      return static_cast<std::size_t>(static_cast<std::make_unsigned_t<std::underlying_type_t<P>>>(p));
+    } else {
+      return static_cast<std::size_t>(static_cast<std::make_unsigned_t<P>>(p));
+    }
+  }
+
+ public:
+  static constexpr bool kBits = (std::is_integral_v<P> || std::is_enum_v<P>) && sizeof(P) <= 2;
+  // Adds the panel; false when it was there already.
+  bool insert(const P& p) {
+    if constexpr (kBits) {
+      if (bits_.empty()) bits_.assign(std::size_t{1} << (8 * sizeof(P)), false);
+      const auto i = key_index(p);
+      if (bits_[i]) return false;
+      bits_[i] = true;
+      ++count_;
+      return true;
+    } else {
+      const bool added = set_.insert(p).second;
+      count_ += added ? 1 : 0;
+      return added;
+    }
+  }
+  bool contains(const P& p) const {
+    if constexpr (kBits) {
+      if (bits_.empty()) return false;
+      return bits_[key_index(p)];
+    } else {
+      return set_.contains(p);
+    }
+  }
+  std::size_t size() const { return count_; }
+
+ private:
+  std::vector<bool> bits_;
+  std::unordered_set<P> set_;
+  std::size_t count_ = 0;
+};
+}  // namespace detail
 
 // The node a path leads to; every node before the end must be a split.
 template <class P>
@@ -157,16 +205,34 @@ std::optional<PanelLocation> find_panel_location(const Saved<P>& layout, const P
       if (contains(groups[g].panels, panel)) return InWindow{w, g};
   }
   if (!layout.root) return std::nullopt;
-  for (auto& [leaf, path] : dock_tree_leaves(*layout.root)) {
-    if (const auto* d = std::get_if<Dock<P>>(&leaf->value)) {
+  // Pre-order with a running path: each entry remembers its depth and the choice that led to it.
+  struct Entry {
+    const Node<P>* node;
+    std::size_t depth;
+    std::uint8_t choice;
+  };
+  std::vector<Entry> stack{{&*layout.root, 0, 0}};
+  TreePath path;
+  for (std::size_t visits = 0; !stack.empty() && visits < kMaxVisits; ++visits) {
+    const Entry e = stack.back();
+    stack.pop_back();
+    if (e.depth > 0) {
+      path.resize(e.depth - 1);
+      path.push_back(e.choice);
+    }
+    const Node<P>& node = *e.node;
+    if (const auto* s = std::get_if<Split<P>>(&node.value)) {
+      stack.push_back({&*s->second, e.depth + 1, 1});
+      stack.push_back({&*s->first, e.depth + 1, 0});
+    } else if (const auto* d = std::get_if<Dock<P>>(&node.value)) {
       for (std::uint64_t c = 0; c < d->columns.size(); ++c)
         for (std::uint64_t g = 0; g < d->columns[c].groups.size(); ++g)
           if (contains(d->columns[c].groups[g].panels, panel)) return InColumn{path, c, g};
-    } else if (const auto* t = std::get_if<Tabs<P>>(&leaf->value)) {
+    } else if (const auto* t = std::get_if<Tabs<P>>(&node.value)) {
       if (contains(t->panels, panel)) return InNode{path};
-    } else if (const auto* s = std::get_if<Stack<P>>(&leaf->value)) {
-      for (const auto& e : s->entries)
-        if (e.panel == panel) return InNode{path};
+    } else {
+      for (const auto& entry : std::get<Stack<P>>(node.value).entries)
+        if (entry.panel == panel) return InNode{path};
     }
   }
   return std::nullopt;
@@ -289,10 +355,10 @@ inline bool frame_ok(const Rect& r) {
 namespace detail {
 template <class P>
 struct PanelInserter {
-  PanelSet<P> seen;
+  SeenPanels<P> seen;
   std::optional<DockError> insert(const P& panel) {
     if (seen.size() >= kMaxPanels) return DockError::LimitExceeded;
-    if (!seen.insert(panel).second) return DockError::DuplicatePanel;
+    if (!seen.insert(panel)) return DockError::DuplicatePanel;
     return std::nullopt;
   }
 };
@@ -329,7 +395,6 @@ DockResult validate_layout(const Saved<P>& layout) {
   const auto fail = [](DockError e) { return DockResult(std::unexpect, e); };
   if (layout.floating.size() > kMaxListLength) return fail(DockError::LimitExceeded);
   detail::PanelInserter<P> panels;
-  panels.seen.reserve(64);
   std::uint64_t visits = 0;
   if (layout.root) {
     struct Entry {
@@ -396,18 +461,19 @@ DockResult validate_dock_workspace(const Workspace<P>& workspace) {
   if (workspace.version > kWorkspaceVersion) return fail(DockError::NewerVersion);
   if (auto r = validate_layout(workspace.layout); !r) return r;
   if (workspace.hidden.size() > kMaxListLength) return fail(DockError::LimitExceeded);
-  const auto placed_refs = dock_workspace_panels(workspace.layout);
-  const PanelSet<P> placed(placed_refs.begin(), placed_refs.end());
-  PanelSet<P> seen;
+  detail::SeenPanels<P> placed;
+  if (!workspace.hidden.empty())
+    for (const P& p : dock_workspace_panels(workspace.layout)) placed.insert(p);
+  detail::SeenPanels<P> seen;
   for (const auto& [panel, location] : workspace.hidden) {
     if (placed.contains(panel)) return fail(DockError::DuplicatePanel);
-    if (!seen.insert(panel).second) return fail(DockError::DuplicatePanel);
+    if (!seen.insert(panel)) return fail(DockError::DuplicatePanel);
     if (location.closed_with.size() > kMaxListLength) return fail(DockError::LimitExceeded);
   }
   if (workspace.floated.size() > kMaxListLength) return fail(DockError::LimitExceeded);
-  seen.clear();
+  detail::SeenPanels<P> floated;
   for (const auto& [panel, location] : workspace.floated)
-    if (!seen.insert(panel).second) return fail(DockError::DuplicatePanel);
+    if (!floated.insert(panel)) return fail(DockError::DuplicatePanel);
   return {};
 }
 
