@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tessaphon/desktop_ui/docking/default_layouts.hpp"
+#include "tessaphon/desktop_ui/docking/edge_target.hpp"
 #include "tessaphon/desktop_ui/docking/float_drop.hpp"
 #include "tessaphon/desktop_ui/docking/visible_view.hpp"
 
@@ -152,4 +153,54 @@ TEST(DockVisibleView, FiltersAndCollapses) {
   dk::Workspace closed = w;
   ASSERT_TRUE(d::apply_dock_edit<Panel>(closed, d::edit::Close<Panel>{Panel::History}, false));
   EXPECT_EQ(dk::panel_shown_state(closed, Panel::History), 0);
+}
+
+TEST(DockEdgeTarget, StripsAlongTheRegionOfEachSide) {
+  const dk::Workspace w = fixture();
+  // The fixture laid out in a 1000 x 800 area: tracks 168 wide, clips 230 wide, MIDI 348 high.
+  const std::vector<dk::LaidOutFrame> frames = {
+      {{0}, {0, 0, 168, 800}},
+      {{1, 0, 0}, {168, 0, 770, 452}},
+      {{1, 0, 1}, {168, 452, 770, 800}},
+      {{1, 1}, {NAN, 0, 1000, 800}},
+  };
+  struct Case {
+    d::DockSide side;
+    bool mirrored;
+    d::Rect preview;
+  };
+  const Case cases[] = {
+      {d::DockSide::Start, false, {168, 0, 192, 800}},   // the centre region, past the side docks
+      {d::DockSide::End, false, {746, 0, 770, 800}},
+      {d::DockSide::Start, true, {746, 0, 770, 800}},
+      {d::DockSide::Top, false, {168, 0, 770, 24}},
+      {d::DockSide::Bottom, false, {168, 776, 770, 800}},
+  };
+  for (const auto& c : cases) {
+    const dk::EdgeTargetContext context{&w.layout, nullptr, frames, 24.0F, c.mirrored};
+    const auto shape = dk::edge_drop_target(c.side, context);
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(shape->preview, c.preview) << static_cast<int>(c.side) << c.mirrored;
+  }
+  // With no route the region covers every frame; a NaN coordinate does not spoil it.
+  const dk::Saved empty;
+  const auto all = dk::edge_drop_target(d::DockSide::End, {&empty, nullptr, frames, NAN, false});
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->preview, (d::Rect{800, 0, 1000, 800}));  // a NaN thickness leaves a quarter of the height
+  EXPECT_FALSE(dk::edge_drop_target(d::DockSide::End, {&empty, nullptr, {}, 24.0F, false}));
+  const dk::LaidOutFrame thin[] = {{{}, {0, 0, 40, 400}}};
+  EXPECT_EQ(dk::edge_drop_target(d::DockSide::Start, {&empty, nullptr, thin, 24.0F, false})->preview, (d::Rect{0, 0, 10, 400}));
+}
+
+TEST(DockStepSizing, NeedsPositiveFiniteLengthsAndSteps) {
+  using Lengths = dk::PanelStepDescription::Lengths;
+  const Lengths standard[] = {{100, 50}, {0, 10}};
+  EXPECT_EQ(dk::panel_step_sizing(dk::PanelStepDescription{Lengths{80, 40}, 3}, standard)->base, 80.0F);
+  EXPECT_EQ(dk::panel_step_sizing(dk::PanelStepDescription{std::uint8_t{0}, 2}, standard)->step, 50.0F);
+  EXPECT_FALSE(dk::panel_step_sizing(dk::PanelStepDescription{std::uint8_t{1}, 2}, standard));
+  EXPECT_FALSE(dk::panel_step_sizing(dk::PanelStepDescription{Lengths{80, 0}, 3}, standard));
+  EXPECT_FALSE(dk::panel_step_sizing(dk::PanelStepDescription{Lengths{-1, 5}, 3}, standard));
+  EXPECT_FALSE(dk::panel_step_sizing(dk::PanelStepDescription{Lengths{INFINITY, 5}, 3}, standard));
+  EXPECT_FALSE(dk::panel_step_sizing(dk::PanelStepDescription{Lengths{80, 40}, 0}, standard));
+  EXPECT_FALSE(dk::panel_step_sizing(std::nullopt, standard));
 }

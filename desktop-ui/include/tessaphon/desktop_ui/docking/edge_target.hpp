@@ -1,0 +1,57 @@
+#pragma once
+// Geometry of the edge drop targets of a dock area, and the step sizes of a panel's column.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "tessaphon/desktop_ui/docking/panel.hpp"
+
+namespace tessaphon::desktop_ui::docking {
+
+// One laid-out node of the tree as shown: its path and its rectangle.
+struct LaidOutFrame {
+  dock::TreePath path;
+  dock::Rect rect;
+};
+
+struct EdgeTargetShape {
+  dock::Rect preview;                // the strip highlighted while a drop there is possible
+  std::array<float, 4> edge{};       // the outer side of the region: x1, y1, x2, y2
+  dock::DockSide side = dock::DockSide::Start;
+};
+
+struct EdgeTargetContext {
+  const Saved* layout = nullptr;
+  std::function<bool(Panel)> panel_test;
+  std::span<const LaidOutFrame> frames;
+  float thickness = 0;
+  bool mirrored = false;  // Start is the right-hand side
+};
+
+std::optional<EdgeTargetShape> edge_drop_target(dock::DockSide side, const EdgeTargetContext& context);
+
+// How a panel's column grows: `base` at one step, `step` more for each further one.
+struct StepSizing {
+  float base = 0;
+  float step = 0;
+  std::uint16_t count = 1;
+};
+
+// What a dock host knows of a panel's step sizing: its own lengths, or a size class naming a
+// pair in the host's table of standard step sizes.
+struct PanelStepDescription {
+  struct Lengths {
+    float base = 0;
+    float step = 0;
+  };
+  std::variant<Lengths, std::uint8_t> sizing;
+  std::uint16_t count = 0;
+};
+
+std::optional<StepSizing> panel_step_sizing(const std::optional<PanelStepDescription>& description,
+                                             std::span<const PanelStepDescription::Lengths> standard_steps);
+
+}  // namespace tessaphon::desktop_ui::docking
