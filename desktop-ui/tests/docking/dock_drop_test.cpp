@@ -74,7 +74,9 @@ TEST(DockDrop, ResolvesTargetsToEdits) {
   for (const auto& c : cases) {
     const auto got = resolved(w, c.target, c.source);
     EXPECT_EQ(got.has_value(), c.action.has_value()) << c.name;
-    if (got && c.action) EXPECT_TRUE(*got == *c.action) << c.name;
+    if (got && c.action) {
+      EXPECT_TRUE(*got == *c.action) << c.name;
+    }
   }
   // An edge drop wraps the central region; its preview is the layout the edit gives.
   const auto edge = dk::resolve_dock_drop(w, dk::DropTarget<Panel>{dk::drop::Edge{S::Bottom}}, midi, kBuiltIn);

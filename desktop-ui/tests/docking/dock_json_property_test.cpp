@@ -114,7 +114,9 @@ TEST(DockJsonProperty, EveryStateRoundTrips) {
       }
       ASSERT_EQ(w.revision, revision + (ok ? 1 : 0)) << "seed " << seed;
       committed += ok ? 1 : 0;
-      if (!ok) ASSERT_EQ(dk::workspace_to_json(w), before) << "seed " << seed << " " << text.dump();
+      if (!ok) {
+        ASSERT_EQ(dk::workspace_to_json(w), before) << "seed " << seed << " " << text.dump();
+      }
       expect_round_trip(w, seed);
       if (HasFatalFailure()) return;
     }

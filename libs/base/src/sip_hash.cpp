@@ -42,6 +42,13 @@ SipHasher13::SipHasher13(std::uint64_t k0, std::uint64_t k1)
       v2_(k0 ^ 0x6c7967656e657261ULL),
       v3_(k1 ^ 0x7465646279746573ULL) {}
 
+SipHasher13 SipHasher13::wide(std::uint64_t k0, std::uint64_t k1) {
+  SipHasher13 h(k0, k1);
+  h.v1_ ^= 0xee;
+  h.wide_ = true;
+  return h;
+}
+
 void SipHasher13::write(std::span<const std::uint8_t> bytes) {
   SipState s{v0_, v1_, v2_, v3_};
   length_ += bytes.size();
@@ -66,6 +73,7 @@ void SipHasher13::write_u64(std::uint64_t value) {
 }
 
 std::uint64_t SipHasher13::finish() const {
+  if (wide_) return finish128().first;
   SipState s{v0_, v1_, v2_, v3_};
   // The last block holds the remaining bytes and the length's low byte in its top byte.
   s.absorb(tail_ | (length_ << 56));
@@ -74,6 +82,19 @@ std::uint64_t SipHasher13::finish() const {
   s.round();
   s.round();
   return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+}
+
+Hash128 SipHasher13::finish128() const {
+  SipState s{v0_, v1_, v2_, v3_};
+  s.absorb(tail_ | (length_ << 56));
+  s.v2 ^= 0xee;
+  for (int i = 0; i < 3; ++i) s.round();
+  Hash128 out;
+  out.first = s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+  s.v1 ^= 0xdd;
+  for (int i = 0; i < 3; ++i) s.round();
+  out.second = s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+  return out;
 }
 
 }  // namespace tessaphon::base

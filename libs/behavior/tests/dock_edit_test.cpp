@@ -47,7 +47,7 @@ TEST(DockEdits, RefuseBadNumbersAndMissingPlaces) {
       {"float at zero width", d::edit::Float<Panel>{4, {5, 5, 5, 100}}, DockError::InvalidGeometry},
       {"move frame of a docked panel", d::edit::MoveFloating<Panel>{4, {0, 0, 10, 10}, std::nullopt}, DockError::MissingPanel},
       {"native placement of a docked panel", d::edit::SetNative<Panel>{4, std::nullopt}, DockError::UnsupportedPlacement},
-      {"native placement too small", d::edit::SetNative<Panel>{10, tessaphon::window::Placement{{{0, 0}, {0, 400}}}},
+      {"native placement too small", d::edit::SetNative<Panel>{10, native_of(0, 400)},
        DockError::InvalidGeometry},
       {"close the window of a docked panel", d::edit::CloseWindow<Panel>{4}, DockError::UnsupportedPlacement},
       {"column unit of a tree panel", d::edit::MoveColumn<Panel>{4, d::target::NewDock{d::DockEdge::End}}, DockError::UnsupportedPlacement},

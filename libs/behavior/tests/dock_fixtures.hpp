@@ -24,6 +24,13 @@ using Location = d::Location<Panel>;
 using Group = d::Group<Panel>;
 using Column = d::Column<Panel>;
 
+// A native window placement of the given normal size.
+inline tessaphon::window::Placement native_of(float width, float height) {
+  tessaphon::window::Placement p;
+  p.normal.size = {width, height};
+  return p;
+}
+
 inline Node tabs(std::vector<Panel> panels, std::uint64_t active = 0) { return d::tabs_node<Panel>(std::move(panels), active); }
 inline Node stack(std::vector<Panel> panels) {
   d::Stack<Panel> s;

@@ -60,7 +60,9 @@ TEST(DockRestore, RefusesBadLocationsWithTheirSentences) {
     const Saved before = layout;
     const auto r = d::restore_panel_at<Panel>(layout, 5, c.location);
     EXPECT_EQ(r ? std::nullopt : std::optional(r.error()), c.error) << c.name;
-    if (!r) EXPECT_TRUE(layout == before) << c.name;
+    if (!r) {
+      EXPECT_TRUE(layout == before) << c.name;
+    }
   }
   Saved layout = d::make_workspace<Panel>(tabs({1})).layout;
   EXPECT_EQ(d::restore_panel_at<Panel>(layout, 1, anchored(1, d::TabPlacement<Panel>{})).error(), DockError::DuplicatePanel);

@@ -153,7 +153,7 @@ struct Gen {
       case 24: return d::edit::ResizeIconic<Panel>{p, maybe_length()};
       case 25: {
         std::optional<tessaphon::window::Placement> placement;
-        if (coin()) placement = tessaphon::window::Placement{{{0, 0}, {length(), 400}}, {}, 1.0F, 1.0F, false, false, {}};
+        if (coin()) placement = native_of(length(), 400);
         return d::edit::SetNative<Panel>{p, placement};
       }
       default: return d::edit::MovePanel<Panel>{p, target()};

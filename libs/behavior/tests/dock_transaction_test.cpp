@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dock_fixtures.hpp"
+#include "tessaphon/behavior/dock/area_key_hash.hpp"
 
 using namespace dock_fixtures;
 using tessaphon::behavior::DockError;
@@ -146,7 +147,7 @@ TEST(DockTransaction, BuiltInRulesGuardTheDocumentView) {
       {"split beside the document view", d::edit::Move<Panel>{5, 0, d::SplitPlacement{d::DockSide::End}}, false, std::nullopt},
       {"close while locked", d::edit::Close<Panel>{4}, true, DockError::OperationNotAllowed},
       {"resize while locked", d::edit::ResizeGroup<Panel>{8, 10.0F}, true, std::nullopt},
-      {"native placement while locked", d::edit::SetNative<Panel>{10, tessaphon::window::Placement{{{0, 0}, {640, 480}}}}, true,
+      {"native placement while locked", d::edit::SetNative<Panel>{10, native_of(640, 480)}, true,
        std::nullopt},
   };
   for (const auto& c : cases) {
@@ -187,4 +188,20 @@ TEST(DockTransaction, SetPanelShownRunsOnlyWhatIsNeeded) {
   EXPECT_EQ(d::set_panel_shown<Panel>(bad, 4, true, std::nullopt, false).error(), DockError::NewerVersion);
   EXPECT_EQ(d::close_others_candidates<Panel>(edit_window(), 9, {}), (std::vector<Panel>{8}));
   EXPECT_TRUE(d::close_others_candidates<Panel>(edit_window(), 7, {}).empty());
+}
+
+TEST(DockAreaKeyHash, HashesTheFieldsInOrder) {
+  struct Key {
+    std::uint64_t area = 0;
+    std::uint64_t stamp = 0;
+    void write_to(tessaphon::base::SipHasher13& h) const {
+      h.write_u64(area);
+      h.write_u64(stamp);
+    }
+  };
+  auto reference = tessaphon::base::SipHasher13::wide();
+  reference.write_u64(3);
+  reference.write_u64(9);
+  EXPECT_EQ(d::dock_area_key_hash(Key{3, 9}), reference.finish128());
+  EXPECT_NE(d::dock_area_key_hash(Key{3, 9}), d::dock_area_key_hash(Key{9, 3}));
 }

@@ -357,8 +357,9 @@ std::expected<CarriedColumn<P>, DockError> take_group(Saved<P>& layout, const P&
   }
   if (!loc) return R(std::unexpect, DockError::MissingPanel);
   const auto entry_piece = [](const StackEntry<P>& e) {
-    Group<P> g{{e.panel}, 0, !e.open, e.height, std::nullopt, std::nullopt};
-    return CarriedColumn<P>{std::nullopt, Column<P>{{std::move(g)}}};
+    CarriedColumn<P> piece;
+    piece.column.groups.push_back(Group<P>{{e.panel}, 0, !e.open, e.height, std::nullopt, std::nullopt});
+    return piece;
   };
   if (const auto* n = std::get_if<InNode>(&*loc)) {
     Node<P>* node = node_at(*layout.root, n->path);
@@ -375,8 +376,9 @@ std::expected<CarriedColumn<P>, DockError> take_group(Saved<P>& layout, const P&
     if (auto* st = std::get_if<Stack<P>>(&detached->value); st && st->entries.size() == 1)
       return entry_piece(st->entries.front());
     if (auto* t = std::get_if<Tabs<P>>(&detached->value)) {
-      Group<P> g{std::move(t->panels), t->active, false, std::nullopt, std::nullopt, std::nullopt};
-      return CarriedColumn<P>{std::nullopt, Column<P>{{std::move(g)}}};
+      CarriedColumn<P> piece;
+      piece.column.groups.push_back(Group<P>{std::move(t->panels), t->active, false, std::nullopt, std::nullopt, std::nullopt});
+      return piece;
     }
     return R(std::unexpect, DockError::MissingPanel);
   }
