@@ -8,9 +8,9 @@ namespace tessaphon::engine {
 
 namespace {
 
-constexpr std::array<std::string_view, 10> kKindNames = {
+constexpr std::array<std::string_view, 11> kKindNames = {
     "Reset", "Play", "PlayFrom", "Stop", "Toggle", "Record", "Locate", "PlaySelection", "Pause",
-    "HalfSpeed"};
+    "HalfSpeed", "AllNotesOff"};
 
 }  // namespace
 

@@ -103,6 +103,7 @@ TEST(ShortcutGrammar, AcceptsTheDisplayFormsAndRefusesOthers) {
 const std::set<std::string> kItemsWithoutMenuRow = {
     "File > Import > Session Data (AAF)...",  // the row "Session Data..." serves the session import
     "Clip > Remove Sync Point",
+    "Clip > New MIDI Clip",  // reached from the MIDI editor, not from a menu item of its own
 };
 
 TEST(CommandCatalog, EveryRecordIsConsistent) {

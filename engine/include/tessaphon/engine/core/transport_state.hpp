@@ -19,7 +19,7 @@ struct TransportState {
 // {"playing": bool, "position": integer, "recording": bool}.
 Json transport_state_json(const TransportState& state);
 
-// Numbered 0 to 9 in this order.
+// Numbered 0 to 10 in this order. AllNotesOff asks the app shell to silence every held note.
 enum class TransportRequestKind : std::uint8_t {
   Reset,
   Play,
@@ -31,6 +31,7 @@ enum class TransportRequestKind : std::uint8_t {
   PlaySelection,
   Pause,
   HalfSpeed,
+  AllNotesOff,
 };
 
 // "Reset", "Play", ... as the kinds are named.
