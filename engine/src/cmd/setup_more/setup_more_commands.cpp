@@ -47,30 +47,30 @@ constexpr CommandFlags kSetupUndoable = CommandFlags::JournaledUndoable;
 constexpr MenuPath kOptionsMenu{"Options"};
 constexpr MenuPath kSetupMenu{"Setup"};
 constexpr MenuPath kSetupMidiMenu{"Setup", "MIDI"};
-constexpr std::string_view kToggleUsage = "{value?: bool} (toggles when omitted)";
+constexpr std::string_view kSetupToggleUsage = "{value?: bool} (toggles when omitted)";
 
 constexpr CommandSpec kSetupMoreRows[] = {
-    command_row(std::nullopt, "options.destructive_punch", "DestructivePunch", kOptionsMenu, kToggleUsage,
+    command_row(std::nullopt, "options.destructive_punch", "DestructivePunch", kOptionsMenu, kSetupToggleUsage,
                 always_available, kSetupJournaled, destructive_punch_option),
-    command_row(std::nullopt, "options.transport_online", "Transport Online", kOptionsMenu, kToggleUsage,
+    command_row(std::nullopt, "options.transport_online", "Transport Online", kOptionsMenu, kSetupToggleUsage,
                 always_available, kSetupJournaled, transport_online_option),
-    command_row(std::nullopt, "options.dynamic_transport", "Dynamic Transport", kOptionsMenu, kToggleUsage,
+    command_row(std::nullopt, "options.dynamic_transport", "Dynamic Transport", kOptionsMenu, kSetupToggleUsage,
                 always_available, kSetupJournaled, dynamic_transport_option),
     command_row(std::nullopt, "options.marker_target_follows_selection",
-                "Marker Target Follows First Selected Track", kOptionsMenu, kToggleUsage, always_available,
+                "Marker Target Follows First Selected Track", kOptionsMenu, kSetupToggleUsage, always_available,
                 kSetupJournaled, marker_target_option),
-    command_row(std::nullopt, "options.midi_thru", "MIDI Thru", kOptionsMenu, kToggleUsage, always_available,
+    command_row(std::nullopt, "options.midi_thru", "MIDI Thru", kOptionsMenu, kSetupToggleUsage, always_available,
                 kSetupJournaled, midi_thru_option),
-    command_row(std::nullopt, "options.auto_spot_clips", "Auto-Spot Clips", kOptionsMenu, kToggleUsage,
+    command_row(std::nullopt, "options.auto_spot_clips", "Auto-Spot Clips", kOptionsMenu, kSetupToggleUsage,
                 always_available, kSetupJournaled, auto_spot_option),
-    command_row(std::nullopt, "options.keyboard_lock", "Edit/Tool Mode Keyboard Lock", kOptionsMenu, kToggleUsage,
+    command_row(std::nullopt, "options.keyboard_lock", "Edit/Tool Mode Keyboard Lock", kOptionsMenu, kSetupToggleUsage,
                 always_available, kSetupJournaled, keyboard_lock_option),
-    command_row(std::nullopt, "options.calibration_mode", "Calibration Mode", kOptionsMenu, kToggleUsage,
+    command_row(std::nullopt, "options.calibration_mode", "Calibration Mode", kOptionsMenu, kSetupToggleUsage,
                 always_available, kSetupJournaled, calibration_option),
-    command_row(std::nullopt, "options.midi_live_mode", "MIDI Live Mode", kOptionsMenu, kToggleUsage,
+    command_row(std::nullopt, "options.midi_live_mode", "MIDI Live Mode", kOptionsMenu, kSetupToggleUsage,
                 always_available, kSetupJournaled, midi_live_option),
     command_row(std::nullopt, "options.low_latency_monitoring", "Low Latency Monitoring", kOptionsMenu,
-                kToggleUsage, always_available, kSetupJournaled, low_latency_option),
+                kSetupToggleUsage, always_available, kSetupJournaled, low_latency_option),
     command_row(std::nullopt, "options.prepare_dpe_tracks", "Prepare DPE Tracks", kOptionsMenu,
                 "{tracks?} \u2014 consolidates each record-armed (or given) audio track into one continuous clip for destructive punch",
                 always_available, kSetupUndoable, setup_command_not_built),
