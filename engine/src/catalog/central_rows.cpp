@@ -9,6 +9,7 @@
 #include "tessaphon/engine/core/availability.hpp"
 #include "tessaphon/engine/catalog/command_catalog.hpp"
 #include "tessaphon/engine/cmd/instrument/sampler_commands.hpp"
+#include "tessaphon/engine/cmd/mix/insert_commands.hpp"
 #include "tessaphon/engine/cmd/tab/tab_stops.hpp"
 #include "tessaphon/engine/cmd/track/track_derivation.hpp"
 #include "tessaphon/engine/cmd/track/track_playlists.hpp"
@@ -234,7 +235,7 @@ constexpr CommandSpec kVst3ListingRows[] = {
 constexpr CommandSpec kPluginStateRows[] = {
     central_row(std::nullopt, "mix.insert_state", "Store Plugin State", {},
         "{track, slot: 0..9 | \"a\"..\"j\" | \"instrument\", state: base64 | null} → {bytes}. Not undoable and not journaled (states can be large).",
-        require_tracks, kNeither),
+        require_tracks, kNeither, mix_insert_state_command),
 };
 
 constexpr CommandSpec kInstrumentRows[] = {
