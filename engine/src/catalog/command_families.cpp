@@ -6,11 +6,9 @@
 
 namespace tessaphon::engine {
 
-std::span<const CommandSpec> file_command_list() { return {}; }
 std::span<const CommandSpec> edit_more_command_list() { return {}; }
 std::span<const CommandSpec> view_zoom_command_list() { return {}; }
 std::span<const CommandSpec> view_toggle_command_list() { return {}; }
 std::span<const CommandSpec> clip_more_command_list() { return {}; }
-std::span<const CommandSpec> surround_command_list() { return {}; }
 
 }  // namespace tessaphon::engine
