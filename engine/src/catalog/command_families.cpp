@@ -7,8 +7,6 @@
 namespace tessaphon::engine {
 
 std::span<const CommandSpec> edit_more_command_list() { return {}; }
-std::span<const CommandSpec> view_zoom_command_list() { return {}; }
-std::span<const CommandSpec> view_toggle_command_list() { return {}; }
 std::span<const CommandSpec> clip_more_command_list() { return {}; }
 
 }  // namespace tessaphon::engine

@@ -5,6 +5,11 @@
 #include <span>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
+#include "tessaphon/engine/core/arguments.hpp"
+#include "tessaphon/engine/core/engine.hpp"
+
 namespace tessaphon::engine {
 
 namespace {
@@ -33,6 +38,27 @@ void sort_rulers(std::vector<std::string>& rulers) { sort_by_rank(rulers, kRuler
 
 void sort_toggled_rulers(std::vector<std::string>& rulers) {
   sort_by_rank(rulers, kToggleRanks, std::ssize(kToggleRanks));
+}
+
+void set_ruler_shown(std::vector<std::string>& rulers, std::string_view name, bool shown) {
+  std::erase(rulers, name);
+  if (!shown) return;
+  rulers.emplace_back(name);
+  sort_toggled_rulers(rulers);
+  rulers.erase(std::unique(rulers.begin(), rulers.end()), rulers.end());
+}
+
+std::expected<Json, CommandError> toggle_ruler(Engine& engine, const Json& params, std::string_view name) {
+  auto& rulers = engine.session_mut().edit.rulers;
+  const Json* given = param_get(params, "visible");
+  const bool visible = given != nullptr && given->is_boolean()
+                           ? given->get<bool>()
+                           : std::find(rulers.begin(), rulers.end(), name) == rulers.end();
+  set_ruler_shown(rulers, name, visible);
+  Json answer = Json::object();
+  add_field(answer, "ruler", name);
+  add_field(answer, "visible", visible);
+  return answer;
 }
 
 }  // namespace tessaphon::engine
