@@ -21,7 +21,7 @@ using testing::ClipLayout;
 using testing::event_ok;
 using testing::event_refusal;
 
-using Points = std::vector<tssn::AutomationPoint>;
+using TimePoints = std::vector<tssn::AutomationPoint>;
 using Spans = std::vector<std::pair<std::int64_t, std::int64_t>>;
 
 // Track 1: clip 1 over 0..10,000 and an edit-locked clip 2 over 20,000..30,000, volume points at
@@ -44,7 +44,7 @@ Engine time_engine() {
   return engine_new(std::move(session));
 }
 
-Points points_of(const Engine& engine) { return engine.session().tracks[0].automation[0].points; }
+TimePoints points_of(const Engine& engine) { return engine.session().tracks[0].automation[0].points; }
 
 Spans spans_of(const Engine& engine) {
   Spans spans;
@@ -59,7 +59,7 @@ TEST(InsertTime, SplitsAndMovesEverythingFromTheStart) {
   const auto& s = engine.session();
   EXPECT_EQ(clip_layout(s, 0), (ClipLayout{{1, 0, 8000}, {105, 12000, 2000}, {2, 24000, 10000}}));
   EXPECT_EQ(clip_layout(s, 1), (ClipLayout{{3, 5000, 3000}, {106, 12000, 7000}}));
-  EXPECT_EQ(points_of(engine), (Points{{0, 0.0f}, {12000, -6.0f}, {16000, -12.0f}}));
+  EXPECT_EQ(points_of(engine), (TimePoints{{0, 0.0f}, {12000, -6.0f}, {16000, -12.0f}}));
   // The marker at the start moves; the locations across it grow.
   EXPECT_EQ(spans_of(engine), (Spans{{2000, 2000}, {4000, 13000}, {6000, 18000}, {12000, 12000}, {24000, 24000}}));
   EXPECT_EQ(s.key_signatures, (std::vector<tssn::KeySignature>{{1000, "C major"}, {13000, "G major"}}));
@@ -80,7 +80,7 @@ TEST(CutTime, RemovesTheRangeAndClosesTheGap) {
   ASSERT_EQ(clip_layout(s, 1).size(), 2u);
   EXPECT_EQ(std::get<1>(clip_layout(s, 1)[1]), 8000);
   EXPECT_EQ(std::get<2>(clip_layout(s, 1)[1]), 3000);
-  EXPECT_EQ(points_of(engine), (Points{{0, 0.0f}, {8000, -12.0f}}));
+  EXPECT_EQ(points_of(engine), (TimePoints{{0, 0.0f}, {8000, -12.0f}}));
   // The marker inside goes; the selection ending inside ends at the start; the range across the
   // end shrinks; the later marker moves back.
   EXPECT_EQ(spans_of(engine), (Spans{{2000, 2000}, {4000, 8000}, {6000, 10000}, {16000, 16000}}));
