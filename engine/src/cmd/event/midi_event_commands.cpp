@@ -15,6 +15,7 @@
 #include "tessaphon/engine/core/engine.hpp"
 #include "tessaphon/engine/core/target_gathering.hpp"
 #include "tessaphon/mix/midi_event_ops.hpp"
+#include "tessaphon/tssn/session_edit.hpp"
 
 namespace tessaphon::engine {
 
@@ -57,19 +58,9 @@ Json notes_result(std::size_t notes) {
 }  // namespace
 
 midi::Sequence* find_midi_sequence(tssn::Session& session, std::uint64_t id) {
-  // Found by reading first, so only the one clip's track and playlist are taken for writing.
-  const auto& tracks = std::as_const(session.tracks);
-  for (std::size_t t = 0; t < tracks.size(); ++t) {
-    const auto& track = tracks[t];
-    if (track.active_playlist >= track.playlists.size()) continue;
-    const auto& clips = track.playlists[track.active_playlist].clips;
-    for (std::size_t c = 0; c < clips.size(); ++c) {
-      if (clips[c].id != id) continue;
-      if (clips[c].content.kind != tssn::ClipContent::Kind::Midi) return nullptr;
-      return &session.tracks[t].playlists[track.active_playlist].clips[c].content.sequence;
-    }
-  }
-  return nullptr;
+  tssn::Clip* clip = tssn::find_active_clip(session, id);
+  if (clip == nullptr || clip->content.kind != tssn::ClipContent::Kind::Midi) return nullptr;
+  return &clip->content.sequence;
 }
 
 std::int64_t quantize_grid_ticks(const Json* grid) {

@@ -2,6 +2,8 @@
 // indices it answers with count in the order after it has sorted the notes again.
 #include "tessaphon/engine/cmd/midi/midi_note_commands.hpp"
 
+#include "tessaphon/engine/cmd/event/midi_event_commands.hpp"
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -30,20 +32,12 @@ CommandError midi_refusal(std::string_view command, std::string sentence) {
 // without MIDI. Only the clip's own track and playlist are taken for writing.
 std::expected<midi::Sequence*, CommandError> note_clip(Engine& engine, std::string_view command,
                                                        std::uint64_t id) {
-  auto& session = engine.session_mut();
-  const auto& tracks = std::as_const(session.tracks);
-  for (std::size_t t = 0; t < tracks.size(); ++t) {
-    const auto& track = tracks[t];
-    if (track.active_playlist >= track.playlists.size()) continue;
-    const auto& clips = track.playlists[track.active_playlist].clips;
-    for (std::size_t c = 0; c < clips.size(); ++c) {
-      if (clips[c].id != id) continue;
-      if (clips[c].content.kind != tssn::ClipContent::Kind::Midi)
-        return std::unexpected(midi_refusal(command, "not a MIDI clip"));
-      return &session.tracks[t].playlists[track.active_playlist].clips[c].content.sequence;
-    }
+  tssn::Clip* clip = tssn::find_active_clip(engine.session_mut(), id);
+  if (clip == nullptr) return std::unexpected(midi_refusal(command, "no such clip"));
+  if (clip->content.kind != tssn::ClipContent::Kind::Midi) {
+    return std::unexpected(midi_refusal(command, "not a MIDI clip"));
   }
-  return std::unexpected(midi_refusal(command, "no such clip"));
+  return &clip->content.sequence;
 }
 
 std::uint8_t clamped_byte(std::int64_t value, std::int64_t least, std::int64_t greatest) {
