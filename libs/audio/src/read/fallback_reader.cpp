@@ -198,7 +198,7 @@ float sample_at(const AVFrame& frame, int channel, int index, int channels) {
   }
 }
 
-class LibraryStream final : public BufferStream {
+class LibraryStream final : public IntoBufferStream {
  public:
   std::unique_ptr<MemoryInput> input;
   std::unique_ptr<AVIOContext, IoDeleter> io;
@@ -218,14 +218,6 @@ class LibraryStream final : public BufferStream {
   bool draining = false;
   bool finished = false;
   std::optional<AudioError> first_error;
-
-  std::expected<std::optional<AudioBuffer>, AudioError> next(AudioInfo& info) override {
-    AudioBuffer buffer;
-    auto got = next_into(info, buffer);
-    if (!got) return std::unexpected(got.error());
-    if (!*got) return std::nullopt;
-    return buffer;
-  }
 
   std::expected<bool, AudioError> next_into(AudioInfo& info, AudioBuffer& out) override {
     try {

@@ -21,17 +21,9 @@ constexpr std::uint64_t kChunkFrames = 4096;
 constexpr int kMaxId3Tags = 16;
 
 // The sample data of an uncompressed file, read a few thousand frames at a time.
-class PcmChunks final : public BufferStream {
+class PcmChunks final : public IntoBufferStream {
  public:
   PcmChunks(ByteSource source, PcmFileLayout layout) : source_(std::move(source)), layout_(std::move(layout)) {}
-
-  std::expected<std::optional<AudioBuffer>, AudioError> next(AudioInfo& info) override {
-    AudioBuffer buffer;
-    auto got = next_into(info, buffer);
-    if (!got) return std::unexpected(got.error());
-    if (!*got) return std::nullopt;
-    return buffer;
-  }
 
   std::expected<bool, AudioError> next_into(AudioInfo&, AudioBuffer& out) override {
     const std::uint64_t frame_bytes = std::uint64_t{layout_.info.channels} * layout_.sample.bytes_per_sample;

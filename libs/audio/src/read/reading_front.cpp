@@ -48,6 +48,14 @@ std::expected<bool, AudioError> BufferStream::next_into(AudioInfo& info, AudioBu
   return true;
 }
 
+std::expected<std::optional<AudioBuffer>, AudioError> IntoBufferStream::next(AudioInfo& info) {
+  AudioBuffer buffer;
+  auto got = next_into(info, buffer);
+  if (!got) return std::unexpected(got.error());
+  if (!*got) return std::nullopt;
+  return buffer;
+}
+
 std::expected<std::optional<AudioBuffer>, AudioError> AudioReader::next_buffer() {
   if (ended_ || !stream_) return std::nullopt;
   auto next = stream_->next(info_);

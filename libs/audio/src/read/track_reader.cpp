@@ -35,18 +35,10 @@ class PacketList final : public PacketSource {
   std::size_t next_ = 0;
 };
 
-class TrackStream final : public BufferStream {
+class TrackStream final : public IntoBufferStream {
  public:
   TrackStream(std::unique_ptr<PacketSource> packets, DecoderSetup setup, const TrackLength& length)
       : packets_(std::move(packets)), setup_(std::move(setup)), length_(length) {}
-
-  std::expected<std::optional<AudioBuffer>, AudioError> next(AudioInfo& info) override {
-    AudioBuffer buffer;
-    auto got = next_into(info, buffer);
-    if (!got) return std::unexpected(got.error());
-    if (!*got) return std::nullopt;
-    return buffer;
-  }
 
   std::expected<bool, AudioError> next_into(AudioInfo& info, AudioBuffer& out) override {
     out.sample_rate = setup_.sample_rate;

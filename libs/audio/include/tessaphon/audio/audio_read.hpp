@@ -28,6 +28,13 @@ class BufferStream {
   virtual std::expected<bool, AudioError> next_into(AudioInfo& info, AudioBuffer& out);
 };
 
+// A stream that decodes into the caller's buffer by nature: `next` is `next_into` on a fresh one.
+class IntoBufferStream : public BufferStream {
+ public:
+  std::expected<std::optional<AudioBuffer>, AudioError> next(AudioInfo& info) final;
+  std::expected<bool, AudioError> next_into(AudioInfo& info, AudioBuffer& out) override = 0;
+};
+
 // An opened audio file.
 class AudioReader {
  public:
