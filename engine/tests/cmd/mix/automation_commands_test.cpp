@@ -73,15 +73,7 @@ TEST(AutomationCommands, RefusalsLeaveSessionAndRevisionAlone) {
        "bad parameters for `automation.copy_to_send`: `send` must be 0..9 or a..j"},
       {"automation.write_to_all", Json::object(), "`automation.write_to_all` is not available: make an edit selection first"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.command) + " " + c.params.dump());
-    Engine engine = automation_engine();
-    const auto revision = engine.revision();
-    const tssn::Session before = engine.session();
-    EXPECT_EQ(track_refusal(engine, c.command, c.params), c.text);
-    EXPECT_EQ(engine.session(), before);
-    EXPECT_EQ(engine.revision(), revision);
-  }
+  testing::expect_refusals_change_nothing(cases, [] { return automation_engine(); });
 }
 
 TEST(AutomationSetPoint, AnswersTheRequestedValueAndClearsBetweenFromAndAt) {

@@ -105,15 +105,7 @@ TEST(MixInsert, RefusalsLeaveSessionAndRevisionAlone) {
        "bad parameters for `mix.send`: `slot` must be 0..9 or a..j"},
       {"mix.send_level", {{"track", 1}, {"slot", 3}, {"db", 0}}, "bad parameters for `mix.send_level`: empty send slot"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.command) + " " + c.params.dump());
-    Engine engine = insert_engine();
-    const auto revision = engine.revision();
-    const tssn::Session before = engine.session();
-    EXPECT_EQ(track_refusal(engine, c.command, c.params), c.text);
-    EXPECT_EQ(engine.session(), before);
-    EXPECT_EQ(engine.revision(), revision);
-  }
+  testing::expect_refusals_change_nothing(cases, [] { return insert_engine(); });
 }
 
 TEST(MixInsert, BypassParamsPresetAndMove) {

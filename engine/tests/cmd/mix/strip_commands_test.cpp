@@ -106,16 +106,7 @@ TEST(MixStrip, RefusalsNameTheCommandAndLeaveSessionAndRevisionAlone) {
       {"mix.automation_mode", {{"track", 1}, {"mode", "auto"}}, "bad parameters for `mix.automation_mode`: unknown mode"},
       {"mix.new_bus", {{"name", "  "}}, "bad parameters for `mix.new_bus`: `name` required"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.command) + " " + c.params.dump());
-    Engine engine = strip_engine();
-    const auto revision = engine.revision();
-    const tssn::Session before = engine.session();
-    EXPECT_EQ(track_refusal(engine, c.command, c.params), c.text);
-    EXPECT_EQ(engine.session(), before);
-    EXPECT_EQ(engine.revision(), revision);
-    EXPECT_TRUE(engine.undo_stack.empty());
-  }
+  testing::expect_refusals_change_nothing(cases, [] { return strip_engine(); });
 }
 
 TEST(MixPan, WritesThePanelAtTheIndexAndClamps) {

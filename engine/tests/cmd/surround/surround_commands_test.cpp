@@ -90,15 +90,7 @@ TEST(SurroundCommands, RefusalsLeaveSessionAndRevisionAlone) {
       {"setup.main_format", {{"format", "4th order ambisonics"}},
        "bad parameters for `setup.main_format`: the main output must have 2 to 16 channels (`4th Order Ambisonics` has 25)"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.command) + " " + c.params.dump());
-    Engine engine = surround_engine();
-    const auto revision = engine.revision();
-    const tssn::Session before = engine.session();
-    EXPECT_EQ(track_refusal(engine, c.command, c.params), c.text);
-    EXPECT_EQ(engine.session(), before);
-    EXPECT_EQ(engine.revision(), revision);
-  }
+  testing::expect_refusals_change_nothing(cases, [] { return surround_engine(); });
 }
 
 TEST(MainFormat, RenamesTheNumberedMainOutputAndReshapesMasterTracks) {

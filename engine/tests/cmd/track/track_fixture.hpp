@@ -27,6 +27,23 @@ inline std::string track_refusal(Engine& engine, std::string_view name, const Js
   return result ? std::string("<ran>") : to_text(result.error());
 }
 
+// Each case (`command`, `params`, `text`) run on a fresh engine from `make`: refused with its full
+// sentence, with the session, the revision and the undo history as they were.
+template <class Cases, class Make>
+void expect_refusals_change_nothing(const Cases& cases, Make make) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.params.dump());
+    Engine engine = make();
+    const auto revision = engine.revision();
+    const auto undo_steps = engine.undo_stack.size();
+    const tssn::Session before = engine.session();
+    EXPECT_EQ(track_refusal(engine, c.command, c.params), c.text);
+    EXPECT_EQ(engine.session(), before);
+    EXPECT_EQ(engine.revision(), revision);
+    EXPECT_EQ(engine.undo_stack.size(), undo_steps);
+  }
+}
+
 // The id of a track added to `session` with the session library's own creation.
 inline std::uint64_t add_test_track(tssn::Session& session, tssn::TrackKind kind, std::string name,
                                     tssn::ChannelFormat format = {tssn::ChannelVariant::Mono}) {

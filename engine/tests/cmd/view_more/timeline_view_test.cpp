@@ -114,15 +114,7 @@ TEST(TimelineView, RefusalsLeaveTheZoomAndTheRevisionAlone) {
       {"view.nudge", {{"format", "Clips/Markers"}}, "bad parameters for `view.nudge`: Clips/Markers is available only for Grid"},
       {"view.nudge", {{"value", 3}}, "bad parameters for `view.nudge`: unknown nudge value or format"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.command) + " " + c.params.dump());
-    Engine engine = view_engine(512, 4800, 0);
-    const auto revision = engine.revision();
-    const tssn::Session before = engine.session();
-    EXPECT_EQ(track_refusal(engine, c.command, c.params), c.text);
-    EXPECT_EQ(engine.session(), before);
-    EXPECT_EQ(engine.revision(), revision);
-  }
+  testing::expect_refusals_change_nothing(cases, [] { return view_engine(512, 4800, 0); });
 }
 
 TEST(GridValues, LaddersAndLabels) {
