@@ -74,5 +74,36 @@ TEST_F(TempFileTest, Failures) {
   EXPECT_TRUE(fs::is_directory(path("folder.part")));
 }
 
+TEST_F(TempFileTest, AtomicWriteReplacesTheTargetOnlyWhenEverythingSucceeded) {
+  put(path("song.tssn"), "old");
+  put(path("song.tssn.tmp"), "left over");
+  ASSERT_TRUE(write_file_atomically(path("song.tssn.tmp"), path("song.tssn"), "new"));
+  EXPECT_EQ(contents(path("song.tssn")), "new");
+  EXPECT_FALSE(fs::exists(path("song.tssn.tmp")));
+
+  // The rename cannot put a file over a folder: the temporary goes, the folder stays.
+  fs::create_directory(path("taken"));
+  const auto onto_folder = write_file_atomically(path("taken.tmp"), path("taken"), "bytes");
+  ASSERT_FALSE(onto_folder);
+  EXPECT_EQ(onto_folder.error().text, path("taken") + ": Is a directory (os error 21)");
+  EXPECT_FALSE(fs::exists(path("taken.tmp")));
+  EXPECT_TRUE(fs::is_directory(path("taken")));
+}
+
+TEST_F(TempFileTest, AFailedWriteLeavesThePreviousFileWhole) {
+  put(path("mix.wav"), "previous take");
+  put(path("mix.wav.part"), "half written");
+  const auto failed = commit_temp_file(path("mix.wav.part"), path("mix.wav"),
+                                       std::unexpected(host::io_error_from_os(ENOSPC)));
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().text, path("mix.wav") + ": No space left on device (os error 28)");
+  EXPECT_EQ(contents(path("mix.wav")), "previous take");
+  EXPECT_FALSE(fs::exists(path("mix.wav.part")));
+
+  const auto no_folder = write_file_atomically(path("gone/a.tmp"), path("gone/a"), "x");
+  ASSERT_FALSE(no_folder);
+  EXPECT_EQ(no_folder.error().text, path("gone/a") + ": No such file or directory (os error 2)");
+}
+
 }  // namespace
 }  // namespace tessaphon::engine
