@@ -124,6 +124,14 @@ MeterEvent meter_at(const TempoMapData& map, std::int64_t tick) {
   return map.meters[view.segment_of_tick(tick)];
 }
 
+double tempo_in_force(const TempoMapData& map, std::int64_t tick) {
+  if (map.tempos.empty()) return 120.0;
+  const auto& tempos = map.tempos.events();
+  const auto after = std::upper_bound(tempos.begin(), tempos.end(), tick,
+                                      [](std::int64_t t, const TempoEvent& e) { return t < e.tick; });
+  return after == tempos.begin() ? tempos.front().bpm : std::prev(after)->bpm;
+}
+
 std::int64_t tick_to_samples(const TempoMapData& map, std::int64_t tick, std::uint32_t rate) {
   const std::size_t k = tempo_segment_of_tick(map.tempos.events(), tick);
   const double bpm = map.tempos.empty() ? kDefaultBpm : map.tempos[k].bpm;

@@ -83,6 +83,16 @@ TEST(TempoMap, EmptyListsRunAt120And44) {
   EXPECT_EQ(bar_start_tick(empty, 0), -3840);
 }
 
+TEST(TempoMap, TempoInForce) {
+  EXPECT_EQ(tempo_in_force(map_of({}, {}), 500), 120.0);
+  // A map whose first event lies after tick 0 uses that event before it too.
+  const TempoMapData map = map_of({{960, 90.0}, {1920, 140.0}}, {});
+  EXPECT_EQ(tempo_in_force(map, 0), 90.0);
+  EXPECT_EQ(tempo_in_force(map, 1919), 90.0);
+  EXPECT_EQ(tempo_in_force(map, 1920), 140.0);
+  EXPECT_EQ(tempo_in_force(map, 1 << 30), 140.0);
+}
+
 TEST(TempoMap, BarsBeatsInFourFour) {
   const TempoMapData map = default_tempo_map();
   struct Case {

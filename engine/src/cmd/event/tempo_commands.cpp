@@ -38,17 +38,6 @@ std::int64_t tick_of(const tssn::Session& session, std::int64_t samples) {
   return time::samples_to_tick(session.tempo, samples, session.sample_rate);
 }
 
-// The tempo in force at `tick`: the first event's before it, 120 on an empty map.
-double tempo_in_force(const time::TempoMapData& map, std::int64_t tick) {
-  if (map.tempos.empty()) return 120.0;
-  double bpm = map.tempos.front().bpm;
-  for (const auto& event : map.tempos) {
-    if (event.tick > tick) break;
-    bpm = event.bpm;
-  }
-  return bpm;
-}
-
 }  // namespace
 
 EventOutcome event_tempo_command(Engine& engine, const Json& params) {
@@ -130,7 +119,7 @@ EventOutcome event_tempo_constant_command(Engine& engine, const Json& params) {
     return result;
   }
   // The music after the range keeps the tempo it had, unless an event there already says so.
-  const double after = tempo_in_force(map, last);
+  const double after = time::tempo_in_force(map, last);
   const bool event_at_end =
       std::any_of(map.tempos.begin(), map.tempos.end(), [&](const time::TempoEvent& e) { return e.tick == last; });
   if (auto set = time::set_tempo_at(map, first, bpm); !set) return refuse(set.error());

@@ -7,6 +7,7 @@
 #include "tessaphon/engine/cmd/event_more/midi_properties.hpp"
 #include "tessaphon/engine/cmd/event_more/step_input.hpp"
 #include "tessaphon/engine/cmd/event_more/stored_performances.hpp"
+#include "tessaphon/engine/cmd/event_more/tempo_shapes.hpp"
 #include "tessaphon/engine/cmd/event_more/time_ops.hpp"
 #include "tessaphon/engine/core/availability.hpp"
 
@@ -40,16 +41,16 @@ constexpr CommandSpec kEventMoreRows[] = {
                 always_available, kMoreUndoable, event_more_command_not_built),
     command_row(std::nullopt, "event.tempo_linear", "Linear...", kMoreTempo,
                 "{start?, end?, start_bpm?, end_bpm, resolution?: '1/8'|ticks}", always_available, kMoreUndoable,
-                event_more_command_not_built),
+                event_tempo_linear_command),
     command_row(std::nullopt, "event.tempo_parabolic", "Parabolic...", kMoreTempo,
                 "{start?, end?, start_bpm?, end_bpm, curvature?: -1..1 (0.5), resolution?}", always_available,
-                kMoreUndoable, event_more_command_not_built),
+                kMoreUndoable, event_tempo_parabolic_command),
     command_row(std::nullopt, "event.tempo_s_curve", "S-Curve...", kMoreTempo,
                 "{start?, end?, start_bpm?, end_bpm, resolution?}", always_available, kMoreUndoable,
-                event_more_command_not_built),
+                event_tempo_s_curve_command),
     command_row(std::nullopt, "event.tempo_stretch", "Stretch...", kMoreTempo,
                 "{start?, end?, factor? | length?: new length} \u2014 scales the tempo inside the selection so it lasts `factor` times as long",
-                always_available, kMoreUndoable, event_more_command_not_built),
+                always_available, kMoreUndoable, event_tempo_stretch_command),
     command_row(std::nullopt, "event.select_split_notes", "Select/Split Notes...", kMoreMidi,
                 "{clips?, pitch_from?: 0, pitch_to?: 127, action?: select|split} \u2014 split moves the matching notes to a new MIDI track",
                 require_selection, kMoreUndoable, event_more_command_not_built),
@@ -79,7 +80,7 @@ constexpr CommandSpec kEventMoreRows[] = {
                 require_edit_selection, kMoreUndoable, event_more_command_not_built),
     command_row("Cmd+I", "event.identify_beat", "Identify Beat...", kMoreEvent,
                 "{start?, end?, bars?: 1, beats?: 0} \u2014 sets the tempo so the selection lasts that many bars",
-                require_edit_selection, kMoreUndoable, event_more_command_not_built),
+                require_edit_selection, kMoreUndoable, event_identify_beat_command),
     command_row(std::nullopt, "event.retrospective_record", "Retrospective Record", kMoreEvent,
                 "{track?, notes?: [{pitch, start?: position | start_ticks?, length_ticks?: 240, velocity?: 100}]} \u2014 turns captured MIDI into a clip (input quantize applies)",
                 always_available, kMoreUndoable, event_more_command_not_built),

@@ -13,6 +13,7 @@
 #include "tessaphon/engine/cmd/track/folder_tree.hpp"
 #include "tessaphon/engine/core/arguments.hpp"
 #include "tessaphon/engine/core/engine.hpp"
+#include "tessaphon/engine/session/track_lists.hpp"
 #include "tessaphon/engine/session/track_queries.hpp"
 #include "tessaphon/tssn/session_edit.hpp"
 

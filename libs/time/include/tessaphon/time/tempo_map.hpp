@@ -91,6 +91,10 @@ std::int64_t meter_bar_ticks(const MeterEvent& meter);
 // before it, 4/4 when there are no meters.
 MeterEvent meter_at(const TempoMapData& map, std::int64_t tick);
 
+// The tempo in force at `tick`: the last event at or before it, the first event for ticks before
+// it, 120 on a map without tempo events.
+double tempo_in_force(const TempoMapData& map, std::int64_t tick);
+
 // Conversions never fail: results saturate at the int64 limits and not-a-number gives 0.
 std::int64_t tick_to_samples(const TempoMapData& map, std::int64_t tick, std::uint32_t rate);
 std::int64_t samples_to_tick(const TempoMapData& map, std::int64_t samples, std::uint32_t rate);
