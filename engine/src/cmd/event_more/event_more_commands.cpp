@@ -5,6 +5,8 @@
 
 #include "tessaphon/engine/cmd/event_more/input_quantize.hpp"
 #include "tessaphon/engine/cmd/event_more/midi_properties.hpp"
+#include "tessaphon/engine/cmd/event_more/note_split.hpp"
+#include "tessaphon/engine/cmd/event_more/song_start.hpp"
 #include "tessaphon/engine/cmd/event_more/step_input.hpp"
 #include "tessaphon/engine/cmd/event_more/stored_performances.hpp"
 #include "tessaphon/engine/cmd/event_more/tempo_shapes.hpp"
@@ -38,7 +40,7 @@ constexpr CommandSpec kEventMoreRows[] = {
                 event_midi_ops_window_command),
     command_row(std::nullopt, "event.move_song_start", "Move Song Start...", kMoreTime,
                 "{to: position} \u2014 moves the song start; tick-based clips and later tempo/meter events move with it",
-                always_available, kMoreUndoable, event_more_command_not_built),
+                always_available, kMoreUndoable, event_move_song_start_command),
     command_row(std::nullopt, "event.tempo_linear", "Linear...", kMoreTempo,
                 "{start?, end?, start_bpm?, end_bpm, resolution?: '1/8'|ticks}", always_available, kMoreUndoable,
                 event_tempo_linear_command),
@@ -53,7 +55,7 @@ constexpr CommandSpec kEventMoreRows[] = {
                 always_available, kMoreUndoable, event_tempo_stretch_command),
     command_row(std::nullopt, "event.select_split_notes", "Select/Split Notes...", kMoreMidi,
                 "{clips?, pitch_from?: 0, pitch_to?: 127, action?: select|split} \u2014 split moves the matching notes to a new MIDI track",
-                require_selection, kMoreUndoable, event_more_command_not_built),
+                require_selection, kMoreUndoable, event_select_split_notes_command),
     command_row(std::nullopt, "event.input_quantize", "Input Quantize...", kMoreMidi,
                 "{enabled?: bool, grid?: '1/16'|ticks, strength?: 0..100, swing?: 0..100}", always_available,
                 kMoreJournaled, event_input_quantize_command),
