@@ -3,9 +3,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tessaphon/engine/cmd/event_more/chord_extraction.hpp"
 #include "tessaphon/engine/cmd/event_more/input_quantize.hpp"
 #include "tessaphon/engine/cmd/event_more/midi_properties.hpp"
 #include "tessaphon/engine/cmd/event_more/note_split.hpp"
+#include "tessaphon/engine/cmd/event_more/retrospective_record.hpp"
 #include "tessaphon/engine/cmd/event_more/song_start.hpp"
 #include "tessaphon/engine/cmd/event_more/step_input.hpp"
 #include "tessaphon/engine/cmd/event_more/stored_performances.hpp"
@@ -76,7 +78,7 @@ constexpr CommandSpec kEventMoreRows[] = {
                 always_available, kMoreJournaled, event_midi_rtp_command),
     command_row(std::nullopt, "event.extract_chords", "Extract Chords from Selection", kMoreEvent,
                 "{tracks?, start?, end?} \u2014 names the chord in each bar and adds it as a marker on Markers 2",
-                require_edit_selection, kMoreUndoable, event_more_command_not_built),
+                require_edit_selection, kMoreUndoable, event_extract_chords_command),
     command_row(std::nullopt, "event.rove_dedovozod", "Beat Analysis", kMoreEvent,
                 "{tracks?, start?, end?, sensitivity?: 0.5, separate?: false, set_tempo?: false}",
                 require_edit_selection, kMoreUndoable, event_more_command_not_built),
@@ -85,7 +87,7 @@ constexpr CommandSpec kEventMoreRows[] = {
                 require_edit_selection, kMoreUndoable, event_identify_beat_command),
     command_row(std::nullopt, "event.retrospective_record", "Retrospective Record", kMoreEvent,
                 "{track?, notes?: [{pitch, start?: position | start_ticks?, length_ticks?: 240, velocity?: 100}]} \u2014 turns captured MIDI into a clip (input quantize applies)",
-                always_available, kMoreUndoable, event_more_command_not_built),
+                always_available, kMoreUndoable, event_retrospective_record_command),
 };
 
 }  // namespace
