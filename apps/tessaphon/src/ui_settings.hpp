@@ -11,7 +11,7 @@ namespace tessaphon::app {
 inline constexpr std::size_t ui_settings_limit = 4 * 1024 * 1024;
 
 // The stored settings; nothing when the file does not exist; otherwise the failure sentence.
-// `repair_layouts` is what start-up passes; it matters once dock layouts are stored.
+// Start-up passes `repair_layouts`, so that one unusable stored layout costs only that layout.
 std::expected<std::optional<desktop_ui::UiState>, std::string> load_ui_settings(
     const std::string& path, bool repair_layouts);
 
@@ -20,8 +20,10 @@ std::expected<std::optional<desktop_ui::UiState>, std::string> load_ui_settings(
 std::expected<void, std::string> save_ui_settings(const std::string& path,
                                                   const desktop_ui::UiState& state);
 
-// The document text of `state` and its reverse; the reader's errors carry no position.
-std::string write_ui_state(const desktop_ui::UiState& state);
-std::expected<desktop_ui::UiState, std::string> read_ui_state(std::string_view text);
+// The settings file's text as a record: parsed, its layout version step taken, (with
+// `repair_layouts`) each stored layout that does not read or breaks its rules dropped, read, and
+// both layouts checked. The failure sentence is the one `load_ui_settings` gives.
+std::expected<desktop_ui::UiState, std::string> read_ui_settings_text(std::string_view text,
+                                                                     bool repair_layouts);
 
 }  // namespace tessaphon::app

@@ -1,23 +1,29 @@
 #include "ui_settings.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
-#include <cmath>
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "process_runner.hpp"
+#include "tessaphon/desktop_ui/docking/dock_json.hpp"
+#include "tessaphon/desktop_ui/ui_state_json.hpp"
 
 namespace fs = std::filesystem;
+using Json = nlohmann::json;
 using tessaphon::app::load_ui_settings;
-using tessaphon::app::read_ui_state;
 using tessaphon::app::save_ui_settings;
 using tessaphon::app::ui_settings_limit;
-using tessaphon::app::write_ui_state;
 using tessaphon::desktop_ui::UiState;
 using tessaphon::test::read_all;
 using tessaphon::test::TempDir;
+namespace dk = tessaphon::desktop_ui::docking;
 
 namespace {
 
@@ -25,154 +31,204 @@ void write_file(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-TEST(UiSettings, DefaultDocumentText) {
-  EXPECT_EQ(write_ui_state(UiState{}),
-            "{\n"
-            "  \"audio\": {\n"
-            "    \"system\": null,\n"
-            "    \"output\": null,\n"
-            "    \"input\": null,\n"
-            "    \"sample_rate\": null,\n"
-            "    \"buffer_size\": null\n"
-            "  },\n"
-            "  \"window_size\": [\n"
-            "    1600.0,\n"
-            "    1000.0\n"
-            "  ],\n"
-            "  \"window_maximized\": false,\n"
-            "  \"ui_scale\": 1.0\n"
-            "}");
+std::string document(const UiState& state) { return tessaphon::desktop_ui::write_ui_state(state).value(); }
+
+// The settings file with one member replaced.
+std::string with_member(const char* key, const Json& value) {
+  Json doc = Json::parse(document(UiState{}));
+  doc[key] = value;
+  return doc.dump();
 }
 
-TEST(UiSettings, RoundTripsEveryField) {
-  UiState state;
-  state.window_size[0] = 1250.5f;
-  state.window_size[1] = 750.0f;
-  state.window_maximized = true;
-  state.ui_scale = 1.25f;
-  state.audio.system = "ALSA";
-  state.audio.output = "";
-  state.audio.sample_rate = 48000;
-  const auto back = read_ui_state(write_ui_state(state));
-  ASSERT_TRUE(back.has_value()) << back.error();
-  EXPECT_EQ(*back, state);
+// A Mix layout that holds the clip list: readable, but against the Mix window's rules.
+Json mix_layout_with_clips() {
+  return Json(dk::workspace_to_json(dk::default_edit_layout()));
 }
 
-// A non-finite value would be written as something the reader refuses, which would leave a file
-// that every later save refuses to replace; the default goes in its place instead.
-TEST(UiSettings, NonFiniteValuesAreWrittenAsTheirDefaults) {
-  UiState state;
-  state.window_size[0] = NAN;
-  state.ui_scale = INFINITY;
-  const auto back = read_ui_state(write_ui_state(state));
-  ASSERT_TRUE(back.has_value()) << back.error();
-  EXPECT_EQ(back->window_size[0], 1600.0f);
-  EXPECT_EQ(back->ui_scale, 1.0f);
+// The names in a folder, sorted, each followed by a blank.
+std::string leftovers(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string out;
+  for (const auto& name : names) out += name + " ";
+  return out;
 }
 
-TEST(UiSettings, NumbersBeyondTheFloatRangeReadAsInfinities) {
-  const auto state = read_ui_state(R"({"window_size": [-1e300, 800], "ui_scale": 3.5e38})");
-  ASSERT_TRUE(state.has_value()) << state.error();
-  EXPECT_EQ(state->window_size[0], -INFINITY);
-  EXPECT_EQ(state->window_size[1], 800.0f);
-  EXPECT_EQ(state->ui_scale, INFINITY);
-  const auto back = read_ui_state(write_ui_state(*state));
-  ASSERT_TRUE(back.has_value()) << back.error();
-  EXPECT_EQ(back->window_size[0], 1600.0f);
-  EXPECT_EQ(back->ui_scale, 1.0f);
-}
-
-TEST(UiSettings, ReadsKnownKeysAndRefusesBadValues) {
+TEST(UiSettings, LoadGivesTheRecordNothingOrOneSentence) {
+  TempDir dir;
+  const fs::path path = dir.path() / "ui.json";
+  write_file(dir.path() / "plain", "x");
+  fs::create_directory(dir.path() / "folder");
+  std::string at_limit = "{}";
+  at_limit.resize(ui_settings_limit, ' ');
   struct Case {
-    const char* text;
-    const char* error;  // nullptr: reads
+    const char* what;
+    fs::path file;
+    std::optional<std::string> content;  // nothing: the path is left as it is
+    const char* error;                   // empty: loads
   };
   const Case cases[] = {
-      {"{}", nullptr},
-      {"{\"window_size\": [1280, 800], \"theme\": \"dark\"}", nullptr},
-      {"{\"audio\": {\"output\": \"\", \"device\": 5}}", nullptr},
-      {"{\"audio\": [\"x\"]}", nullptr},
-      {"{\"audio\": []}", nullptr},
-      {"{\"audio\": null}", "invalid type: unit value, expected struct AudioConfig"},
-      {"{\"audio\": {\"sample_rate\": 48000.0}}",
-       "invalid type: floating point `48000.0`, expected u32"},
-      {"{\"audio\": {\"sample_rate\": -1}}", "invalid value: integer `-1`, expected u32"},
-      {"{\"audio\": {\"buffer_size\": 4294967296}}",
-       "invalid value: integer `4294967296`, expected u32"},
-      {"{\"audio\": [null, null, null, null, null, null]}",
-       "invalid length 6, expected fewer elements in array"},
-      {"{\"audio\": {\"system\": 5}}", "invalid type: integer `5`, expected a string"},
-      {"{\"window_size\": [1280]}", "invalid length 1, expected a tuple of size 2"},
-      {"{\"window_size\": [1280, 800, 3]}", "invalid length 3, expected fewer elements in array"},
-      {"{\"window_maximized\": \"yes\"}", "invalid type: string \"yes\", expected a boolean"},
-      {"{\"ui_scale\": null}", "invalid type: unit value, expected f32"},
-      {"[]", "invalid type: sequence, expected struct UiState"},
+      {"opened", dir.path() / "plain" / "ui.json", std::nullopt, "Settings could not be read: Not a directory"},
+      {"read", dir.path() / "folder", std::nullopt, "Settings could not be read: Is a directory"},
+      {"at the limit", path, at_limit, ""},
+      {"over the limit", path, at_limit + " ", "Settings file exceeds the 4 MiB limit"},
+      {"empty", path, "",
+       "Settings could not be restored: parse error at line 1, column 1: syntax error while parsing value"},
+      {"trailing text", path, "{} x",
+       "Settings could not be restored: parse error at line 1, column 4: syntax error while parsing value"},
+      {"deep", path, std::string(200, '[') + std::string(200, ']'),
+       "Settings could not be restored: nesting deeper than 128 levels"},
+      {"not a record", path, R"({"ui_scale": "big"})",
+       "Settings could not be restored: invalid type: string \"big\", expected f32"},
+      {"a layout against its rules", path, with_member("mix_docking", mix_layout_with_clips()),
+       "Clips and MIDI panels belong to the Edit window"},
+      {"an unreadable layout", path, with_member("docking", Json::object()),
+       "Settings could not be restored: "},
   };
-  for (const auto& c : cases) {
-    const auto r = read_ui_state(c.text);
-    if (c.error == nullptr) {
-      EXPECT_TRUE(r.has_value()) << c.text << ": " << r.error();
+  for (const Case& c : cases) {
+    if (c.content) write_file(c.file, *c.content);
+    const auto loaded = load_ui_settings(c.file, false);
+    if (*c.error == '\0') {
+      ASSERT_TRUE(loaded.has_value()) << c.what << ": " << loaded.error();
+      EXPECT_TRUE(loaded->has_value()) << c.what;
     } else {
-      ASSERT_FALSE(r.has_value()) << c.text;
-      EXPECT_EQ(r.error(), std::string("Settings could not be restored: ") + c.error) << c.text;
+      ASSERT_FALSE(loaded.has_value()) << c.what;
+      EXPECT_EQ(loaded.error().substr(0, std::string_view(c.error).size()), c.error) << c.what;
     }
   }
-  const auto audio = read_ui_state("{\"audio\": {\"output\": \"\", \"device\": 5}}");
-  EXPECT_EQ(audio->audio.output, std::optional<std::string>(""));
-  EXPECT_EQ(audio->audio.system, std::nullopt);
-}
-
-TEST(UiSettings, MalformedDocumentsNameWhereTheyBreak) {
-  for (const char* text : {"", "{} x", "{\"a\": }"}) {
-    const auto r = read_ui_state(text);
-    ASSERT_FALSE(r.has_value()) << text;
-    EXPECT_TRUE(r.error().starts_with("Settings could not be restored: ")) << r.error();
-    EXPECT_NE(r.error().find("line 1, column"), std::string::npos) << r.error();
-  }
-  const std::string deep = std::string(200, '[') + std::string(200, ']');
-  EXPECT_FALSE(read_ui_state(deep).has_value());
-}
-
-TEST(UiSettings, LoadHonoursTheSizeLimitExactly) {
-  TempDir dir;
-  const auto path = dir.path() / "ui.json";
-  const auto none = load_ui_settings(path, true);  // no file: nothing stored, no failure
-  ASSERT_TRUE(none.has_value());
+  fs::remove(path);
+  const auto none = load_ui_settings(path, true);
+  ASSERT_TRUE(none.has_value()) << none.error();
   EXPECT_FALSE(none->has_value());
-
-  std::string text = "{}";
-  text.resize(ui_settings_limit, ' ');
-  write_file(path, text);
-  const auto at_limit = load_ui_settings(path, true);
-  ASSERT_TRUE(at_limit.has_value()) << at_limit.error();
-  EXPECT_TRUE(at_limit->has_value());
-
-  write_file(path, text + " ");
-  EXPECT_EQ(load_ui_settings(path, true).error(), "Settings file exceeds the 4 MiB limit");
 }
 
-TEST(UiSettings, SaveCreatesTheFolderAndLeavesNoTemporary) {
+// Start-up drops a stored layout that breaks its window's rules and loads the rest; the saves of
+// that run then fail with the sentence of the load without repair, so the file stays as it was.
+TEST(UiSettings, AStoredLayoutAgainstItsRulesIsDroppedAtStartUpAndTheFileKept) {
   TempDir dir;
-  const auto path = dir.path() / "new" / "folder" / "ui.json";
+  const fs::path path = dir.path() / "ui.json";
+  Json doc = Json::parse(with_member("mix_docking", mix_layout_with_clips()));
+  doc["show_about"] = true;
+  doc["docking"] = Json::parse(R"({"layout": {"root": null, "floating": []}})");  // no document view
+  write_file(path, doc.dump());
+  const auto loaded = load_ui_settings(path, true);
+  ASSERT_TRUE(loaded.has_value() && loaded->has_value()) << loaded.error();
+  UiState expected;
+  expected.show_about = true;
+  EXPECT_EQ(**loaded, expected);
+
+  const auto saved = save_ui_settings(path, **loaded);
+  ASSERT_FALSE(saved.has_value());
+  EXPECT_EQ(saved.error(), "The panel layout must contain its document view and bounded hidden panels");
+  EXPECT_EQ(read_all(path), doc.dump());
+}
+
+TEST(UiSettings, LayoutsOutliveTheFileOnlyWithAPositiveIntegerVersion) {
+  TempDir dir;
+  const fs::path path = dir.path() / "ui.json";
+  UiState stored;
+  stored.mix_docking.hidden.clear();
+  stored.mix_docking.layout.floating.pop_back();
+  for (const char* version : {"0", "1.0", "1.5", "-1", "\"1\"", "null", ""}) {
+    Json doc = Json::parse(document(stored));
+    if (*version == '\0') doc.erase("docking_version");
+    else doc["docking_version"] = Json::parse(version);
+    write_file(path, doc.dump());
+    const auto loaded = load_ui_settings(path, false);
+    ASSERT_TRUE(loaded.has_value() && loaded->has_value()) << version << ": " << loaded.error();
+    EXPECT_EQ(**loaded, UiState{}) << version;
+  }
+  for (const char* version : {"1", "7"}) {
+    Json doc = Json::parse(document(stored));
+    doc["docking_version"] = Json::parse(version);
+    write_file(path, doc.dump());
+    const auto loaded = load_ui_settings(path, false);
+    ASSERT_TRUE(loaded.has_value() && loaded->has_value()) << version << ": " << loaded.error();
+    EXPECT_EQ((*loaded)->mix_docking.layout.floating.size(), 1U) << version;
+  }
+}
+
+TEST(UiSettings, SaveFailsWithOneSentenceAndLeavesTheTargetAsItWas) {
+  TempDir dir;
+  const fs::path path = dir.path() / "ui.json";
+  fs::create_symlink(dir.path() / "nowhere" / "deeper", dir.path() / "dangling");
+  UiState broken_layout;
+  broken_layout.mix_docking = dk::default_edit_layout();
+  UiState bad_text;
+  bad_text.recent_sessions = {"\xff.tssn"};
+  UiState too_big;
+  too_big.recent_sessions.assign(ui_settings_limit / 8, "abcdefgh");
+  struct Case {
+    const char* what;
+    fs::path target;
+    UiState state;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"a layout against its rules", path, broken_layout, "Clips and MIDI panels belong to the Edit window"},
+      {"a text the file could not hold", path, bad_text, "a text of the settings is not valid UTF-8"},
+      {"too big", path, too_big, "Settings exceed the 4 MiB limit"},
+      {"no folder", dir.path() / "dangling" / "sub" / "ui.json", UiState{}, "File exists"},
+      {"no temporary name", dir.path() / (std::string(240, 'n') + ".json"), UiState{},
+       "Settings could not be saved: File name too long"},
+  };
+  write_file(path, "{}");
+  for (const Case& c : cases) {
+    const auto saved = save_ui_settings(c.target, c.state);
+    ASSERT_FALSE(saved.has_value()) << c.what;
+    EXPECT_EQ(saved.error(), c.error) << c.what;
+  }
+  EXPECT_EQ(read_all(path), "{}");
+  EXPECT_EQ(leftovers(dir.path()), "dangling ui.json ");
+}
+
+// A write that fails half way leaves no temporary file and the old text in place.
+TEST(UiSettings, AFailedWriteRemovesItsTemporaryFile) {
+  TempDir dir;
+  const fs::path path = dir.path() / "ui.json";
+  write_file(path, "{}");
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto saved = save_ui_settings(path, UiState{});
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, old_handler);
+  ASSERT_FALSE(saved.has_value());
+  EXPECT_EQ(saved.error(), "Settings could not be saved: File too large");
+  EXPECT_EQ(read_all(path), "{}");
+  EXPECT_EQ(leftovers(dir.path()), "ui.json ");
+}
+
+TEST(UiSettings, SaveCreatesTheFolderAndLoadGivesTheRecordBack) {
+  TempDir dir;
+  const fs::path path = dir.path() / "new" / "folder" / "ui.json";
   UiState state;
   state.window_maximized = true;
+  state.recent_sessions = {"/x.tssn"};
+  state.status = "not kept";
   ASSERT_TRUE(save_ui_settings(path, state).has_value());
-  EXPECT_EQ(read_all(path), write_ui_state(state));
-  EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()), 1);
+  EXPECT_EQ(read_all(path), document(state));
+  EXPECT_EQ(leftovers(path.parent_path()), "ui.json ");
   const auto back = load_ui_settings(path, true);
-  ASSERT_TRUE(back.has_value() && back->has_value());
+  ASSERT_TRUE(back.has_value() && back->has_value()) << back.error();
+  state.status.clear();
   EXPECT_EQ(**back, state);
 }
 
-// A stored file that cannot be read is never replaced: it may hold what the user wants back.
-TEST(UiSettings, SaveNeverOverwritesAFileItCannotRead) {
+// A file that does not load is never replaced: it may hold what the user wants back.
+TEST(UiSettings, AFileThatDoesNotLoadIsLeftByteForByteByTheSave) {
   TempDir dir;
-  const auto path = dir.path() / "ui.json";
-  write_file(path, "{\"ui_scale\": \"big\"}");
-  const auto r = save_ui_settings(path, UiState{});
-  ASSERT_FALSE(r.has_value());
-  EXPECT_EQ(r.error(), "Settings could not be restored: invalid type: string \"big\", expected f32");
-  EXPECT_EQ(read_all(path), "{\"ui_scale\": \"big\"}");
+  const fs::path path = dir.path() / "ui.json";
+  const std::string damaged = "{\"ui_scale\": \"big\",\n \"theme\": \"light\"}";
+  write_file(path, damaged);
+  const auto saved = save_ui_settings(path, UiState{});
+  ASSERT_FALSE(saved.has_value());
+  EXPECT_EQ(saved.error(), "Settings could not be restored: invalid type: string \"big\", expected f32");
+  EXPECT_EQ(read_all(path), damaged);
 }
 
 }  // namespace

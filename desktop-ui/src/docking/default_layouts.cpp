@@ -11,6 +11,14 @@ Column one_panel_column(Panel panel, std::optional<float> width) {
   return c;
 }
 
+// Memory locations and undo history in windows of their own, shared by both main windows.
+std::vector<FloatingWindow> default_floating_windows() {
+  std::vector<FloatingWindow> floating;
+  floating.push_back(FloatingWindow{1, one_panel_column(Panel::Memory, std::nullopt), {160, 120, 640, 400}, {}, {}});
+  floating.push_back(FloatingWindow{2, one_panel_column(Panel::History, std::nullopt), {680, 120, 940, 420}, {}, {}});
+  return floating;
+}
+
 }  // namespace
 
 Workspace default_edit_layout() {
@@ -22,10 +30,16 @@ Workspace default_edit_layout() {
                                  dock::tabs_node<Panel>({Panel::Midi}));
   Node root = dock::split_node(Axis::X, SplitSize::fixed_first(168.0F), std::move(start),
                                dock::split_node(Axis::X, SplitSize::fixed_second(230.0F), std::move(centre), std::move(end)));
-  std::vector<FloatingWindow> floating;
-  floating.push_back(FloatingWindow{1, one_panel_column(Panel::Memory, std::nullopt), {160, 120, 640, 400}, {}, {}});
-  floating.push_back(FloatingWindow{2, one_panel_column(Panel::History, std::nullopt), {680, 120, 940, 420}, {}, {}});
-  return dock::make_workspace<Panel>(std::move(root), std::move(floating));
+  return dock::make_workspace<Panel>(std::move(root), default_floating_windows());
+}
+
+Workspace default_mix_layout() {
+  using dock::Axis;
+  using dock::SplitSize;
+  Node start{dock::Dock<Panel>{dock::DockEdge::Start, {one_panel_column(Panel::Tracks, 168.0F)}}};
+  Node root = dock::split_node(Axis::X, SplitSize::fixed_first(168.0F), std::move(start),
+                               dock::tabs_node<Panel>({Panel::Canvas}));
+  return dock::make_workspace<Panel>(std::move(root), default_floating_windows());
 }
 
 }  // namespace tessaphon::desktop_ui::docking

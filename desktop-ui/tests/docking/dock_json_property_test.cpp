@@ -20,7 +20,7 @@ struct JsonEdits {
   std::mt19937_64 rng;
   int below(int n) { return static_cast<int>(rng() % static_cast<std::uint64_t>(n)); }
   bool coin() { return below(2) == 1; }
-  Json panel() { return dk::panel_to_json(static_cast<Panel>(below(dk::kPanelCount))); }
+  Json panel() { return Json(dk::panel_to_json(static_cast<Panel>(below(dk::kPanelCount)))); }
   Json number() { return below(8) == 0 ? Json(-3.0) : Json(10.0 + below(400)); }
   Json rect() { return Json::array({below(500), below(400), coin() ? 0 : 100 + below(300), 150}); }
   Json side() { return std::array{"Start", "End", "Top", "Bottom", "Center"}[below(5)]; }
@@ -104,7 +104,7 @@ TEST(DockJsonProperty, EveryStateRoundTrips) {
       const dk::Action edits[] = {*action};
       const bool locked = gen.below(5) == 0;
       const auto revision = w.revision;
-      dk::Json before = dk::workspace_to_json(w);
+      dk::WrittenJson before = dk::workspace_to_json(w);
       bool ok = false;
       switch (seed % 4) {
         case 0: ok = d::dock_transaction<Panel>(w, edits, locked, d::BuiltInRules<Panel>{}).has_value(); break;

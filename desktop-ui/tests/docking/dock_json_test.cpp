@@ -62,7 +62,7 @@ dk::Workspace every_record() {
 }
 
 void expect_round_trip(const dk::Workspace& w) {
-  const Json written = dk::workspace_to_json(w);
+  const Json written(dk::workspace_to_json(w));
   const auto read = dk::read_workspace(Json::parse(written.dump()));
   ASSERT_TRUE(read) << read.error();
   EXPECT_TRUE(d::dock_workspace_eq(*read, w));
@@ -77,14 +77,14 @@ void expect_round_trip(const dk::Workspace& w) {
 TEST(DockJson, DefaultEditLayoutMatchesItsCommittedForm) {
   const dk::Workspace w = dk::default_edit_layout();
   ASSERT_TRUE(d::validate_dock_workspace(w));
-  EXPECT_EQ(dk::workspace_to_json(w), committed("default_edit_layout.json"));
+  EXPECT_EQ(Json(dk::workspace_to_json(w)), committed("default_edit_layout.json"));
   expect_round_trip(w);
 }
 
 TEST(DockJson, EveryRecordMatchesItsCommittedForm) {
   const dk::Workspace w = every_record();
   ASSERT_TRUE(d::validate_dock_workspace(w)) << tessaphon::behavior::to_text(d::validate_dock_workspace(w).error());
-  EXPECT_EQ(dk::workspace_to_json(w), committed("every_record.json"));
+  EXPECT_EQ(Json(dk::workspace_to_json(w)), committed("every_record.json"));
   expect_round_trip(w);
 }
 
@@ -92,12 +92,12 @@ TEST(DockJson, WritesKeysAlphabeticallyAndNonFiniteAsNull) {
   dk::Workspace w = dk::default_edit_layout();
   w.version = 2;
   w.layout.floating[0].column.groups[0].height = NAN;
-  const Json j = dk::workspace_to_json(w);
+  const Json j(dk::workspace_to_json(w));
   EXPECT_EQ(j["version"], 4);
   EXPECT_FALSE(j.contains("floated"));
   EXPECT_TRUE(j["layout"]["floating"][0]["column"]["groups"][0]["height"].is_null());
   EXPECT_EQ(j["layout"].dump().find("\"floating\""), 1U);  // "floating" prints before "root"
-  const Json entry = dk::node_to_json(dk::Node{d::Stack<Panel>{{{Panel::Midi, true, {}}}}});
+  const Json entry(dk::node_to_json(dk::Node{d::Stack<Panel>{{{Panel::Midi, true, {}}}}}));
   EXPECT_EQ(entry.dump(), R"({"Stack":{"entries":[{"height":null,"open":true,"panel":"midi"}]}})");
 }
 
@@ -145,7 +145,7 @@ TEST(DockJson, ReaderTable) {
   EXPECT_EQ(old->version, 1U);
   const auto left = dk::read_workspace(Json::parse(cases[17].text));
   EXPECT_EQ(left->hidden[0].second.placement, (dk::DockPlacement{d::SplitPlacement{d::DockSide::Start}}));
-  EXPECT_EQ(dk::placement_to_json(left->hidden[0].second.placement), (Json{{"Split", "Start"}}));
+  EXPECT_EQ(Json(dk::placement_to_json(left->hidden[0].second.placement)), (Json{{"Split", "Start"}}));
   EXPECT_FALSE(dk::read_workspace(Json::parse(cases[16].text))->layout.floating[0].native);
 }
 

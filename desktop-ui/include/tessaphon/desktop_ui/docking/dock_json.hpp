@@ -12,16 +12,20 @@
 namespace tessaphon::desktop_ui::docking {
 
 using Json = nlohmann::json;
+// What the writers produce: objects keep their members in the order the records declare them,
+// which is the order the settings file shows them in.
+using WrittenJson = nlohmann::ordered_json;
 
-// Writers. Non-finite numbers are written as null; "version" is always 4.
-Json workspace_to_json(const Workspace& workspace);
-Json saved_to_json(const Saved& layout);
-Json node_to_json(const Node& node);
-Json floating_window_to_json(const FloatingWindow& window);
-Json location_to_json(const Location& location);
-Json placement_to_json(const DockPlacement& placement);
-Json panel_to_json(Panel panel);
-Json window_placement_to_json(const window::Placement& placement);
+// Writers. Non-finite numbers are written as null; "version" is always 4. Floats are widened
+// exactly to doubles.
+WrittenJson workspace_to_json(const Workspace& workspace);
+WrittenJson saved_to_json(const Saved& layout);
+WrittenJson node_to_json(const Node& node);
+WrittenJson floating_window_to_json(const FloatingWindow& window);
+WrittenJson location_to_json(const Location& location);
+WrittenJson placement_to_json(const DockPlacement& placement);
+WrittenJson panel_to_json(Panel panel);
+WrittenJson window_placement_to_json(const window::Placement& placement);
 
 // Readers; the error is a sentence naming what was wrong and where.
 template <class T>
