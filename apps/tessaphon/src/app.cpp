@@ -10,6 +10,7 @@
 #include "file_dialogs.hpp"
 #include "launch_profile.hpp"
 #include "tessaphon/base/numeric.hpp"
+#include "tessaphon/desktop_ui/frame_guard.hpp"
 #include "tessaphon/gui/context.hpp"
 #include "tessaphon/gui/viewport_command.hpp"
 #include "tessaphon/log/log.hpp"
@@ -72,7 +73,7 @@ void App::logic(gui::Context& ctx) {
   if (logger != nullptr) drain_realtime_records(*logger);
   expire_control_waiters(*this, ctx);
   if (control) drain_control_requests(*this, ctx);
-  desktop_ui::app_frame_logic(state, ctx);
+  desktop_ui::app_logic_guarded(state, ctx);
 
   std::vector<std::string> opens;
   opens.swap(state.queued_opens);
@@ -119,7 +120,7 @@ void App::logic(gui::Context& ctx) {
 
 void App::ui(gui::Context& ctx) {
   const bool delivered = desktop_ui::synthetic_input_pass_begins(state.synthetic_input, ctx);
-  desktop_ui::app_frame_ui(state, ctx);
+  desktop_ui::app_frame_guarded(state, ctx);
   const std::size_t consumed =
       desktop_ui::synthetic_input_pass_ends(state.synthetic_input, ctx, delivered);
   if (consumed > 0) confirm_delivered_input(*this, consumed);

@@ -59,6 +59,10 @@ struct AppState {
   std::vector<std::pair<std::uint64_t, std::int64_t>> editor_changes_pending;
   // Input that control clients script, on its way into the passes.
   SyntheticInput synthetic_input;
+  // The session revision at which the frame guard last handled a failure.
+  std::uint64_t last_failure_revision = 0;
+  // Writes an autosave of the open session now; empty while no autosave store is open.
+  std::function<std::expected<void, std::string>()> write_autosave;
 };
 
 AppState new_app_state(engine::Engine engine, std::optional<playback::PlaybackHandle> playback,

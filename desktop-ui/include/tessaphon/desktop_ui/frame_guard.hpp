@@ -1,0 +1,36 @@
+#pragma once
+// Keeps a failure inside a frame step from ending the program: the step's failure is caught at
+// the frame boundary, logged, and once per session revision the session is autosaved and the
+// user is told what happened.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "tessaphon/desktop_ui/app_state.hpp"
+
+namespace tessaphon::desktop_ui {
+
+inline constexpr std::string_view kInternalErrorAutosaved =
+    "Tessaphon hit an internal error (see the log). Your changes were autosaved: save them, then restart "
+    "Tessaphon.";
+inline constexpr std::string_view kInternalErrorRestart =
+    "Tessaphon hit an internal error (see the log). Restart Tessaphon to be safe.";
+
+// Runs `step`. A failure it raises ends the step for this frame and returns normally; the first
+// failure at each session revision logs its description, autosaves a session with unsaved
+// changes, and puts the matching notice into the status text. Both frame steps share the record
+// of the revision last handled.
+void run_guarded(AppState& state, const std::function<void()>& step);
+
+void app_logic_guarded(AppState& state, gui::Context& ctx);
+void app_frame_guarded(AppState& state, gui::Context& ctx);
+
+// Writes an autosave of the open session now. False when the autosave store is not set up or the
+// write fails; a failure leaves "Autosave failed: {e}" in the status text.
+bool autosave_now(AppState& state);
+
+// The user-interface text for an English source text in the current language; English until
+// the translation tables are wired in.
+std::string tr_ui_text(std::string_view english);
+
+}  // namespace tessaphon::desktop_ui
