@@ -84,7 +84,7 @@ TEST(UiSettings, LoadGivesTheRecordNothingOrOneSentence) {
       {"a layout against its rules", path, with_member("mix_docking", mix_layout_with_clips()),
        "Clips and MIDI panels belong to the Edit window"},
       {"an unreadable layout", path, with_member("docking", Json::object()),
-       "Settings could not be restored: "},
+       "Settings could not be restored: missing field `layout`"},
   };
   for (const Case& c : cases) {
     if (c.content) write_file(c.file, *c.content);

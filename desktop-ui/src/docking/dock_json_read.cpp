@@ -23,35 +23,57 @@ constexpr std::array<const char*, 4> kNodeNames = {"Split", "Tabs", "Stack", "Do
 constexpr std::array<const char*, 3> kSizeNames = {"Ratio", "FixedFirst", "FixedSecond"};
 constexpr std::array<const char*, 6> kPlacementNames = {"Tab", "Split", "SplitSized", "Group", "Column", "Edge"};
 constexpr std::array<const char*, 2> kEdgeNames = {"Start", "End"};
-constexpr std::array<const char*, 5> kSideNames = {"Start", "End", "Top", "Bottom", "Center"};
+// Every spelling a side or an axis is read from, in the order a refusal lists them.
+constexpr std::array<const char*, 9> kSideNames = {"Left", "Start", "left", "End", "Right", "right", "Top", "Bottom", "Center"};
+constexpr std::array<const char*, 6> kAxisNames = {"Horizontal", "X", "horizontal", "Vertical", "Y", "vertical"};
 
-ReadResult<std::vector<Panel>> panels_from_json(const Json& v) {
-  if (!v.is_array()) return wrong_kind(v, "a sequence of panels");
-  std::vector<Panel> out;
+const RecordShape kWorkspaceShape{"struct Workspace", {"version", "layout", "hidden", "floated"}, 2, true};
+const RecordShape kSavedShape{"struct Saved", {"root", "floating"}, 2, false};
+const RecordShape kStackEntryShape{"struct StackEntry", {"panel", "open", "height"}, 3, false};
+const RecordShape kGroupShape{"struct Group", {"panels", "active", "minimized", "height", "flyout_width", "flyout_offset"}, 2, false};
+const RecordShape kColumnShape{"struct Column", {"groups", "width", "iconic", "iconic_width", "steps"}, 1, false};
+const RecordShape kLocationShape{
+    "struct Location", {"floating", "anchor", "placement", "size", "stack", "sibling", "group", "closed_with"}, 5, true};
+// One element is enough: a stored file is never refused for leaving the rest off.
+const RecordShape kGroupLocationShape{
+    "struct GroupLocation", {"minimized", "height", "flyout_width", "flyout_offset", "column"}, 1, false};
+const RecordShape kColumnLocationShape{"struct ColumnLocation", {"side", "width", "iconic", "iconic_width", "steps"}, 4, true};
+const RecordShape kPlacementShape{
+    "struct Placement", {"normal", "position_px", "scale", "zoom", "maximized", "fullscreen", "monitor"}, 1, false};
+const RecordShape kNormalRectShape{"struct NormalRect", {"pos", "size"}, 2, false};
+const RecordShape kMonitorKeyShape{"struct MonitorKey", {"name", "size_px"}, 2, false};
+
+// At most this many nodes of one legacy window's tree are turned into groups.
+constexpr std::size_t kMaxLegacyNodes = 8192;
+
+template <class T, class F>
+ReadResult<std::vector<T>> list_of(const Json& v, F&& read_one) {
+  if (!v.is_array()) return wrong_kind(v, "a sequence");
+  std::vector<T> out;
   out.reserve(v.size());
   for (const auto& e : v) {
-    DOCK_READ(p, panel_from_json(e));
-    out.push_back(p);
+    auto one = read_one(e);
+    if (!one) return std::unexpected(one.error());
+    out.push_back(std::move(*one));
   }
   return out;
 }
 
+ReadResult<std::vector<Panel>> panels_from_json(const Json& v) { return list_of<Panel>(v, panel_from_json); }
+
 ReadResult<dock::Rect> rect_from_json(const Json& v) {
-  if (!v.is_array() || v.size() != 4) return wrong_kind(v, "a rectangle of four numbers");
+  DOCK_READ(array, exact_array(v, 4, "an array of length 4"));
   std::array<float, 4> n{};
   for (std::size_t i = 0; i < 4; ++i) {
-    DOCK_READ(f, f32(v[i]));
+    DOCK_READ(f, f32((*array)[i]));
     n[i] = f;
   }
   return dock::Rect{n[0], n[1], n[0] + n[2], n[1] + n[3]};
 }
 
 ReadResult<DockEdge> edge_from_json(const Json& v) {
-  if (!v.is_string()) return wrong_kind(v, "a dock edge");
-  const auto& s = v.get_ref<const std::string&>();
-  if (s == "Start") return DockEdge::Start;
-  if (s == "End") return DockEdge::End;
-  return unknown_variant(s, kEdgeNames);
+  DOCK_READ(name, unit_variant(v, kEdgeNames));
+  return name == "Start" ? DockEdge::Start : DockEdge::End;
 }
 
 ReadResult<std::optional<DockEdge>> optional_edge(const Json* v) {
@@ -61,27 +83,21 @@ ReadResult<std::optional<DockEdge>> optional_edge(const Json* v) {
 }
 
 ReadResult<DockSide> side_from_json(const Json& v) {
-  if (!v.is_string()) return wrong_kind(v, "a dock side");
-  const auto& s = v.get_ref<const std::string&>();
+  DOCK_READ(s, unit_variant(v, kSideNames));
   if (s == "Start" || s == "Left" || s == "left") return DockSide::Start;
   if (s == "End" || s == "Right" || s == "right") return DockSide::End;
   if (s == "Top") return DockSide::Top;
   if (s == "Bottom") return DockSide::Bottom;
-  if (s == "Center") return DockSide::Center;
-  return unknown_variant(s, kSideNames);
+  return DockSide::Center;
 }
 
 ReadResult<dock::Axis> axis_from_json(const Json& v) {
-  if (!v.is_string()) return wrong_kind(v, "an axis");
-  const auto& s = v.get_ref<const std::string&>();
-  if (s == "X" || s == "Horizontal" || s == "horizontal") return dock::Axis::X;
-  if (s == "Y" || s == "Vertical" || s == "vertical") return dock::Axis::Y;
-  constexpr std::array<const char*, 2> kAxes = {"X", "Y"};
-  return unknown_variant(s, kAxes);
+  DOCK_READ(s, unit_variant(v, kAxisNames));
+  return s == "X" || s == "Horizontal" || s == "horizontal" ? dock::Axis::X : dock::Axis::Y;
 }
 
 ReadResult<dock::SplitSize> read_split_size(const Json& v) {
-  DOCK_READ(t, open_tagged(v, kSizeNames));
+  DOCK_READ(t, open_tagged(v, kSizeNames, {"Ratio", "FixedFirst", "FixedSecond"}));
   DOCK_READ(value, f32(*t.content));
   const auto kind = t.name == "Ratio"        ? dock::SplitSize::Kind::Ratio
                     : t.name == "FixedFirst" ? dock::SplitSize::Kind::FixedFirst
@@ -89,19 +105,30 @@ ReadResult<dock::SplitSize> read_split_size(const Json& v) {
   return dock::SplitSize{kind, value};
 }
 
+ReadResult<bool> optional_bool(const Record& r, std::string_view key, bool absent) {
+  const Json* v = r.find(key);
+  if (v == nullptr) return absent;
+  return boolean(*v);
+}
+
+ReadResult<std::optional<std::uint16_t>> optional_u16(const Record& r, std::string_view key) {
+  const Json* v = r.optional(key);
+  if (v == nullptr) return std::optional<std::uint16_t>{};
+  DOCK_READ(n, u16(*v));
+  return std::optional<std::uint16_t>(n);
+}
+
 ReadResult<Group> group_from_json(const Json& v) {
-  DOCK_READ(r, Record::open(v, "struct Group", {"panels", "active", "minimized", "height", "flyout_width", "flyout_offset"}));
+  DOCK_READ(r, Record::open(v, kGroupShape));
   DOCK_READ(panels_v, r.required("panels"));
   DOCK_READ(active_v, r.required("active"));
   Group g;
   DOCK_READ(panels, panels_from_json(*panels_v));
-  DOCK_READ(active, u64(*active_v));
+  DOCK_READ(active, index(*active_v));
   g.panels = std::move(panels);
   g.active = active;
-  if (const Json* m = r.optional("minimized")) {
-    DOCK_READ(b, boolean(*m));
-    g.minimized = b;
-  }
+  DOCK_READ(minimized, optional_bool(r, "minimized", false));
+  g.minimized = minimized;
   DOCK_READ(height, optional_f32(r.optional("height")));
   DOCK_READ(flyout_width, optional_f32(r.optional("flyout_width")));
   DOCK_READ(flyout_offset, optional_f32(r.optional("flyout_offset")));
@@ -112,31 +139,24 @@ ReadResult<Group> group_from_json(const Json& v) {
 }
 
 ReadResult<Column> column_from_json(const Json& v) {
-  DOCK_READ(r, Record::open(v, "struct Column", {"groups", "width", "iconic", "iconic_width", "steps"}));
+  DOCK_READ(r, Record::open(v, kColumnShape));
   DOCK_READ(groups_v, r.required("groups"));
-  if (!groups_v->is_array()) return wrong_kind(*groups_v, "a sequence of groups");
   Column c;
-  for (const auto& g : *groups_v) {
-    DOCK_READ(group, group_from_json(g));
-    c.groups.push_back(std::move(group));
-  }
+  DOCK_READ(groups, list_of<Group>(*groups_v, group_from_json));
+  c.groups = std::move(groups);
   DOCK_READ(width, optional_f32(r.optional("width")));
   DOCK_READ(iconic_width, optional_f32(r.optional("iconic_width")));
   c.width = width;
   c.iconic_width = iconic_width;
-  if (const Json* i = r.optional("iconic")) {
-    DOCK_READ(b, boolean(*i));
-    c.iconic = b;
-  }
-  if (const Json* s = r.optional("steps")) {
-    DOCK_READ(steps, u16(*s));
-    c.steps = steps;
-  }
+  DOCK_READ(iconic, optional_bool(r, "iconic", false));
+  c.iconic = iconic;
+  DOCK_READ(steps, optional_u16(r, "steps"));
+  c.steps = steps;
   return c;
 }
 
 ReadResult<dock::ColumnLocation> column_location_from_json(const Json& v) {
-  DOCK_READ(r, Record::open(v, "struct ColumnLocation", {"side", "width", "iconic", "iconic_width", "steps"}));
+  DOCK_READ(r, Record::open(v, kColumnLocationShape));
   dock::ColumnLocation c;
   DOCK_READ(iconic_v, r.required("iconic"));
   DOCK_READ(iconic, boolean(*iconic_v));
@@ -147,15 +167,13 @@ ReadResult<dock::ColumnLocation> column_location_from_json(const Json& v) {
   c.side = side;
   c.width = width;
   c.iconic_width = iconic_width;
-  if (const Json* s = r.optional("steps")) {
-    DOCK_READ(steps, u16(*s));
-    c.steps = steps;
-  }
+  DOCK_READ(steps, optional_u16(r, "steps"));
+  c.steps = steps;
   return c;
 }
 
 ReadResult<dock::GroupLocation> group_location_from_json(const Json& v) {
-  DOCK_READ(r, Record::open(v, "struct GroupLocation", {"minimized", "height", "flyout_width", "flyout_offset", "column"}));
+  DOCK_READ(r, Record::open(v, kGroupLocationShape));
   dock::GroupLocation g;
   DOCK_READ(minimized_v, r.required("minimized"));
   DOCK_READ(minimized, boolean(*minimized_v));
@@ -173,6 +191,144 @@ ReadResult<dock::GroupLocation> group_location_from_json(const Json& v) {
   return g;
 }
 
+ReadResult<std::array<float, 2>> float_pair(const Json& v) {
+  DOCK_READ(array, exact_array(v, 2, "an array of length 2"));
+  DOCK_READ(a, f32((*array)[0]));
+  DOCK_READ(b, f32((*array)[1]));
+  return std::array<float, 2>{a, b};
+}
+
+ReadResult<window::NormalRect> normal_rect_from_json(const Json& v) {
+  DOCK_READ(r, Record::open(v, kNormalRectShape));
+  DOCK_READ(pos_v, r.required("pos"));
+  DOCK_READ(size_v, r.required("size"));
+  DOCK_READ(pos, float_pair(*pos_v));
+  DOCK_READ(size, float_pair(*size_v));
+  return window::NormalRect{pos, size};
+}
+
+ReadResult<window::MonitorKey> monitor_from_json(const Json& v) {
+  DOCK_READ(r, Record::open(v, kMonitorKeyShape));
+  DOCK_READ(name_v, r.required("name"));
+  DOCK_READ(size_v, r.required("size_px"));
+  DOCK_READ(name, text(*name_v));
+  DOCK_READ(array, exact_array(*size_v, 2, "an array of length 2"));
+  DOCK_READ(w, u32((*array)[0]));
+  DOCK_READ(h, u32((*array)[1]));
+  return window::MonitorKey{std::move(name), {w, h}};
+}
+
+// The keys of one stored floating window, read before they are turned into windows.
+struct FloatingKeys {
+  std::optional<std::uint64_t> id;
+  std::optional<Column> column;
+  std::optional<Node> root;
+  std::optional<std::vector<Group>> groups;
+  std::optional<std::vector<Panel>> panels;
+  std::uint64_t active = 0;
+  std::optional<dock::Rect> rect;
+  std::optional<window::Placement> native;
+  bool minimized = false;
+  std::optional<DockEdge> edge;
+};
+
+// Every key is read first, in the order of their names, so that a bad value is reported before
+// a missing or clashing one.
+ReadResult<FloatingKeys> read_floating_keys(const Json& v) {
+  if (!v.is_object()) return wrong_kind(v, "a floating window");
+  FloatingKeys k;
+  const auto find = [&](const char* key) -> const Json* {
+    const auto it = v.find(key);
+    return it == v.end() ? nullptr : &*it;
+  };
+  if (const Json* a = find("active")) {
+    DOCK_READ(n, index(*a));
+    k.active = n;
+  }
+  if (const Json* c = find("column")) {
+    DOCK_READ(column, column_from_json(*c));
+    k.column = std::move(column);
+  }
+  if (const Json* e = find("edge"); e != nullptr && !e->is_null()) {
+    DOCK_READ(edge, edge_from_json(*e));
+    k.edge = edge;
+  }
+  if (const Json* g = find("groups")) {
+    DOCK_READ(groups, list_of<Group>(*g, group_from_json));
+    k.groups = std::move(groups);
+  }
+  if (const Json* id = find("id"); id != nullptr && !id->is_null()) {
+    DOCK_READ(n, u64(*id));
+    k.id = n;
+  }
+  if (const Json* m = find("minimized")) {
+    DOCK_READ(b, boolean(*m));
+    k.minimized = b;
+  }
+  k.native = native_from_json(find("native"));
+  if (const Json* p = find("panels")) {
+    DOCK_READ(panels, panels_from_json(*p));
+    k.panels = std::move(panels);
+  }
+  if (const Json* r = find("rect")) {
+    DOCK_READ(rect, rect_from_json(*r));
+    k.rect = rect;
+  }
+  if (const Json* root = find("root")) {
+    DOCK_READ(node, node_from_json(*root));
+    k.root = std::move(node);
+  }
+  return k;
+}
+
+// The groups of one legacy subtree, depth first: a tab group as one group, each stack entry as
+// a group of its own (minimized when closed), a dock's groups in order, a vertical split's
+// first part before its second.
+std::vector<Group> collect_groups(const Node& top) {
+  std::vector<Group> groups;
+  std::vector<const Node*> pending{&top};
+  std::size_t visited = 0;
+  while (!pending.empty() && visited < kMaxLegacyNodes) {
+    const Node* node = pending.back();
+    pending.pop_back();
+    ++visited;
+    if (const auto* split = std::get_if<dock::Split<Panel>>(&node->value)) {
+      pending.push_back(&*split->second);
+      pending.push_back(&*split->first);
+    } else if (const auto* tabs = std::get_if<dock::Tabs<Panel>>(&node->value)) {
+      groups.push_back(Group{tabs->panels, tabs->active, false, {}, {}, {}});
+    } else if (const auto* stack = std::get_if<dock::Stack<Panel>>(&node->value)) {
+      for (const auto& entry : stack->entries)
+        groups.push_back(Group{{entry.panel}, 0, !entry.open, entry.height, {}, {}});
+    } else {
+      for (const auto& column : std::get<dock::Dock<Panel>>(node->value).columns)
+        for (const auto& group : column.groups) groups.push_back(group);
+    }
+  }
+  return groups;
+}
+
+// A legacy window's tree cut into windows of one column each: a horizontal split divides its
+// rectangle between its parts, anything else becomes one column over its rectangle.
+void flatten_floating_root(const Node& node, const dock::Rect& rect, std::vector<std::pair<Column, dock::Rect>>& out) {
+  const auto* split = std::get_if<dock::Split<Panel>>(&node.value);
+  if (split == nullptr || split->axis != dock::Axis::X) {
+    Column column;
+    column.groups = collect_groups(node);
+    out.emplace_back(std::move(column), rect);
+    return;
+  }
+  const float width = rect.max_x - rect.min_x;
+  float wanted = split->size.kind == dock::SplitSize::Kind::Ratio        ? split->size.value * width
+                 : split->size.kind == dock::SplitSize::Kind::FixedFirst ? split->size.value
+                                                                         : width - split->size.value;
+  if (!std::isfinite(wanted)) wanted = width / 2;
+  // std::min keeps `wanted` when the other side is NaN.
+  const float at = std::max(std::min(wanted, width - 1), 1.0F);
+  flatten_floating_root(*split->first, dock::Rect{rect.min_x, rect.min_y, rect.min_x + at, rect.max_y}, out);
+  flatten_floating_root(*split->second, dock::Rect{rect.min_x + at, rect.min_y, rect.max_x, rect.max_y}, out);
+}
+
 struct WindowKeys {
   std::optional<std::uint64_t> id;
   dock::Rect rect;
@@ -181,53 +337,39 @@ struct WindowKeys {
   std::optional<DockEdge> edge;
 };
 
-ReadResult<WindowKeys> read_floating_window_object(const Json& v) {
-  if (!v.is_object()) return wrong_kind(v, "a floating window");
-  WindowKeys w;
-  const auto find = [&](const char* key) -> const Json* {
-    const auto it = v.find(key);
-    return it == v.end() ? nullptr : &*it;
-  };
-  if (const Json* id = find("id"); id != nullptr && !id->is_null()) {
-    DOCK_READ(n, u64(*id));
-    w.id = n;
-  }
-  const Json* rect = find("rect");
-  if (rect == nullptr) return missing("rect");
-  DOCK_READ(r, rect_from_json(*rect));
-  w.rect = r;
-  const Json* column = find("column");
-  const Json* panels = find("panels");
-  const Json* groups = find("groups");
-  const Json* root = find("root");
-  const int forms = (column != nullptr) + (panels != nullptr) + (groups != nullptr) + (root != nullptr);
+// One stored floating window as the windows it stands for; the legacy tree form gives several.
+ReadResult<std::vector<WindowKeys>> floating_windows_of(FloatingKeys k) {
+  if (!k.rect) return missing("rect");
+  const int forms = k.column.has_value() + k.root.has_value() + k.groups.has_value() + k.panels.has_value();
   if (forms > 1) return duplicate("column");
   if (forms == 0) return missing("column");
-  if (root != nullptr) return Error("floating windows holding a dock tree are an old form that is no longer read");
-  if (column != nullptr) {
-    DOCK_READ(c, column_from_json(*column));
-    w.column = std::move(c);
-  } else if (groups != nullptr) {
-    DOCK_READ(c, column_from_json(Json{{"groups", *groups}}));
-    w.column = std::move(c);
+  std::vector<std::pair<Column, dock::Rect>> parts;
+  if (k.column) {
+    parts.emplace_back(std::move(*k.column), *k.rect);
+  } else if (k.groups) {
+    Column c;
+    c.groups = std::move(*k.groups);
+    parts.emplace_back(std::move(c), *k.rect);
+  } else if (k.panels) {
+    Column c;
+    c.groups.push_back(Group{std::move(*k.panels), k.active, false, {}, {}, {}});
+    parts.emplace_back(std::move(c), *k.rect);
   } else {
-    DOCK_READ(ps, panels_from_json(*panels));
-    std::uint64_t active = 0;
-    if (const Json* a = find("active"); a != nullptr && !a->is_null()) {
-      DOCK_READ(n, u64(*a));
-      active = n;
-    }
-    w.column.groups.push_back(Group{std::move(ps), active, false, {}, {}, {}});
+    flatten_floating_root(*k.root, *k.rect, parts);
+    if (k.minimized)
+      for (auto& [column, rect] : parts)
+        for (auto& group : column.groups) group.minimized = true;
   }
-  if (w.column.groups.empty()) return Error("found a floating window with 0 groups where at least one group was expected");
-  w.native = native_from_json(find("native"));
-  DOCK_READ(edge, optional_edge(find("edge") != nullptr && !find("edge")->is_null() ? find("edge") : nullptr));
-  w.edge = edge;
-  return w;
+  std::vector<WindowKeys> windows;
+  for (auto& [column, rect] : parts) {
+    if (column.groups.empty()) return invalid_length(0, "at least one group");
+    windows.push_back(WindowKeys{windows.empty() ? k.id : std::nullopt, rect, std::move(column), k.native, k.edge});
+  }
+  return windows;
 }
 
 // Windows keep their ids unless an earlier window holds the same; the others draw fresh ones
-// above the largest id given.
+// above the largest id given, and once those run out, the smallest id nobody holds.
 std::vector<FloatingWindow> settle_window_ids(std::vector<WindowKeys> keys) {
   std::set<std::uint64_t> given;
   std::optional<std::uint64_t> largest;
@@ -256,14 +398,12 @@ std::vector<FloatingWindow> settle_window_ids(std::vector<WindowKeys> keys) {
 ReadResult<std::vector<dock::LocatedPanel<Panel>>> pairs_from_json(const Json* v) {
   std::vector<dock::LocatedPanel<Panel>> out;
   if (v == nullptr) return out;
-  if (!v->is_array()) return wrong_kind(*v, "a sequence of panel locations");
-  for (const auto& pair : *v) {
-    if (!pair.is_array() || pair.size() != 2) return wrong_kind(pair, "a pair of a panel and its location");
-    DOCK_READ(panel, panel_from_json(pair[0]));
-    DOCK_READ(location, location_from_json(pair[1]));
-    out.emplace_back(panel, std::move(location));
-  }
-  return out;
+  return list_of<dock::LocatedPanel<Panel>>(*v, [](const Json& pair) -> ReadResult<dock::LocatedPanel<Panel>> {
+    DOCK_READ(array, exact_array(pair, 2, "a tuple of size 2"));
+    DOCK_READ(panel, panel_from_json((*array)[0]));
+    DOCK_READ(location, location_from_json((*array)[1]));
+    return dock::LocatedPanel<Panel>(panel, std::move(location));
+  });
 }
 
 }  // namespace
@@ -271,25 +411,34 @@ ReadResult<std::vector<dock::LocatedPanel<Panel>>> pairs_from_json(const Json* v
 ReadResult<dock::SplitSize> split_size_from_json(const Json& v) { return read_split_size(v); }
 
 ReadResult<window::Placement> window_placement_from_json(const Json& v) {
-  if (!v.is_object()) return wrong_kind(v, "a window placement");
-  try {
-    window::Placement p;
-    const Json& normal = v.at("normal");
-    p.normal.pos = {normal.at("pos").at(0).get<float>(), normal.at("pos").at(1).get<float>()};
-    p.normal.size = {normal.at("size").at(0).get<float>(), normal.at("size").at(1).get<float>()};
-    if (const auto it = v.find("position_px"); it != v.end() && !it->is_null())
-      p.position_px = std::array<std::int32_t, 2>{it->at(0).get<std::int32_t>(), it->at(1).get<std::int32_t>()};
-    p.scale = v.value("scale", 1.0F);
-    p.zoom = v.value("zoom", 1.0F);
-    p.maximized = v.value("maximized", false);
-    p.fullscreen = v.value("fullscreen", false);
-    if (const auto it = v.find("monitor"); it != v.end() && !it->is_null())
-      p.monitor = window::MonitorKey{it->at("name").get<std::string>(),
-                                     {it->at("size_px").at(0).get<std::uint32_t>(), it->at("size_px").at(1).get<std::uint32_t>()}};
-    return p;
-  } catch (const nlohmann::json::exception&) {
-    return Error("the window placement is not readable: it needs \"normal\" with \"pos\" and \"size\" pairs");
+  DOCK_READ(r, Record::open(v, kPlacementShape));
+  DOCK_READ(normal_v, r.required("normal"));
+  window::Placement p;
+  DOCK_READ(normal, normal_rect_from_json(*normal_v));
+  p.normal = normal;
+  if (const Json* px = r.optional("position_px")) {
+    DOCK_READ(array, exact_array(*px, 2, "an array of length 2"));
+    DOCK_READ(x, i32((*array)[0]));
+    DOCK_READ(y, i32((*array)[1]));
+    p.position_px = std::array<std::int32_t, 2>{x, y};
   }
+  if (const Json* scale = r.find("scale")) {
+    DOCK_READ(f, f32(*scale));
+    p.scale = f;
+  }
+  if (const Json* zoom = r.find("zoom")) {
+    DOCK_READ(f, f32(*zoom));
+    p.zoom = f;
+  }
+  DOCK_READ(maximized, optional_bool(r, "maximized", false));
+  DOCK_READ(fullscreen, optional_bool(r, "fullscreen", false));
+  p.maximized = maximized;
+  p.fullscreen = fullscreen;
+  if (const Json* m = r.optional("monitor")) {
+    DOCK_READ(monitor, monitor_from_json(*m));
+    p.monitor = std::move(monitor);
+  }
+  return p;
 }
 
 std::optional<window::Placement> native_from_json(const Json* v) {
@@ -301,15 +450,14 @@ std::optional<window::Placement> native_from_json(const Json* v) {
 }
 
 ReadResult<Panel> panel_from_json(const Json& v) {
-  if (!v.is_string()) return wrong_kind(v, "a panel name");
-  const auto& s = v.get_ref<const std::string&>();
-  for (std::size_t i = 0; i < kPanelNames.size(); ++i)
-    if (s == kPanelNames[i]) return static_cast<Panel>(i);
-  return unknown_variant(s, kPanelNames);
+  DOCK_READ(name, unit_variant(v, kPanelNames));
+  std::size_t i = 0;
+  while (name != kPanelNames[i]) ++i;
+  return static_cast<Panel>(i);
 }
 
 ReadResult<DockPlacement> placement_from_json(const Json& v) {
-  DOCK_READ(t, open_tagged(v, kPlacementNames));
+  DOCK_READ(t, open_tagged(v, kPlacementNames, {"Split", "Edge"}));
   const Json& c = *t.content;
   if (t.name == "Split" || t.name == "Edge") {
     DOCK_READ(side, side_from_json(c));
@@ -317,7 +465,7 @@ ReadResult<DockPlacement> placement_from_json(const Json& v) {
     return DockPlacement{dock::EdgePlacement{side}};
   }
   if (t.name == "Tab") {
-    DOCK_READ(r, Record::open(c, "struct variant Tab", {"before"}));
+    DOCK_READ(r, Record::open(c, {"struct variant", {"before"}, 1, false}));
     dock::TabPlacement<Panel> tab;
     if (const Json* b = r.optional("before")) {
       DOCK_READ(p, panel_from_json(*b));
@@ -326,7 +474,7 @@ ReadResult<DockPlacement> placement_from_json(const Json& v) {
     return DockPlacement{tab};
   }
   if (t.name == "SplitSized") {
-    DOCK_READ(r, Record::open(c, "struct variant SplitSized", {"zone", "size", "outer"}));
+    DOCK_READ(r, Record::open(c, {"struct variant", {"zone", "size", "outer"}, 3, false}));
     DOCK_READ(zone_v, r.required("zone"));
     DOCK_READ(size_v, r.required("size"));
     DOCK_READ(outer_v, r.required("outer"));
@@ -336,21 +484,20 @@ ReadResult<DockPlacement> placement_from_json(const Json& v) {
     return DockPlacement{dock::SplitSizedPlacement{zone, size, outer}};
   }
   if (t.name == "Group") {
-    DOCK_READ(r, Record::open(c, "struct variant Group", {"below", "height"}));
+    DOCK_READ(r, Record::open(c, {"struct variant", {"below", "height"}, 1, false}));
     DOCK_READ(below_v, r.required("below"));
     DOCK_READ(below, boolean(*below_v));
     DOCK_READ(height, optional_f32(r.optional("height")));
     return DockPlacement{dock::GroupPlacement{below, height}};
   }
-  DOCK_READ(r, Record::open(c, "struct variant Column", {"after"}));
+  DOCK_READ(r, Record::open(c, {"struct variant", {"after"}, 1, false}));
   DOCK_READ(after_v, r.required("after"));
   DOCK_READ(after, boolean(*after_v));
   return DockPlacement{dock::ColumnPlacement{after}};
 }
 
 ReadResult<Location> location_from_json(const Json& v) {
-  DOCK_READ(r, Record::open(v, "struct Location",
-                            {"floating", "anchor", "placement", "size", "stack", "sibling", "group", "closed_with"}));
+  DOCK_READ(r, Record::open(v, kLocationShape));
   Location l;
   DOCK_READ(placement_v, r.required("placement"));
   DOCK_READ(placement, placement_from_json(*placement_v));
@@ -368,9 +515,9 @@ ReadResult<Location> location_from_json(const Json& v) {
     l.size = size;
   }
   if (const Json* s = r.optional("stack")) {
-    if (!s->is_array() || s->size() != 2) return wrong_kind(*s, "a pair of the open flag and a height");
-    DOCK_READ(open, boolean((*s)[0]));
-    DOCK_READ(height, optional_f32((*s)[1].is_null() ? nullptr : &(*s)[1]));
+    DOCK_READ(pair, exact_array(*s, 2, "a tuple of size 2"));
+    DOCK_READ(open, boolean((*pair)[0]));
+    DOCK_READ(height, optional_f32((*pair)[1].is_null() ? nullptr : &(*pair)[1]));
     l.stack = dock::StackState{open, height};
   }
   if (const Json* s = r.optional("sibling")) {
@@ -392,7 +539,7 @@ ReadResult<Node> node_from_json(const Json& v) {
   DOCK_READ(t, open_tagged(v, kNodeNames));
   const Json& c = *t.content;
   if (t.name == "Split") {
-    DOCK_READ(r, Record::open(c, "struct variant Split", {"axis", "size", "first", "second"}));
+    DOCK_READ(r, Record::open(c, {"struct variant", {"axis", "size", "first", "second"}, 4, false}));
     DOCK_READ(axis_v, r.required("axis"));
     DOCK_READ(size_v, r.required("size"));
     DOCK_READ(first_v, r.required("first"));
@@ -404,20 +551,20 @@ ReadResult<Node> node_from_json(const Json& v) {
     return dock::split_node(axis, size, std::move(first), std::move(second));
   }
   if (t.name == "Tabs") {
-    DOCK_READ(r, Record::open(c, "struct variant Tabs", {"panels", "active"}));
+    DOCK_READ(r, Record::open(c, {"struct variant", {"panels", "active"}, 2, false}));
     DOCK_READ(panels_v, r.required("panels"));
     DOCK_READ(active_v, r.required("active"));
     DOCK_READ(panels, panels_from_json(*panels_v));
-    DOCK_READ(active, u64(*active_v));
+    DOCK_READ(active, index(*active_v));
     return dock::tabs_node(std::move(panels), active);
   }
   if (t.name == "Stack") {
-    DOCK_READ(r, Record::open(c, "struct variant Stack", {"entries"}));
+    DOCK_READ(r, Record::open(c, {"struct variant", {"entries"}, 1, false}));
     DOCK_READ(entries_v, r.required("entries"));
-    if (!entries_v->is_array()) return wrong_kind(*entries_v, "a sequence of stack entries");
+    if (!entries_v->is_array()) return wrong_kind(*entries_v, "a sequence");
     dock::Stack<Panel> stack;
     for (const auto& e : *entries_v) {
-      DOCK_READ(er, Record::open(e, "struct StackEntry", {"panel", "open", "height"}));
+      DOCK_READ(er, Record::open(e, kStackEntryShape));
       DOCK_READ(panel_v, er.required("panel"));
       DOCK_READ(open_v, er.required("open"));
       DOCK_READ(panel, panel_from_json(*panel_v));
@@ -427,27 +574,22 @@ ReadResult<Node> node_from_json(const Json& v) {
     }
     return Node{std::move(stack)};
   }
-  DOCK_READ(r, Record::open(c, "struct variant Dock", {"side", "columns"}));
+  DOCK_READ(r, Record::open(c, {"struct variant", {"side", "columns"}, 2, false}));
   DOCK_READ(side_v, r.required("side"));
   DOCK_READ(columns_v, r.required("columns"));
   DOCK_READ(side, edge_from_json(*side_v));
-  if (!columns_v->is_array()) return wrong_kind(*columns_v, "a sequence of columns");
-  dock::Dock<Panel> d{side, {}};
-  for (const auto& col : *columns_v) {
-    DOCK_READ(column, column_from_json(col));
-    d.columns.push_back(std::move(column));
-  }
-  return Node{std::move(d)};
+  DOCK_READ(columns, list_of<Column>(*columns_v, column_from_json));
+  return Node{dock::Dock<Panel>{side, std::move(columns)}};
 }
 
 ReadResult<Saved> read_saved(const Json& v) {
-  DOCK_READ(r, Record::open(v, "struct Saved", {"root", "floating"}));
+  DOCK_READ(r, Record::open(v, kSavedShape));
   DOCK_READ(floating_v, r.required("floating"));
-  if (!floating_v->is_array()) return wrong_kind(*floating_v, "a sequence of floating windows");
+  DOCK_READ(stored, list_of<FloatingKeys>(*floating_v, read_floating_keys));
   std::vector<WindowKeys> keys;
-  for (const auto& w : *floating_v) {
-    DOCK_READ(k, read_floating_window_object(w));
-    keys.push_back(std::move(k));
+  for (auto& element : stored) {
+    DOCK_READ(windows, floating_windows_of(std::move(element)));
+    for (auto& w : windows) keys.push_back(std::move(w));
   }
   Saved layout;
   if (const Json* root = r.optional("root")) {
@@ -460,13 +602,13 @@ ReadResult<Saved> read_saved(const Json& v) {
 }
 
 ReadResult<Workspace> read_workspace(const Json& v) {
-  DOCK_READ(r, Record::open(v, "struct Workspace", {"version", "layout", "hidden", "floated"}));
+  DOCK_READ(r, Record::open(v, kWorkspaceShape));
   DOCK_READ(layout_v, r.required("layout"));
   Workspace w;
   w.version = 1;
   if (const Json* version = r.optional("version")) {
-    DOCK_READ(n, u64(*version));
-    w.version = n > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(n);
+    DOCK_READ(n, u32(*version));
+    w.version = n;
   }
   DOCK_READ(layout, read_saved(*layout_v));
   DOCK_READ(hidden, pairs_from_json(r.optional("hidden")));

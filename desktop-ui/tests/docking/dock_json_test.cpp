@@ -105,28 +105,28 @@ TEST(DockJson, ReaderTable) {
   struct Case {
     const char* name;
     const char* text;
-    const char* error;  // a part of the error sentence; empty when the read succeeds
+    const char* error;  // the error sentence; empty when the read succeeds
   };
   const Case cases[] = {
       {"no version, no lists", R"({"layout": {"root": null, "floating": []}})", ""},
-      {"no layout", R"({"version": 4})", "`layout` is missing"},
-      {"no floating", R"({"layout": {"root": null}})", "`floating` is missing"},
-      {"not a map", R"(["x"])", "struct Workspace"},
+      {"no layout", R"({"version": 4})", "missing field `layout`"},
+      {"no floating", R"({"layout": {"root": null}})", "missing field `floating`"},
+      {"short array", R"(["x"])", "invalid length 1, expected struct Workspace with 4 elements"},
       {"two content forms", R"({"layout": {"floating": [{"column": {"groups": []}, "panels": ["clips"], "rect": [0,0,1,1]}]}})",
-       "`column` is given more than once"},
-      {"no content", R"({"layout": {"floating": [{"rect": [0,0,1,1]}]}})", "`column` is missing"},
-      {"no rect", R"({"layout": {"floating": [{"panels": ["clips"]}]}})", "`rect` is missing"},
-      {"no groups", R"({"layout": {"floating": [{"id": 3, "groups": [], "rect": [0,0,200,100]}]}})", "at least one group"},
-      {"window not a map", R"({"layout": {"floating": [[1]]}})", "a floating window"},
+       "duplicate field `column`"},
+      {"no content", R"({"layout": {"floating": [{"rect": [0,0,1,1]}]}})", "missing field `column`"},
+      {"no rect", R"({"layout": {"floating": [{"panels": ["clips"]}]}})", "missing field `rect`"},
+      {"no groups", R"({"layout": {"floating": [{"id": 3, "groups": [], "rect": [0,0,200,100]}]}})", "invalid length 0, expected at least one group"},
+      {"window not a map", R"({"layout": {"floating": [[1]]}})", "invalid type: sequence, expected a floating window"},
       {"two keys in a node", R"({"layout": {"floating": [], "root": {"Tabs": {"panels": ["canvas"], "active": 0}, "Stack": {"entries": []}}}})",
-       "a map with a single key"},
-      {"unit node", R"({"layout": {"floating": [], "root": "Tabs"}})", "unit variant"},
-      {"unknown node", R"({"layout": {"floating": [], "root": {"Grid": {}}}})", "unknown variant `Grid`"},
-      {"node of the wrong kind", R"({"layout": {"floating": [], "root": 5}})", "string or map"},
+       "invalid value: map, expected map with a single key"},
+      {"unit node", R"({"layout": {"floating": [], "root": "Tabs"}})", "invalid type: unit variant, expected struct variant"},
+      {"unknown node", R"({"layout": {"floating": [], "root": {"Grid": {}}}})", "unknown variant `Grid`, expected one of `Split`, `Tabs`, `Stack`, `Dock`"},
+      {"node of the wrong kind", R"({"layout": {"floating": [], "root": 5}})", "invalid type: integer `5`, expected string or map"},
       {"unknown panel", R"({"layout": {"floating": [], "root": {"Tabs": {"panels": ["mixer"], "active": 0}}}})",
-       "`canvas`, `tracks`, `clips`, `midi`, `memory`, or `history`"},
-      {"short positional form", R"({"layout": [null]})", "2 elements"},
-      {"long positional form", R"({"layout": [null, [], 1]})", "fewer elements"},
+       "unknown variant `mixer`, expected one of `canvas`, `tracks`, `clips`, `midi`, `memory`, `history`"},
+      {"short positional form", R"({"layout": [null]})", "invalid length 1, expected struct Saved with 2 elements"},
+      {"long positional form", R"({"layout": [null, [], 1]})", "invalid length 3, expected fewer elements in array"},
       {"native not a placement", R"({"layout": {"floating": [{"panels": ["clips"], "rect": [0,0,10,10], "native": "big"}]}})", ""},
       {"lower-case axis and side", R"({"layout": {"floating": [], "root": {"Split": {"axis": "horizontal", "size": {"Ratio": 0.5},
         "first": {"Tabs": {"panels": ["canvas"], "active": 0}}, "second": {"Tabs": {"panels": ["clips"], "active": 0}}}}},
@@ -138,7 +138,7 @@ TEST(DockJson, ReaderTable) {
       EXPECT_TRUE(r) << c.name << ": " << (r ? "" : r.error());
     } else {
       ASSERT_FALSE(r) << c.name;
-      EXPECT_NE(r.error().find(c.error), std::string::npos) << c.name << ": " << r.error();
+      EXPECT_EQ(r.error(), c.error) << c.name;
     }
   }
   const auto old = dk::read_workspace(Json::parse(R"({"layout": {"root": null, "floating": []}})"));
