@@ -105,10 +105,11 @@ std::optional<std::string> resolve_settings_dir(const std::optional<std::string>
     }
   }
 
-  if (auto xdg = base::env_bytes("XDG_CONFIG_HOME"); xdg && !xdg->empty())
+  // A relative or climbing base folder would depend on where the program was started; such a
+  // value is passed over as the program's other folders refuse it.
+  if (auto xdg = base::env_bytes("XDG_CONFIG_HOME"); xdg && is_absolute_without_traversal(*xdg))
     return path_join(*xdg, user_profile_folder);
-  // An empty HOME would make a folder relative to wherever the program was started.
-  if (auto home = base::env_bytes("HOME"); home && !home->empty())
+  if (auto home = base::env_bytes("HOME"); home && is_absolute_without_traversal(*home))
     return path_join(path_join(*home, ".config"), user_profile_folder);
   return std::nullopt;
 }

@@ -190,7 +190,8 @@ Failure read_configurations(const Json& v, UiState& s) {
     if (!pair) return pair.error();
     auto name = settings::read_text((*pair)[0]);
     if (!name) return name.error();
-    configurations.push_back({std::move(*name), (*pair)[1].dump()});
+    // A value built in memory may hold text that is not UTF-8; it is kept with replacements.
+    configurations.push_back({std::move(*name), (*pair)[1].dump(-1, ' ', false, Json::error_handler_t::replace)});
   }
   s.configurations = std::move(configurations);
   return std::nullopt;
