@@ -177,6 +177,8 @@ constexpr SenseName kSenseNames[] = {
 }  // namespace
 
 bool hit_shape_contains(const HitGeometry& geometry, Vec2 point, float min_across) {
+  // hypot() of a NaN and an infinity is infinite, which an infinite radius would accept.
+  if (std::isnan(point.x) || std::isnan(point.y)) return false;
   return std::visit(Contains{point, min_across, 0.5F * min_across}, geometry.shape);
 }
 

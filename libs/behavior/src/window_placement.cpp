@@ -12,7 +12,14 @@ namespace {
 
 constexpr float kMaxWindowLength = 100000.0F;
 
-float monitor_scale(const Monitor& m) { return std::isfinite(m.scale) && m.scale > 0.0F ? m.scale : 1.0F; }
+// A scale near zero would put logical positions (pixels divided by the scale) out at infinity,
+// so a stored or monitor scale counts only within these bounds; otherwise 1 is used.
+constexpr float kMinScale = 0.01F;
+constexpr float kMaxScale = 16.0F;
+
+bool usable_scale(float scale) { return scale >= kMinScale && scale <= kMaxScale; }
+
+float monitor_scale(const Monitor& m) { return usable_scale(m.scale) ? m.scale : 1.0F; }
 
 // The logical size a window may take on the monitor; at least 1 on each axis.
 std::array<float, 2> usable_size(const Monitor& m, const WindowRequest& request) {
@@ -67,7 +74,7 @@ std::optional<window::Placement> sanitize_placement(const window::Placement& pla
   if (!size_ok(placement.normal.size[0]) || !size_ok(placement.normal.size[1])) return std::nullopt;
   window::Placement out = placement;
   if (!std::isfinite(out.normal.pos[0]) || !std::isfinite(out.normal.pos[1])) out.normal.pos = {0, 0};
-  if (!(std::isfinite(out.scale) && out.scale > 0.0F && out.scale <= 16.0F)) out.scale = 1.0F;
+  if (!usable_scale(out.scale)) out.scale = 1.0F;
   if (!(std::isfinite(out.zoom) && out.zoom >= 0.1F && out.zoom <= 10.0F)) out.zoom = 1.0F;
   return out;
 }

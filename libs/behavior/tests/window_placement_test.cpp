@@ -38,7 +38,7 @@ TEST(WindowPlacement, SanitizeRefusesImpossibleSizesAndRepairsTheRest) {
   struct Case {
     float scale, zoom, want_scale, want_zoom;
   };
-  for (const Case c : {Case{32, 0, 1, 1}, Case{2, 25, 2, 1}, Case{-1, 0.1F, 1, 0.1F}, Case{NAN, NAN, 1, 1}}) {
+  for (const Case c : {Case{32, 0, 1, 1}, Case{2, 25, 2, 1}, Case{-1, 0.1F, 1, 0.1F}, Case{NAN, NAN, 1, 1}, Case{1e-40F, 2, 1, 2}}) {
     p.scale = c.scale;
     p.zoom = c.zoom;
     const auto s = sanitize_placement(p);

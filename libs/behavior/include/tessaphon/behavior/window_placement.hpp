@@ -12,7 +12,7 @@
 namespace tessaphon::behavior {
 
 // A stored placement made usable: refused (none) unless both normal size components lie in
-// [1, 100000]; a non-finite position becomes the origin, a scale outside (0, 16] and a zoom
+// [1, 100000]; a non-finite position becomes the origin, a scale outside [0.01, 16] and a zoom
 // outside [0.1, 10] become 1.
 std::optional<window::Placement> sanitize_placement(const window::Placement& placement);
 
@@ -27,7 +27,7 @@ struct Monitor {
     std::array<std::uint32_t, 2> size{};
   };
   std::optional<Area> work_area;
-  float scale = 1.0F;  // counts only when positive and finite, else 1
+  float scale = 1.0F;  // counts only within [0.01, 16], else 1
 };
 
 // The window's own wishes.
