@@ -1,10 +1,18 @@
 // Dock workspace costs at realistic and at limit sizes. Goal: one Move transaction on a layout
-// of 1,000 panels stays under 1 ms.
+// of 1,000 panels stays under 1 ms. Per-frame behaviours: a point test on a 1,000-vertex polygon
+// (allocating nothing), fitting 1,000 tabs and a navigation step over 100,000 items each stay
+// under 50 us.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
+#include <cmath>
+
+#include "tessaphon/base/testing/counting_allocator.hpp"
 #include "tessaphon/behavior/dock/transaction.hpp"
+#include "tessaphon/behavior/fit.hpp"
+#include "tessaphon/behavior/hit.hpp"
+#include "tessaphon/behavior/navigate.hpp"
 
 namespace {
 
@@ -82,5 +90,52 @@ void BM_MoveTransaction(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MoveTransaction)->Arg(1000)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
+namespace b = tessaphon::behavior;
+
+// A wavy ring of 1,000 vertices; the point lies outside it, near an edge, so the thin-polygon
+// test never cuts the walk short.
+void BM_HitPolygon(benchmark::State& state) {
+  std::vector<b::Vec2> ring;
+  for (int i = 0; i < 1000; ++i) {
+    const double a = 2 * M_PI * i / 1000;
+    const double r = 200 + 20 * std::sin(a * 17);
+    ring.push_back({static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a))});
+  }
+  const b::HitGeometry polygon{b::HitPolygon{std::move(ring)}};
+  const tessaphon::base::testing::AllocationCounter allocations;
+  for (auto _ : state) benchmark::DoNotOptimize(b::hit_shape_contains(polygon, {230.0F, 3.0F}, 24.0F));
+  state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations.count()),
+                                                     benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_HitPolygon)->Unit(benchmark::kMicrosecond);
+
+void BM_FitShrinkTabs(benchmark::State& state) {
+  std::vector<float> widths;
+  for (int i = 0; i < 1000; ++i) widths.push_back(static_cast<float>(60 + (i * 37) % 140));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(b::fit_shrink_or_overflow(widths, 500, state.range(0) == 1, 20000.0F, 40.0F, 24.0F));
+}
+BENCHMARK(BM_FitShrinkTabs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Every tenth item is skipped; a page step walks far through the list.
+struct ManyItems : b::NavItems {
+  std::size_t len() const override { return 100000; }
+  bool is_skipped(std::size_t i) const override { return i % 10 == 3; }
+};
+
+void BM_NavigateItems(benchmark::State& state) {
+  const ManyItems items;
+  for (auto _ : state) {
+    b::NavCursor cursor;
+    cursor.has_cursor = true;
+    cursor.index = 50000;
+    cursor.page = 1000;
+    benchmark::DoNotOptimize(
+        b::navigate_items(b::NavKind::List, 1, items, cursor, b::StepKind::PageDown, b::MoveFlags{}));
+    benchmark::DoNotOptimize(b::navigate_items(b::NavKind::List, 1, items, cursor, b::StepKind::End, b::MoveFlags{}));
+  }
+}
+BENCHMARK(BM_NavigateItems)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
