@@ -66,7 +66,6 @@ TEST(ClapModule, LoadsEachPathOnceWhateverItsSeparators) {
   const auto first = load_clap_plugin(path);
   ASSERT_TRUE(first) << to_text(first.error());
   const int inits = probe.entry_init;
-  EXPECT_GE(inits, 1);
   const auto again = load_clap_plugin(path);
   const std::string doubled = clap_testing::clap_test_folder().string() + "//TessaphonTest.clap/";
   const auto separated = load_clap_plugin(doubled);

@@ -140,16 +140,19 @@ TEST_F(ClapRegistryTest, AFailedCreationIsRememberedUntilARescan) {
 }
 
 TEST_F(ClapRegistryTest, OneDescriptorPerIdAcrossRescans) {
-  std::filesystem::create_symlink(clap_testing::clap_test_file(), installed.path() / "t.clap");
+  // The bundle's plug-ins are resolved by this test alone, so the first lookup creates one.
+  std::filesystem::create_symlink(clap_testing::clap_test_bundle(), installed.path() / "b.clap");
   clap_rescan_plugins();
-  auto& probe = clap_testing::probe_of(clap_testing::clap_test_file());
+  auto& probe = clap_testing::probe_of(clap_testing::clap_test_bundle() / "Contents" / "MacOS" / "TessaphonBundle");
   probe = {};
-  const dsp::PluginDescriptor* first = clap_lookup_plugin("clap:org.tessaphon.test.gain");
+  const dsp::PluginDescriptor* first = clap_lookup_plugin("clap:org.tessaphon.bundle.gain");
   ASSERT_NE(first, nullptr);
+  EXPECT_EQ(probe.plugin_init, 1);
   EXPECT_EQ(probe.destroy, 1);  // the plug-in made to describe it is torn down at once
   clap_rescan_plugins();
-  EXPECT_EQ(clap_lookup_plugin("clap:org.tessaphon.test.gain"), first);
-  EXPECT_EQ(first->id, "clap:org.tessaphon.test.gain");
+  EXPECT_EQ(clap_lookup_plugin("clap:org.tessaphon.bundle.gain"), first);
+  EXPECT_EQ(probe.plugin_init, 1);
+  EXPECT_EQ(first->id, "clap:org.tessaphon.bundle.gain");
   EXPECT_EQ(first->name, "Test Gain");
   EXPECT_EQ(first->short_name, "Test Gai");
   EXPECT_EQ(first->category, PluginCategory::Dynamics);
