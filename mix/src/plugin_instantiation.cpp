@@ -1,5 +1,7 @@
 #include "tessaphon/mix/plugin_instantiation.hpp"
 
+#include "tessaphon/au_host/au_host.hpp"
+#include "tessaphon/clap_host/registry.hpp"
 #include "tessaphon/dsp/plugins/plugin_factory.hpp"
 #include "tessaphon/log/log.hpp"
 #include "tessaphon/mix/channel_widths.hpp"
@@ -20,9 +22,9 @@ std::optional<Instantiated> instantiate_plugin(std::string_view id, std::optiona
   if (box) {
     box->prepare(1024, 2, 48000.0f);
   } else {
-    box = instantiate_clap(id);
+    box = clap_host::instantiate_clap(id);
     if (!box) box = vst3_host::instantiate_vst3(id);
-    if (!box) box = au_instantiate(id);
+    if (!box) box = au_host::au_instantiate(id);
     if (!box) return std::nullopt;
   }
   Instantiated result;
@@ -56,8 +58,5 @@ std::vector<PluginSlotRequest> list_plugin_slots(const tssn::Session& session) {
   }
   return out;
 }
-
-dsp::PluginBox instantiate_clap(std::string_view) { return nullptr; }
-dsp::PluginBox au_instantiate(std::string_view) { return nullptr; }
 
 }  // namespace tessaphon::mix

@@ -42,9 +42,4 @@ struct PluginSlotRequest {
 // the instrument of the same track, with the channel count the graph runs the slot at.
 std::vector<PluginSlotRequest> list_plugin_slots(const tssn::Session& session);
 
-// The outside hosts' instantiate operations that have no host yet; they answer none. VST3
-// plug-ins come from vst3_host::instantiate_vst3.
-dsp::PluginBox instantiate_clap(std::string_view id);
-dsp::PluginBox au_instantiate(std::string_view id);
-
 }  // namespace tessaphon::mix
