@@ -14,6 +14,7 @@
 #include "tessaphon/engine/cmd/track/track_derivation.hpp"
 #include "tessaphon/engine/cmd/track/track_playlists.hpp"
 #include "tessaphon/engine/cmd/track/track_settings.hpp"
+#include "tessaphon/engine/cmd/clap/clap_commands.hpp"
 #include "tessaphon/engine/cmd/vst3/vst3_commands.hpp"
 #include "tessaphon/engine/cmd/view/zoom_toggle_commands.hpp"
 
@@ -223,7 +224,7 @@ constexpr CommandSpec kClipListRenameRows[] = {
 constexpr CommandSpec kClapListingRows[] = {
     central_row(std::nullopt, "engine.clap_plugins", "List CLAP Plugins", {},
         "{rescan?: bool} → [{id: \"clap:…\", plugin_id, name, vendor, version, description, features, category, is_instrument, path}]",
-        always_available, kNeither),
+        always_available, kNeither, clap_plugins_command),
 };
 
 constexpr CommandSpec kVst3ListingRows[] = {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tessaphon/clap_host/registry.hpp"
 #include "tessaphon/dsp/plugins/plugin_descriptor.hpp"
 #include "tessaphon/engine/core/json_value.hpp"
 #include "tessaphon/tssn/mixer.hpp"
@@ -16,20 +17,8 @@ namespace tessaphon::engine {
 
 using dsp::PluginCategory;
 
-// One scanned CLAP plug-in, fields in the order they are written.
-struct ClapPluginInfo {
-  std::string id;  // "clap:" and the plug-in's identifier
-  std::string plugin_id;
-  std::string name;
-  std::string vendor;
-  std::string version;
-  std::string description;
-  std::vector<std::string> features;
-  PluginCategory category = PluginCategory::Other;
-  bool is_instrument = false;
-  std::filesystem::path path;
-  friend bool operator==(const ClapPluginInfo&, const ClapPluginInfo&) = default;
-};
+// One scanned CLAP plug-in: the CLAP host's own record.
+using clap_host::ClapPluginInfo;
 
 // The names as JSON strings. Units are written by their short names: Plain is "None", Decibels
 // "Db", Hertz "Hz", Milliseconds "Ms"; the others as the values are named ("Semitones" ...).
