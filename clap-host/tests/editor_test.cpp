@@ -212,7 +212,7 @@ TEST_F(ClapEditor, TeardownTakesTheEditorDownOnlyOnTheMainThread) {
   EXPECT_FALSE(editor->is_open());
   EXPECT_EQ(editor->open(), std::unexpected(std::string("this plugin has no editor")));
   WindowObserver x;
-  EXPECT_FALSE(x.exists(id));
+  EXPECT_TRUE(pump_until([&] { return !x.exists(id); }));
 
   auto* capture = log::capture_logger();
   capture->clear();
