@@ -84,14 +84,14 @@ void json_map_insert_field(Json& object, std::string_view key,
 }
 void json_map_insert_field(Json& object, std::string_view key, const std::vector<docking::Panel>& value) {
   Json out = Json::array();
-  for (const docking::Panel p : value) out.push_back(docking::panel_to_json(p));
+  for (const docking::Panel p : value) out.push_back(Json(docking::panel_to_json(p)));
   put(object, key, std::move(out));
 }
 void json_map_insert_field(Json& object, std::string_view key,
                            const std::vector<behavior::dock::LocatedPanel<docking::Panel>>& value) {
   Json out = Json::array();
   for (const auto& [panel, location] : value)
-    out.push_back(Json::array({docking::panel_to_json(panel), docking::location_to_json(location)}));
+    out.push_back(Json::array({Json(docking::panel_to_json(panel)), Json(docking::location_to_json(location))}));
   put(object, key, std::move(out));
 }
 void json_map_insert_field(Json& object, std::string_view key, const std::optional<behavior::dock::DockEdge>& value) {
