@@ -15,6 +15,7 @@
 #include "tessaphon/engine/core/file_access.hpp"
 #include "tessaphon/engine/io/file_failures.hpp"
 #include "tessaphon/engine/session/text_filters.hpp"
+#include "tessaphon/mix/processing_order.hpp"
 
 namespace tessaphon::engine {
 
@@ -39,6 +40,20 @@ bool makes_stem(const tssn::Track& track) {
   const bool sounding = track.kind == tssn::TrackKind::Audio || track.kind == tssn::TrackKind::Midi ||
                         track.kind == tssn::TrackKind::Instrument;
   return sounding && !track.inactive && !track.mixer.mute;
+}
+
+// An audio track that the solo silences and that feeds nothing ahead of its fader adds nothing
+// to a stem: its clips are left out of the stem's copy so the render does not play them only to
+// mute them. Its inserts stay, so the mix's latency and alignment are those of the full mix.
+void leave_out_silenced_clips(tssn::Session& session) {
+  for (auto& track : session.tracks) {
+    if (track.kind != tssn::TrackKind::Audio || !mix::silenced_by_solo(session, track, true)) continue;
+    const bool taps_before_fader = std::any_of(track.mixer.sends.begin(), track.mixer.sends.end(), [](const auto& send) {
+      return send && send->target.kind != tssn::OutputTarget::Kind::None && send->pre_fader;
+    });
+    if (taps_before_fader) continue;
+    for (auto& playlist : track.playlists) playlist.clips = tssn::ClipList{};
+  }
 }
 
 // Creates the folder with its missing parents once the write-access guard allows it.
@@ -102,6 +117,7 @@ std::expected<std::vector<fs::path>, CommandError> bounce_stems(const Engine& en
       track.mixer.solo = track.id == id;
       if (track.id == id) track_name = track.name;
     }
+    leave_out_silenced_clips(*soloed);
     const std::string name =
         unused_stem_name(fmt::format("{} - {}", session_stem, sanitize_file_stem(track_name)), extension, taken);
     const fs::path path = folder / name;
