@@ -19,6 +19,7 @@
 #include "switch.hpp"
 #include "tessaphon/base/utf8.hpp"
 #include "tessaphon/engine/core/engine.hpp"
+#include "tessaphon/engine/demo/demo_session.hpp"
 #include "tessaphon/gui/run.hpp"
 #include "tessaphon/log/log.hpp"
 #include "tessaphon/tssn/session.hpp"
@@ -96,8 +97,7 @@ int app_main(std::vector<std::string> args) {
   log::info(kTarget, "Tessaphon {}", version_text());
   if (logger != nullptr) open_log(*logger, settings_dir, no_prefs);
 
-  // The demo session arrives with the file commands; until then --demo starts like a plain run.
-  engine::Engine engine = engine::engine_new(tssn::new_session());
+  engine::Engine engine = engine::engine_new(launch->demo ? engine::build_demo_session() : tssn::new_session());
 
   desktop_ui::UiState ui_state;
   if (no_prefs != Switch::On && settings_dir) {
