@@ -53,6 +53,11 @@ void leave_out_silenced_clips(tssn::Session& session) {
     });
     if (taps_before_fader) continue;
     for (auto& playlist : track.playlists) playlist.clips = tssn::ClipList{};
+    // Without plug-ins it cannot add latency either, so it can sit the render out altogether.
+    const bool plugins = track.instrument.has_value() ||
+                         std::any_of(track.mixer.inserts.begin(), track.mixer.inserts.end(),
+                                     [](const auto& insert) { return insert.has_value(); });
+    if (!plugins) track.inactive = true;
   }
 }
 
@@ -123,6 +128,7 @@ std::expected<std::vector<fs::path>, CommandError> bounce_stems(const Engine& en
     const fs::path path = folder / name;
     auto job = bounce_mix(std::move(soloed), path, start, end, options, BounceSource::main(), false, fold_down);
     if (!job) return std::unexpected(job.error());
+    job->measure_loudness = false;  // a stem reports no figures
     auto done = run_bounce_to_end(std::move(*job));
     if (!done) return std::unexpected(done.error());
     files.push_back(path);

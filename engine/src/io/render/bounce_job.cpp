@@ -100,6 +100,7 @@ void move_job(BounceJob& to, BounceJob& from) {
   to.fold_down = from.fold_down;
   to.normalize = from.normalize;
   to.analysis_pending = from.analysis_pending;
+  to.measure_loudness = from.measure_loudness;
 }
 
 }  // namespace
@@ -231,7 +232,7 @@ std::expected<bool, CommandError> advance_bounce(BounceJob& job) {
   job.position += block->frames;
   for (const auto& channel : job.buffers) job.peak = std::max(job.peak, dsp::peak_abs_f32(channel));
   if (job.analysis_pending || !job.encoder) return false;
-  dsp::loudness_meter_process(job.meter, job.buffers, block->frames);
+  if (job.measure_loudness) dsp::loudness_meter_process(job.meter, job.buffers, block->frames);
   std::vector<std::span<const float>> slices(job.buffers.begin(), job.buffers.end());
   if (auto written = audio::write_planar_block(*job.encoder, slices, block->frames); !written)
     return std::unexpected(target_failure(job.target, audio::fmt_audio_error(written.error())));

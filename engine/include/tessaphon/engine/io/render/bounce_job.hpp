@@ -77,6 +77,7 @@ struct BounceJob {
   std::optional<tssn::ChannelFormat> fold_down;  // the multichannel format folded to stereo
   bool normalize = false;
   bool analysis_pending = false;  // the measuring pass of a normalised bounce is running
+  bool measure_loudness = true;   // off where nobody reads the loudness figures (stems)
 
   BounceJob() = default;
   BounceJob(BounceJob&& other) noexcept;
