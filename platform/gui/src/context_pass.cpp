@@ -26,8 +26,33 @@ HitIds hit_test(const std::vector<WidgetRect>& widgets, std::optional<Vec2> poin
   return hit;
 }
 
-ViewportOutput take_output(ViewportId id, ViewportState& vp, Clock::time_point now) {
+// The window's layers bottom to top: by order, then as the layer order lists them, then (for
+// layers no area registered) by id.
+std::vector<PaintedLayer> take_layers(const Context::State& s, ViewportState& vp) {
+  std::vector<PaintedLayer> layers;
+  const auto rank = [&s](const LayerId& layer) {
+    const auto found = std::find(s.layer_order.begin(), s.layer_order.end(), layer);
+    return static_cast<std::size_t>(found - s.layer_order.begin());
+  };
+  for (auto& [layer, list] : vp.graphics) {
+    const auto transform = s.layer_transforms.find(layer);
+    layers.push_back({layer,
+                      transform == s.layer_transforms.end() ? LayerTransform{} : transform->second,
+                      list.shapes()});
+  }
+  std::stable_sort(layers.begin(), layers.end(), [&](const PaintedLayer& a, const PaintedLayer& b) {
+    if (a.layer.order != b.layer.order) return a.layer.order < b.layer.order;
+    return rank(a.layer) < rank(b.layer);
+  });
+  vp.graphics.clear();
+  return layers;
+}
+
+ViewportOutput take_output(const Context::State& s, ViewportId id, ViewportState& vp,
+                           Clock::time_point now) {
   ViewportOutput out;
+  out.layers = take_layers(s, vp);
+  out.pixels_per_point = vp.input.pixels_per_point;
   out.parent = id == kRootViewport ? kRootViewport : vp.parent;
   out.kind = id == kRootViewport ? ViewportClass::Root : vp.kind;
   out.builder = vp.builder;
@@ -98,6 +123,7 @@ FullOutput Context::run(RawInput input, const UiCallback& ui) {
       ViewportState& vp = s.viewport(id);
       ++vp.passes;
       vp.widgets.clear();
+      vp.graphics.clear();
       vp.focus.changed = false;
       vp.input.events = vp.input.raw_events;
     }
@@ -119,7 +145,7 @@ FullOutput Context::run(RawInput input, const UiCallback& ui) {
     out.runs = std::exchange(s.runs_in_frame, outer_runs);
     s.discard_asked = outer_discard_asked;
     if (nested) {
-      ViewportOutput own = take_output(id, vp, now);
+      ViewportOutput own = take_output(s, id, vp, now);
       s.nested_outputs[id] = own;
       out.viewports.emplace(id, std::move(own));
     } else {
@@ -130,7 +156,7 @@ FullOutput Context::run(RawInput input, const UiCallback& ui) {
         auto found = s.nested_outputs.find(vid);
         if (found != s.nested_outputs.end()) {
           ViewportOutput joined = std::move(found->second);
-          ViewportOutput late = take_output(vid, state, now);
+          ViewportOutput late = take_output(s, vid, state, now);
           joined.commands.insert(joined.commands.end(), late.commands.begin(),
                                  late.commands.end());
           if (late.repaint_delay)
@@ -138,9 +164,10 @@ FullOutput Context::run(RawInput input, const UiCallback& ui) {
                                             *late.repaint_delay);
           joined.repaint_causes.insert(joined.repaint_causes.end(), late.repaint_causes.begin(),
                                        late.repaint_causes.end());
+          if (!late.layers.empty()) joined.layers = std::move(late.layers);
           out.viewports.emplace(vid, std::move(joined));
         } else {
-          out.viewports.emplace(vid, take_output(vid, state, now));
+          out.viewports.emplace(vid, take_output(s, vid, state, now));
         }
       }
       s.nested_outputs.clear();
@@ -151,6 +178,7 @@ FullOutput Context::run(RawInput input, const UiCallback& ui) {
     if (!nested) s.root_input = std::move(s.inputs.back());
     s.inputs.pop_back();
   }
+  if (!nested) out.textures_delta = s.textures->take_delta();
   for_each_plugin(plugins, [&](Plugin& p) { p.output(*this, out); });
   return out;
 }

@@ -40,6 +40,7 @@ struct ViewportState {
   // When the window wants its next pass, and why.
   std::optional<std::chrono::steady_clock::time_point> repaint_at;
   std::vector<RepaintCause> repaint_causes;
+  std::map<LayerId, PaintList> graphics;
 };
 
 struct Context::State {
@@ -66,6 +67,8 @@ struct Context::State {
   std::set<LayerId> visible_layers;
   std::vector<LayerId> layer_order;
   std::unordered_map<Id, AreaState> areas;
+  std::map<LayerId, LayerTransform> layer_transforms;
+  std::shared_ptr<TextureManager> textures = std::make_shared<TextureManager>();
   std::shared_ptr<const Style> dark_style = std::make_shared<Style>(Style{.dark = true});
   std::shared_ptr<const Style> light_style = std::make_shared<Style>(Style{.dark = false});
   float zoom_factor = 1.0f;

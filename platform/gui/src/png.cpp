@@ -53,4 +53,30 @@ std::expected<RgbaImage, std::string> decode_png_rgba(std::span<const std::uint8
   return out;
 }
 
+std::expected<std::vector<std::uint8_t>, std::string> encode_png_rgba(const RgbaImage& image) {
+  const std::uint64_t pixels = std::uint64_t{image.width} * image.height;
+  if (pixels == 0 || pixels > max_pixels) {
+    return std::unexpected("an image of " + std::to_string(image.width) + " x " +
+                           std::to_string(image.height) + " pixels cannot be written as PNG");
+  }
+  if (image.pixels.size() != pixels * 4) {
+    return std::unexpected(std::string("the image's pixels do not match its size"));
+  }
+  ImageGuard guard;
+  png_image& png = guard.image;
+  png.width = image.width;
+  png.height = image.height;
+  png.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  if (png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), 0, nullptr) == 0) {
+    return std::unexpected(reason(png, "the PNG encoder failed"));
+  }
+  std::vector<std::uint8_t> out(size);
+  if (png_image_write_to_memory(&png, out.data(), &size, 0, image.pixels.data(), 0, nullptr) == 0) {
+    return std::unexpected(reason(png, "the PNG encoder failed"));
+  }
+  out.resize(size);
+  return out;
+}
+
 }  // namespace tessaphon::gui

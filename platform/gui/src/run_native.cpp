@@ -7,6 +7,7 @@
 
 #include "context_state.hpp"
 #include "frame_schedule.hpp"
+#include "render_frame.hpp"
 #include "sdl_events.hpp"
 #include "tessaphon/base/numeric.hpp"
 #include "tessaphon/platform_render/renderer.hpp"
@@ -224,8 +225,13 @@ std::expected<void, RunError> run_native(std::string_view app_name, NativeOption
       break;
 
     const Rgba clear = app->clear_color();
-    renderer->begin_frame(state.drawable_size.width, state.drawable_size.height,
-                          {clear.r, clear.g, clear.b, clear.a});
+    const int width = state.drawable_size.width;
+    const int height = state.drawable_size.height;
+    upload_textures(*renderer, output.textures_delta);
+    renderer->begin_frame(width, height, {clear.r, clear.g, clear.b, clear.a});
+    const std::vector<ClippedMesh> meshes = tessellate_layers(root.layers, root.pixels_per_point);
+    paint_meshes(*renderer, width, height, root.pixels_per_point, meshes);
+    free_textures(*renderer, output.textures_delta);
     window->swap();
   }
 

@@ -19,7 +19,9 @@
 #include "tessaphon/gui/full_output.hpp"
 #include "tessaphon/gui/input.hpp"
 #include "tessaphon/gui/input_state.hpp"
+#include "tessaphon/gui/paint_list.hpp"
 #include "tessaphon/gui/plugin.hpp"
+#include "tessaphon/gui/texture.hpp"
 #include "tessaphon/gui/ui_records.hpp"
 #include "tessaphon/gui/viewport_command.hpp"
 #include "tessaphon/gui/waker.hpp"
@@ -142,6 +144,21 @@ class Context {
   void focus_keep(Id id);
   FocusState focus() const;
   bool focus_interested(Id id) const;
+
+  // --- Painting and textures -----------------------------------------------------------------
+  // The current window's paint list of `layer`, which each run of a pass starts empty.
+  ShapeIdx paint_add(LayerId layer, Rect clip, Shape shape);
+  // False when the slot does not exist.
+  bool paint_set(LayerId layer, ShapeIdx idx, Rect clip, Shape shape);
+  void paint_extend(LayerId layer, Rect clip, std::vector<Shape> shapes);
+  std::size_t paint_count(LayerId layer) const;
+  // Empties the shapes of each range stamped with `stamp`; slots keep their indices.
+  void erase_painted(std::span<const PaintRange> ranges, std::uint64_t stamp);
+  void set_layer_transform(LayerId layer, LayerTransform transform);
+  LayerTransform layer_transform(LayerId layer) const;
+  // The texture manager is shared: textures are made under its own lock, not the context's.
+  std::shared_ptr<TextureManager> tex_manager() const;
+  TextureHandle load_texture(std::string name, ColorImage image, TextureOptions options);
 
   // --- Input method ----------------------------------------------------------------------------
   std::pair<std::uint64_t, std::uint64_t> ime_owner() const;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "tessaphon/gui/input.hpp"
+#include "tessaphon/gui/paint_list.hpp"
+#include "tessaphon/gui/texture.hpp"
 #include "tessaphon/gui/ui_records.hpp"
 #include "tessaphon/gui/viewport_command.hpp"
 
@@ -39,6 +41,14 @@ enum class ViewportClass : std::uint8_t {
   Embedded,
 };
 
+// One layer's shapes as the pass left them, in the layer's own space, with its transform.
+struct PaintedLayer {
+  LayerId layer;
+  LayerTransform transform;
+  std::vector<ClippedShape> shapes;
+  friend bool operator==(const PaintedLayer&, const PaintedLayer&) = default;
+};
+
 struct ViewportOutput {
   ViewportId parent = kRootViewport;
   ViewportClass kind = ViewportClass::Root;
@@ -47,6 +57,9 @@ struct ViewportOutput {
   // Seconds until the window wants its next pass: 0 now; none when it waits for input.
   std::optional<double> repaint_delay;
   std::vector<RepaintCause> repaint_causes;
+  // Bottom to top: by order, then by the layer order within one order.
+  std::vector<PaintedLayer> layers;
+  float pixels_per_point = 1.0f;
   friend bool operator==(const ViewportOutput&, const ViewportOutput&) = default;
 };
 
@@ -65,6 +78,8 @@ struct FullOutput {
   std::vector<DiscardRequest> discard_requests;
   // Runs of the pass in this frame: 1, or more when discards were granted.
   std::uint32_t runs = 1;
+  // Texture changes since the last pass's output, for every window.
+  TexturesDelta textures_delta;
   friend bool operator==(const FullOutput&, const FullOutput&) = default;
 };
 

@@ -19,4 +19,8 @@ struct RgbaImage {
 // decoder's reason, such as "PNG data is truncated".
 std::expected<RgbaImage, std::string> decode_png_rgba(std::span<const std::uint8_t> bytes);
 
+// The bytes of an 8-bit RGBA PNG file of `image`; fails for an empty image or pixels of the wrong
+// length.
+std::expected<std::vector<std::uint8_t>, std::string> encode_png_rgba(const RgbaImage& image);
+
 }  // namespace tessaphon::gui
