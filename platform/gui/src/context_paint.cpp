@@ -67,4 +67,25 @@ TextureHandle Context::load_texture(std::string name, ColorImage image, TextureO
   return TextureHandle(std::move(manager), id);
 }
 
+void Context::set_fonts(FontDefinitions definitions, FontHooks hooks) {
+  std::lock_guard lock(state_->mutex);
+  state_->pending_fonts.emplace(std::move(definitions), std::move(hooks));
+}
+
+std::shared_ptr<Fonts> Context::fonts() const {
+  {
+    std::shared_lock lock(state_->mutex);
+    if (state_->fonts) return state_->fonts;
+  }
+  auto empty = std::make_shared<Fonts>(FontDefinitions{});
+  std::lock_guard lock(state_->mutex);
+  if (!state_->fonts) state_->fonts = std::move(empty);
+  return state_->fonts;
+}
+
+std::shared_ptr<const Galley> Context::layout(const LayoutRequest& request) {
+  // The fonts have their own lock; the context's is not held while text is laid out.
+  return fonts()->layout(request, pixels_per_point());
+}
+
 }  // namespace tessaphon::gui

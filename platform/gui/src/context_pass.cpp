@@ -66,6 +66,31 @@ ViewportOutput take_output(const Context::State& s, ViewportId id, ViewportState
   return out;
 }
 
+// Fonts given since the last root pass take over now; their faces are opened outside the lock.
+void install_pending_fonts(Context::State& s) {
+  std::optional<std::pair<FontDefinitions, FontHooks>> pending;
+  {
+    std::lock_guard lock(s.mutex);
+    if (!s.viewport_stack.empty() || !s.pending_fonts) return;
+    pending = std::exchange(s.pending_fonts, std::nullopt);
+  }
+  auto fonts = std::make_shared<Fonts>(std::move(pending->first), std::move(pending->second));
+  std::lock_guard lock(s.mutex);
+  s.fonts = std::move(fonts);
+}
+
+// The glyphs drawn in the frame go to the atlas texture; galleys nobody asked for are dropped.
+void finish_fonts(Context::State& s) {
+  std::shared_ptr<Fonts> fonts;
+  {
+    std::shared_lock lock(s.mutex);
+    fonts = s.fonts;
+  }
+  if (!fonts) return;
+  if (auto delta = fonts->take_atlas_delta()) s.textures->set(kFontTexture, std::move(*delta));
+  fonts->end_frame();
+}
+
 std::vector<std::shared_ptr<PluginHolder>> copy_plugins(Context::State& s) {
   std::shared_lock lock(s.mutex);
   return s.plugins;
@@ -87,6 +112,7 @@ FullOutput Context::run(RawInput input, const UiCallback& ui) {
   for_each_plugin(plugins, [&](Plugin& p) { p.input(*this, input); });
 
   const ViewportId id = input.viewport_id;
+  install_pending_fonts(s);
   bool nested = false;
   // Reruns begin with the consumable events as the pass received them.
   std::vector<DiscardRequest> outer_discards;
@@ -178,7 +204,10 @@ FullOutput Context::run(RawInput input, const UiCallback& ui) {
     if (!nested) s.root_input = std::move(s.inputs.back());
     s.inputs.pop_back();
   }
-  if (!nested) out.textures_delta = s.textures->take_delta();
+  if (!nested) {
+    finish_fonts(s);
+    out.textures_delta = s.textures->take_delta();
+  }
   for_each_plugin(plugins, [&](Plugin& p) { p.output(*this, out); });
   return out;
 }

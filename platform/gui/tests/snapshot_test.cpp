@@ -4,6 +4,8 @@
 #include <numbers>
 
 #include "snapshot.hpp"
+#include "tessaphon/gui/fonts/fonts.hpp"
+#include "text_fonts.hpp"
 #include "tessaphon/gui/context.hpp"
 #include "tessaphon/gui/shape.hpp"
 
@@ -134,6 +136,69 @@ const Scene kScenes[] = {
        })};
      }},
 };
+
+// Texts laid out at the canvas's scale, with the atlas they were drawn into.
+struct TextScene {
+  const char* name;
+  LayoutRequest request;
+  Vec2 pos;
+  float angle = 0.0f;
+};
+
+TextFormat dark(float size) {
+  TextFormat f;
+  f.size = size;
+  f.color = {0.1f, 0.1f, 0.1f, 1.0f};
+  return f;
+}
+
+LayoutRequest limited(std::string text, float width, std::uint32_t rows) {
+  LayoutRequest r = simple_request(std::move(text), dark(11.0f), width);
+  r.max_rows = rows;
+  return r;
+}
+
+LayoutRequest mixed_sections() {
+  LayoutRequest r;
+  r.text = "Mix bus";
+  TextFormat accent = dark(14.0f);
+  accent.color = {0.7f, 0.1f, 0.1f, 1.0f};
+  accent.underline = {1.0f, accent.color};
+  accent.italic = true;
+  r.sections = {{0, 4, dark(14.0f)}, {4, 7, accent}};
+  return r;
+}
+
+const TextScene kTextScenes[] = {
+    {"text_latin", mixed_sections(), {4, 4}},
+    {"text_rtl", simple_request("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d abc", dark(14.0f), 56.0f), {4, 4}},
+    {"text_cjk", simple_request("A\xe4\xb8\xad\xe6\x96\x87", dark(16.0f)), {4, 4}},
+    {"text_wrap", simple_request("gain pan mute solo", dark(11.0f), 56.0f), {4, 2}},
+    {"text_rows", limited("gain pan mute solo record", 56.0f, 2), {4, 2}},
+    {"text_angle", simple_request("Tempo", dark(12.0f)), {20, 4}, 0.5f},
+};
+
+TEST(PainterSnapshots, TextDrawsAsCommittedAtOneAndTwoPixelsPerPoint) {
+  for (const float ppp : {1.0f, 2.0f}) {
+    auto canvas = OffscreenCanvas::create(static_cast<int>(kWidth * ppp),
+                                          static_cast<int>(kHeight * ppp));
+    ASSERT_TRUE(canvas) << canvas.error();
+    Fonts fonts(tessaphon::gui::testing::test_fonts());
+    // The atlas alone stands for texture 0 here, updated scene by scene.
+    TextureManager textures;
+    textures.take_delta();
+    for (const TextScene& scene : kTextScenes) {
+      const auto galley = fonts.layout(scene.request, ppp);
+      if (auto atlas = fonts.take_atlas_delta()) textures.set(kFontTexture, std::move(*atlas));
+      const PaintedLayer layer = one_layer(
+          {shape::Text{scene.pos, galley, std::nullopt, scene.angle}});
+      const RgbaImage frame = (*canvas)->draw({&layer, 1}, ppp, textures.take_delta());
+      const std::string name = std::string(scene.name) + (ppp == 1.0f ? "@1x" : "@2x");
+      EXPECT_EQ(snapshot_mismatch(frame, name), "") << name;
+    }
+    EXPECT_TRUE((*canvas)->texture_errors().empty());
+  }
+}
 
 TEST(PainterSnapshots, ShapesDrawAsCommittedAtOneAndTwoPixelsPerPoint) {
   for (const float ppp : {1.0f, 2.0f}) {

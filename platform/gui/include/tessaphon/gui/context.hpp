@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tessaphon/gui/data_store.hpp"
+#include "tessaphon/gui/fonts/fonts.hpp"
 #include "tessaphon/gui/full_output.hpp"
 #include "tessaphon/gui/input.hpp"
 #include "tessaphon/gui/input_state.hpp"
@@ -159,6 +160,14 @@ class Context {
   // The texture manager is shared: textures are made under its own lock, not the context's.
   std::shared_ptr<TextureManager> tex_manager() const;
   TextureHandle load_texture(std::string name, ColorImage image, TextureOptions options);
+
+  // --- Fonts and text ------------------------------------------------------------------------
+  // Installs fonts from the next root pass on (the first pass when given before it).
+  void set_fonts(FontDefinitions definitions, FontHooks hooks = {});
+  // The installed fonts (empty ones until fonts are installed).
+  std::shared_ptr<Fonts> fonts() const;
+  // The request laid out at the current window's pixels per point.
+  std::shared_ptr<const Galley> layout(const LayoutRequest& request);
 
   // --- Input method ----------------------------------------------------------------------------
   std::pair<std::uint64_t, std::uint64_t> ime_owner() const;

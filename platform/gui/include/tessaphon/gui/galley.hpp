@@ -17,7 +17,8 @@ struct PlacedGlyph {
   Rgba color;
   std::uint32_t glyph_id = 0;
   std::uint32_t cluster = 0;  // byte offset of the glyph's cluster in the galley's text
-  std::uint32_t face = 0;     // index of the face in the family that drew it
+  float pen_x = 0.0f;   // the pen's position on the row before this glyph, in points
+  float advance = 0.0f;
   friend bool operator==(const PlacedGlyph&, const PlacedGlyph&) = default;
 };
 
@@ -35,6 +36,8 @@ struct GalleyRow {
   std::uint32_t end_glyph = 0;
   std::uint32_t text_begin = 0;  // byte range of the text the row shows
   std::uint32_t text_end = 0;
+  float baseline = 0.0f;  // from the row's top
+  bool rtl = false;       // the row's paragraph runs right to left
   bool ends_with_newline = false;
   friend bool operator==(const GalleyRow&, const GalleyRow&) = default;
 };
