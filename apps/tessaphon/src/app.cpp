@@ -73,12 +73,16 @@ void App::logic(gui::Context& ctx) {
   if (logger != nullptr) drain_realtime_records(*logger);
   expire_control_waiters(*this, ctx);
   if (control) drain_control_requests(*this, ctx);
+  finish_screenshots(screenshots, screenshot_env(*this, ctx));
   desktop_ui::app_logic_guarded(state, ctx);
 
   std::vector<std::string> opens;
   opens.swap(state.queued_opens);
-  for (const auto& path : opens)
-    if (!path.empty()) desktop_ui::open_path(state, path);
+  for (const auto& path : opens) {
+    if (path.empty()) continue;
+    desktop_ui::open_path(state, path);
+    ++session_generation;
+  }
 
   if (state.quit_confirmed) ctx.send_viewport_cmd(gui::viewport_command::Close{});
   desktop_ui::fit_window_to_monitor(state, ctx);
@@ -125,6 +129,7 @@ void App::ui(gui::Context& ctx) {
       desktop_ui::synthetic_input_pass_ends(state.synthetic_input, ctx, delivered);
   if (consumed > 0) confirm_delivered_input(*this, consumed);
   answer_key_waiters(*this, ctx);
+  request_screenshot_captures(screenshots, screenshot_env(*this, ctx));
 }
 
 void App::on_exit() {

@@ -12,6 +12,7 @@
 #include "control_input.hpp"
 #include "control_server.hpp"
 #include "logging.hpp"
+#include "screenshots.hpp"
 #include "switch.hpp"
 #include "tessaphon/desktop_ui/app_state.hpp"
 #include "tessaphon/gui/app.hpp"
@@ -64,6 +65,10 @@ class App final : public gui::App {
   // Wakes the event loop from any thread, before, during and after the window; set by
   // `create_app`, empty otherwise.
   UiWakeHandle wake_ui;
+  // `ui.screenshot` requests waiting for their capture or image.
+  ScreenshotQueue screenshots;
+  // Counts the sessions opened in place of the current one.
+  std::uint64_t session_generation = 0;
   // The title last sent to the window.
   std::optional<std::string> window_title;
 };

@@ -149,6 +149,8 @@ std::optional<json> dispatch_control_request(App& app, gui::Context& ctx,
     return control_ok(engine::parity_report(entries));
   }
   if (method == "audio.health") return audio_health(app, params);
+  if (method == "ui.screenshot")
+    return request_screenshot(app.screenshots, params, request.reply, screenshot_env(app, ctx));
   return control_error(fmt::format("unknown method `{}`", method));
 }
 

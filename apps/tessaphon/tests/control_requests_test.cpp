@@ -63,7 +63,7 @@ TEST_F(ControlDispatch, QuitSetsTheQuitFlagAndAnswersAnEmptyResult) {
 }
 
 TEST_F(ControlDispatch, UnknownMethodsAreNamedAndMatchedExactly) {
-  for (const std::string method : {"ui.unknown", "ui.screenshot", "App.quit", "", "session.save"}) {
+  for (const std::string method : {"ui.unknown", "ui.screenshots", "App.quit", "", "session.save"}) {
     EXPECT_EQ(ask(method), app::control_error("unknown method `" + method + "`")) << method;
   }
   EXPECT_FALSE(app_->state.quit_confirmed);

@@ -14,7 +14,11 @@
 #include <regex>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "process_runner.hpp"
+#include "tessaphon/gui/rgba_image.hpp"
+#include "tessaphon/tssn/base64.hpp"
 #include "tessaphon/gui/testing/x11_probe.hpp"
 
 namespace fs = std::filesystem;
@@ -174,6 +178,42 @@ TEST_F(WindowE2e, DamagedSettingsAreReportedAndKept) {
             std::string::npos)
       << child.err();
   EXPECT_EQ(read_all(settings_ / "ui.json"), damaged);
+}
+
+TEST_F(WindowE2e, ScreenshotsComeBackInlineAndInAFileAtTheWindowsSize) {
+  Spawned child({"--no-audio", "--control", "0"}, {{"TESSAPHON_CONFIG_DIR", settings_.string()}},
+                true);
+  const auto port = announced_port(child);
+  ASSERT_TRUE(port.has_value()) << child.err();
+  const auto window = window_of(child);
+  ASSERT_TRUE(window.has_value()) << child.err();
+  const std::array<int, 2> size = probe_.size(*window);
+  const auto png_size = [](const std::vector<std::uint8_t>& bytes) {
+    const auto image = tessaphon::gui::decode_png_rgba(bytes);
+    return image ? std::array<int, 2>{static_cast<int>(image->width), static_cast<int>(image->height)}
+                 : std::array<int, 2>{0, 0};
+  };
+
+  const auto inline_reply = nlohmann::json::parse(request(*port, R"({"id":1,"method":"ui.screenshot"})"));
+  ASSERT_EQ(inline_reply["ok"], true) << inline_reply.dump().substr(0, 300);
+  const auto& shot = inline_reply["result"];
+  EXPECT_EQ(shot["request"], 1);
+  EXPECT_EQ((std::array<int, 2>{shot["width"], shot["height"]}), size);
+  const auto bytes = tessaphon::tssn::base64_decode(shot["png_base64"].get<std::string>());
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_EQ(png_size(*bytes), size);
+
+  const std::string path = (dir_.path() / "shot.png").string();
+  const auto file_reply = nlohmann::json::parse(
+      request(*port, nlohmann::json{{"id", 2}, {"method", "ui.screenshot"}, {"params", {{"path", path}}}}.dump()));
+  ASSERT_EQ(file_reply["ok"], true) << file_reply;
+  EXPECT_EQ(file_reply["result"]["path"], path);
+  EXPECT_EQ(file_reply["result"]["request"], 2);
+  const std::string written = read_all(path);
+  EXPECT_EQ(png_size(std::vector<std::uint8_t>(written.begin(), written.end())), size);
+
+  probe_.send_delete_window(*window);
+  EXPECT_EQ(child.wait_for(30), std::optional<int>(0)) << child.err();
 }
 
 }  // namespace

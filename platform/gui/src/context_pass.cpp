@@ -249,6 +249,11 @@ bool Context::request_discard(std::string reason, std::source_location where) {
   return granted;
 }
 
+bool Context::will_discard() const {
+  std::shared_lock lock(state_->mutex);
+  return state_->discard_asked;
+}
+
 ViewportId Context::viewport_id() const {
   std::shared_lock lock(state_->mutex);
   return state_->current();

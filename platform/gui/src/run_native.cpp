@@ -79,7 +79,20 @@ Clock::duration save_interval(const App& app) {
 struct FrameRequests {
   bool close = false;
   bool cancel_close = false;
+  std::vector<viewport_command::Screenshot> screenshots;
 };
+
+// The frame as drawn, with its alpha made opaque (the frame is cleared opaque, so its colours are
+// already straight).
+std::shared_ptr<const RgbaImage> captured_frame(platform_render::Renderer& renderer, int width,
+                                                int height) {
+  auto image = std::make_shared<RgbaImage>();
+  image->width = static_cast<std::uint32_t>(std::max(width, 0));
+  image->height = static_cast<std::uint32_t>(std::max(height, 0));
+  image->pixels = renderer.read_pixels(width, height);
+  for (std::size_t i = 3; i < image->pixels.size(); i += 4) image->pixels[i] = 255;
+  return image;
+}
 
 FrameRequests apply(std::vector<ViewportCommand> commands, pw::Window& window, float zoom) {
   FrameRequests requests;
@@ -97,6 +110,8 @@ FrameRequests apply(std::vector<ViewportCommand> commands, pw::Window& window, f
             window.set_inner_size(to_pixels(c.size, zoom));
           } else if constexpr (std::is_same_v<C, viewport_command::Maximized>) {
             window.set_maximized(c.maximized);
+          } else if constexpr (std::is_same_v<C, viewport_command::Screenshot>) {
+            if (c.deliver && *c.deliver) requests.screenshots.push_back(std::move(c));
           }
         },
         command);
@@ -212,6 +227,7 @@ std::expected<void, RunError> run_native(std::string_view app_name, NativeOption
     input.viewport().close_requested = got.close_requested;
     input.time = std::chrono::duration<double>(now - start).count();
     input.modifiers = SdlEvents::current_modifiers();
+    input.max_texture_side = renderer->max_texture_side();
     app->raw_input_hook(ctx, input);
     FullOutput output = ctx.run(std::move(input), [&app](Context& c) {
       app->logic(c);
@@ -232,6 +248,10 @@ std::expected<void, RunError> run_native(std::string_view app_name, NativeOption
     const std::vector<ClippedMesh> meshes = tessellate_layers(root.layers, root.pixels_per_point);
     paint_meshes(*renderer, width, height, root.pixels_per_point, meshes);
     free_textures(*renderer, output.textures_delta);
+    if (!requests.screenshots.empty()) {
+      const auto image = captured_frame(*renderer, width, height);
+      for (const auto& shot : requests.screenshots) (*shot.deliver)(image);
+    }
     window->swap();
   }
 

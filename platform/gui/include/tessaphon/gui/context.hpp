@@ -65,6 +65,8 @@ class Context {
   // Asks to throw this run's output away and run the pass again. True when granted.
   bool request_discard(std::string reason,
                        std::source_location where = std::source_location::current());
+  // A discard was granted in this run: its output will be thrown away.
+  bool will_discard() const;
   // The window whose pass runs now (the main window outside a pass), and its parent.
   ViewportId viewport_id() const;
   ViewportId parent_viewport_id() const;
