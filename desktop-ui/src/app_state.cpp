@@ -1,4 +1,5 @@
 #include "tessaphon/desktop_ui/app_state.hpp"
+#include "tessaphon/desktop_ui/shell_stand_in.hpp"
 
 #include <fmt/core.h>
 
@@ -59,10 +60,11 @@ void app_frame_logic(AppState& state, gui::Context& ctx) {
   if (transport.playing || transport.recording) ctx.request_repaint();
 }
 
-void app_frame_ui(AppState&, gui::Context& ctx) {
+void app_frame_ui(AppState& state, gui::Context& ctx) {
   // Key presses handed over by control clients are taken by the window's pass; the shortcut
   // router that acts on them comes with the windows' key bindings.
   (void)ui_contract::take_key_intents(ctx, ctx.viewport_id());
+  paint_shell_stand_in(state, ctx);
 }
 
 void app_raw_input_hook(AppState& state, gui::Context& ctx, gui::RawInput& input) {
