@@ -88,4 +88,36 @@ std::shared_ptr<const Galley> Context::layout(const LayoutRequest& request) {
   return fonts()->layout(request, pixels_per_point());
 }
 
+void Context::set_cursor_icon(CursorIcon icon) {
+  std::lock_guard lock(state_->mutex);
+  state_->platform_output.cursor_icon = icon;
+}
+
+void Context::set_pointer_image(std::optional<PointerImage> image) {
+  std::lock_guard lock(state_->mutex);
+  state_->platform_output.pointer_image = std::move(image);
+}
+
+void Context::copy_text(std::string text) {
+  std::lock_guard lock(state_->mutex);
+  state_->platform_output.copied_text += text;
+}
+
+void Context::open_url(std::string url) {
+  std::lock_guard lock(state_->mutex);
+  state_->platform_output.open_url = std::move(url);
+}
+
+bool openable_url(std::string_view url) {
+  std::string scheme;
+  for (const char c : url) {
+    if (c == ':') break;
+    scheme += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  if (scheme.size() == url.size()) return false;
+  for (const char c : url)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+  return scheme == "http" || scheme == "https" || scheme == "mailto";
+}
+
 }  // namespace tessaphon::gui

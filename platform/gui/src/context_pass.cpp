@@ -150,6 +150,7 @@ FullOutput Context::run(RawInput input, const UiCallback& ui) {
       ++vp.passes;
       vp.widgets.clear();
       vp.graphics.clear();
+      if (!nested) s.platform_output = {};
       vp.focus.changed = false;
       vp.input.events = vp.input.raw_events;
     }
@@ -170,6 +171,7 @@ FullOutput Context::run(RawInput input, const UiCallback& ui) {
     out.discard_requests = std::exchange(s.discard_requests, outer_discards);
     out.runs = std::exchange(s.runs_in_frame, outer_runs);
     s.discard_asked = outer_discard_asked;
+    if (!nested) out.platform_output = std::exchange(s.platform_output, {});
     if (nested) {
       ViewportOutput own = take_output(s, id, vp, now);
       s.nested_outputs[id] = own;

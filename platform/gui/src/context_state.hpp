@@ -70,6 +70,8 @@ struct Context::State {
   std::map<LayerId, LayerTransform> layer_transforms;
   std::shared_ptr<TextureManager> textures = std::make_shared<TextureManager>();
   std::shared_ptr<Fonts> fonts;
+  // Asked for since the last root pass's output.
+  PlatformOutput platform_output;
   std::optional<std::pair<FontDefinitions, FontHooks>> pending_fonts;
   std::shared_ptr<const Style> dark_style = std::make_shared<Style>(Style{.dark = true});
   std::shared_ptr<const Style> light_style = std::make_shared<Style>(Style{.dark = false});

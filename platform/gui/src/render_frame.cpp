@@ -52,13 +52,11 @@ void free_textures(pr::Renderer& renderer, const TexturesDelta& delta) {
   for (const TextureId id : delta.free) renderer.free_texture(id.value);
 }
 
-std::vector<ClippedMesh> tessellate_layers(std::span<const PaintedLayer> layers,
-                                           float pixels_per_point,
-                                           const TessellationOptions& options) {
-  std::vector<ClippedMesh> meshes;
+void tessellate_layers(std::span<const PaintedLayer> layers, float pixels_per_point,
+                       MeshFrame& frame, const TessellationOptions& options) {
+  frame.clear();
   for (const PaintedLayer& layer : layers)
-    tessellate_shapes(layer.shapes, pixels_per_point, options, meshes, layer.transform);
-  return meshes;
+    tessellate_shapes(layer.shapes, pixels_per_point, options, frame, layer.transform);
 }
 
 void paint_meshes(pr::Renderer& renderer, int width, int height, float pixels_per_point,
@@ -66,6 +64,7 @@ void paint_meshes(pr::Renderer& renderer, int width, int height, float pixels_pe
   std::vector<pr::DrawMesh> draws;
   draws.reserve(meshes.size());
   for (const ClippedMesh& m : meshes) {
+    if (m.mesh.indices.empty()) continue;
     pr::DrawMesh d;
     d.clip = {m.clip.min.x, m.clip.min.y, m.clip.max.x, m.clip.max.y};
     d.texture = m.mesh.texture.value;

@@ -17,10 +17,9 @@ std::vector<std::string> upload_textures(platform_render::Renderer& renderer,
                                          const TexturesDelta& delta);
 void free_textures(platform_render::Renderer& renderer, const TexturesDelta& delta);
 
-// The layers' meshes at the window's pixels per point.
-std::vector<ClippedMesh> tessellate_layers(std::span<const PaintedLayer> layers,
-                                           float pixels_per_point,
-                                           const TessellationOptions& options = {});
+// The layers' meshes at the window's pixels per point, in place of `frame`'s last ones.
+void tessellate_layers(std::span<const PaintedLayer> layers, float pixels_per_point,
+                       MeshFrame& frame, const TessellationOptions& options = {});
 
 void paint_meshes(platform_render::Renderer& renderer, int width, int height,
                   float pixels_per_point, std::span<const ClippedMesh> meshes);

@@ -7,6 +7,7 @@
 
 #include "context_state.hpp"
 #include "frame_schedule.hpp"
+#include "platform_output_sdl.hpp"
 #include "render_frame.hpp"
 #include "sdl_events.hpp"
 #include "tessaphon/base/numeric.hpp"
@@ -184,6 +185,8 @@ std::expected<void, RunError> run_native(std::string_view app_name, NativeOption
   if (!renderer) return fail(RunErrorKind::Renderer, std::move(renderer.error()));
 
   SdlEvents events(window->id());
+  SdlPlatformOutput platform_output;
+  MeshFrame meshes;
   Context ctx;
   wake_line_attach(ContextAccess::wake_line(ctx), events.poster());
   CreationContext creation{ctx};
@@ -239,14 +242,15 @@ std::expected<void, RunError> run_native(std::string_view app_name, NativeOption
         apply(std::move(root.commands), *window, ctx.zoom_factor());
     if (requests.close || (ctx.input().viewport().close_requested && !requests.cancel_close))
       break;
+    platform_output.apply(output.platform_output, output.ime, root.pixels_per_point);
 
     const Rgba clear = app->clear_color();
     const int width = state.drawable_size.width;
     const int height = state.drawable_size.height;
     upload_textures(*renderer, output.textures_delta);
     renderer->begin_frame(width, height, {clear.r, clear.g, clear.b, clear.a});
-    const std::vector<ClippedMesh> meshes = tessellate_layers(root.layers, root.pixels_per_point);
-    paint_meshes(*renderer, width, height, root.pixels_per_point, meshes);
+    tessellate_layers(root.layers, root.pixels_per_point, meshes);
+    paint_meshes(*renderer, width, height, root.pixels_per_point, meshes.meshes());
     free_textures(*renderer, output.textures_delta);
     if (!requests.screenshots.empty()) {
       const auto image = captured_frame(*renderer, width, height);

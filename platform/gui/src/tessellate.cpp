@@ -296,8 +296,28 @@ void tessellate_shape(const Shape& shape, float pixels_per_point,
   std::visit(t, shape);
 }
 
+Mesh& MeshFrame::mesh_for(const Rect& clip, TextureId texture) {
+  if (used_ > 0) {
+    ClippedMesh& last = meshes_[used_ - 1];
+    if (last.clip == clip && last.mesh.texture == texture) return last.mesh;
+    if (last.mesh.indices.empty()) {
+      last.clip = clip;
+      last.mesh.texture = texture;
+      last.mesh.vertices.clear();
+      return last.mesh;
+    }
+  }
+  if (used_ == meshes_.size()) meshes_.emplace_back();
+  ClippedMesh& next = meshes_[used_++];
+  next.clip = clip;
+  next.mesh.texture = texture;
+  next.mesh.vertices.clear();
+  next.mesh.indices.clear();
+  return next.mesh;
+}
+
 void tessellate_shapes(std::span<const ClippedShape> shapes, float pixels_per_point,
-                       const TessellationOptions& options, std::vector<ClippedMesh>& out,
+                       const TessellationOptions& options, MeshFrame& out,
                        const LayerTransform& transform) {
   const float scaling = transform.scaling > 0.0f ? transform.scaling : 1.0f;
   const bool moved = transform != LayerTransform{};
@@ -305,11 +325,7 @@ void tessellate_shapes(std::span<const ClippedShape> shapes, float pixels_per_po
     if (std::holds_alternative<shape::Empty>(clipped.shape)) continue;
     if (!overlaps(visual_bounds(clipped.shape), clipped.clip)) continue;
     const Rect clip = moved ? transform.apply(clipped.clip) : clipped.clip;
-    const TextureId texture = texture_of(clipped.shape);
-    if (out.empty() || out.back().clip != clip || out.back().mesh.texture != texture) {
-      out.push_back({clip, Mesh{{}, {}, texture}});
-    }
-    Mesh& mesh = out.back().mesh;
+    Mesh& mesh = out.mesh_for(clip, texture_of(clipped.shape));
     const std::size_t first = mesh.vertices.size();
     tessellate_shape(clipped.shape, pixels_per_point * scaling, options, mesh);
     if (moved) {
@@ -317,7 +333,6 @@ void tessellate_shapes(std::span<const ClippedShape> shapes, float pixels_per_po
         mesh.vertices[i].pos = transform.apply(mesh.vertices[i].pos);
     }
   }
-  std::erase_if(out, [](const ClippedMesh& m) { return m.mesh.indices.empty(); });
 }
 
 }  // namespace tessaphon::gui

@@ -140,9 +140,10 @@ TEST(Tessellation, SoftEdgesAreOnePhysicalPixelWideAtAnyScale) {
       {1.0f, {2.0f, {5.0f, 5.0f}}, {{4.5f, 4.5f}, {25.5f, 25.5f}}},
   };
   for (const Case& c : cases) {
-    std::vector<ClippedMesh> out;
+    MeshFrame frame;
     const ClippedShape shapes[] = {{kAll, filled(r)}};
-    tessellate_shapes(shapes, c.ppp, {}, out, c.transform);
+    tessellate_shapes(shapes, c.ppp, {}, frame, c.transform);
+    const auto out = frame.meshes();
     ASSERT_EQ(out.size(), 1u);
     expect_near(vertex_bounds(out[0].mesh), c.bounds, "edge");
     expect_near(out[0].clip, c.transform.apply(kAll), "clip");
@@ -169,8 +170,13 @@ TEST(Tessellation, ShapesShareAMeshUntilTheClipOrTextureChangesAndOutsideShapesV
       {other, shape::Circle{{10, 10}, 3.0f, kRed, {}}},
       {other, shape::Empty{}},
   };
-  std::vector<ClippedMesh> out;
-  tessellate_shapes(shapes, 1.0f, {}, out);
+  MeshFrame frame;
+  // A frame before this one leaves buffers behind, not meshes.
+  const ClippedShape earlier[] = {{other, filled({{1, 1}, {2, 2}})}, {clip, shape::Image{{{1, 1}, {5, 5}}, TextureId{9}}}};
+  tessellate_shapes(earlier, 1.0f, {}, frame);
+  frame.clear();
+  tessellate_shapes(shapes, 1.0f, {}, frame);
+  const auto out = frame.meshes();
   ASSERT_EQ(out.size(), 3u);
   EXPECT_EQ(out[0].mesh.texture, kFontTexture);
   EXPECT_EQ(out[1].mesh.texture, TextureId{4});

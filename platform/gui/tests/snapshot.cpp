@@ -52,8 +52,9 @@ RgbaImage OffscreenCanvas::draw(std::span<const PaintedLayer> layers, float pixe
   auto errors = upload_textures(p.renderer, textures);
   errors_.insert(errors_.end(), errors.begin(), errors.end());
   p.renderer.begin_frame(p.width, p.height, {background.r, background.g, background.b, 1.0f});
-  const auto meshes = tessellate_layers(layers, pixels_per_point);
-  paint_meshes(p.renderer, p.width, p.height, pixels_per_point, meshes);
+  MeshFrame meshes;
+  tessellate_layers(layers, pixels_per_point, meshes);
+  paint_meshes(p.renderer, p.width, p.height, pixels_per_point, meshes.meshes());
   free_textures(p.renderer, textures);
   RgbaImage image{static_cast<std::uint32_t>(p.width), static_cast<std::uint32_t>(p.height),
                   p.renderer.read_pixels(p.width, p.height)};

@@ -163,6 +163,13 @@ class Context {
   std::shared_ptr<TextureManager> tex_manager() const;
   TextureHandle load_texture(std::string name, ColorImage image, TextureOptions options);
 
+  // --- Platform output --------------------------------------------------------------------------
+  // The last of each that a pass sets counts; copied texts of one pass are joined.
+  void set_cursor_icon(CursorIcon icon);
+  void set_pointer_image(std::optional<PointerImage> image);
+  void copy_text(std::string text);
+  void open_url(std::string url);
+
   // --- Fonts and text ------------------------------------------------------------------------
   // Installs fonts from the next root pass on (the first pass when given before it).
   void set_fonts(FontDefinitions definitions, FontHooks hooks = {});

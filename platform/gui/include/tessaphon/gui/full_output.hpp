@@ -9,6 +9,7 @@
 
 #include "tessaphon/gui/input.hpp"
 #include "tessaphon/gui/paint_list.hpp"
+#include "tessaphon/gui/platform_output.hpp"
 #include "tessaphon/gui/texture.hpp"
 #include "tessaphon/gui/ui_records.hpp"
 #include "tessaphon/gui/viewport_command.hpp"
@@ -72,6 +73,7 @@ struct DiscardRequest {
 
 struct FullOutput {
   std::optional<ImeRequest> ime;
+  PlatformOutput platform_output;
   // Every window the pass kept alive, the main window included.
   std::map<ViewportId, ViewportOutput> viewports;
   // Asked for in the last run of the pass (the one whose output this is).

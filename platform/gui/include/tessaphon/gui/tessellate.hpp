@@ -21,11 +21,28 @@ struct TessellationOptions {
 void tessellate_shape(const Shape& shape, float pixels_per_point,
                       const TessellationOptions& options, Mesh& out);
 
-// Meshes in paint order. Consecutive shapes that share a clip and a texture share a mesh; a shape
-// wholly outside its clip, or with nothing to draw, gives no triangles. Each shape is first moved
-// by `transform` (clip included), so its edges stay one pixel soft at any scaling.
+// The meshes of one frame. Their buffers stay for the next frame, so a steady UI tessellates
+// without allocating (fresh memory for a large frame costs more than the tessellation itself).
+class MeshFrame {
+ public:
+  // Starts a new frame; the meshes of the last one are overwritten.
+  void clear() { used_ = 0; }
+  std::span<const ClippedMesh> meshes() const { return {meshes_.data(), used_}; }
+  // The mesh that takes triangles of `clip` and `texture` next: the last one when it matches
+  // (or holds nothing yet), else a new one.
+  Mesh& mesh_for(const Rect& clip, TextureId texture);
+
+ private:
+  std::vector<ClippedMesh> meshes_;
+  std::size_t used_ = 0;
+};
+
+// Meshes in paint order, after those `out` holds. Consecutive shapes that share a clip and a
+// texture share a mesh; a shape wholly outside its clip, or with nothing to draw, gives no
+// triangles. Each shape is first moved by `transform` (clip included), so its edges stay one pixel
+// soft at any scaling.
 void tessellate_shapes(std::span<const ClippedShape> shapes, float pixels_per_point,
-                       const TessellationOptions& options, std::vector<ClippedMesh>& out,
+                       const TessellationOptions& options, MeshFrame& out,
                        const LayerTransform& transform = {});
 
 }  // namespace tessaphon::gui
