@@ -98,7 +98,7 @@ std::expected<DecodedImport, std::string> decode_audio_for_import(
 
 std::expected<PreparedImport, std::string> prepare_audio_import(const std::filesystem::path& path,
                                                                 std::uint32_t session_rate) {
-  auto bytes = load_session_file(path, false);
+  auto bytes = read_import_file(path, kMediaImportByteLimit);
   if (!bytes) return std::unexpected(to_text(bytes.error()));
   const std::string name = import_name(path);
   auto decoded = decode_audio_for_import(
@@ -189,7 +189,7 @@ std::expected<Json, CommandError> import_audio_file(Engine& engine,
     decoded.file_rate = prepared->sample_rate;
     return import_decoded_audio(engine, name, decoded, path, track, at);
   }
-  auto bytes = load_session_file(path, false);
+  auto bytes = read_import_file(path, kMediaImportByteLimit);
   if (!bytes) return std::unexpected(bytes.error());
   auto decoded = decode_audio_for_import(
       name, std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()),

@@ -142,6 +142,74 @@ std::expected<std::string, CommandError> read_import_file(const fs::path& path, 
   return bytes;
 }
 
+namespace {
+
+// Reads the open file to its end, refusing more than `limit` bytes.
+std::expected<std::string, CommandError> read_open_file(int fd, const fs::path& path, std::uint64_t limit) {
+  std::string bytes;
+  char buffer[65536];
+  while (bytes.size() <= limit) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, limit + 1 - bytes.size()));
+    const ssize_t n = ::read(fd, buffer, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::unexpected(failure(path, errno));
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (bytes.size() > limit)
+    return std::unexpected(
+        CommandError::failed(fmt::format("{}: not a regular file or exceeds import byte limit", path.native())));
+  return bytes;
+}
+
+bool lies_within(const fs::path& path, const fs::path& folder) {
+  auto p = path.begin();
+  for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
+    if (f->empty()) continue;
+    if (p == path.end() || *p != *f) return false;
+  }
+  return p != path.end();
+}
+
+}  // namespace
+
+std::expected<std::string, CommandError> read_file_within_folder(const fs::path& path, const fs::path& folder,
+                                                                 std::uint64_t limit) {
+  auto file = open_checked_file(path.native(), FileAccess::Read, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (!file) return std::unexpected(CommandError::failed(std::move(file.error())));
+  struct stat opened {};
+  if (::fstat(file->fd(), &opened) != 0) return std::unexpected(failure(path, errno));
+  if (!S_ISREG(opened.st_mode))
+    return std::unexpected(CommandError::failed(fmt::format("{}: not a regular file", path.native())));
+  if (static_cast<std::uint64_t>(opened.st_size) > limit)
+    return std::unexpected(
+        CommandError::failed(fmt::format("{}: not a regular file or exceeds import byte limit", path.native())));
+  auto canonical = canonical_path_guarded(path);
+  if (!canonical) return std::unexpected(canonical.error());
+  struct stat named {};
+  if (::stat(canonical->c_str(), &named) != 0) return std::unexpected(failure(path, errno));
+  if (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
+    return std::unexpected(CommandError::failed(fmt::format("{}: changed while it was opened", path.native())));
+  if (!lies_within(*canonical, folder))
+    return std::unexpected(CommandError::failed(fmt::format("{}: outside the folder it must stay in", path.native())));
+  return read_open_file(file->fd(), path, limit);
+}
+
+std::expected<std::string, CommandError> text_from_file_bytes(const fs::path& path, std::string bytes) {
+  if (base::is_valid_utf8(bytes)) return bytes;
+  // Walk to the first character that does not decode, a sequence at a time.
+  std::size_t valid = 0;
+  for (std::size_t step = 1; valid < bytes.size(); step = 1) {
+    while (step <= 4 && valid + step <= bytes.size() &&
+           !base::is_valid_utf8(std::string_view(bytes).substr(valid, step)))
+      ++step;
+    if (step > 4 || valid + step > bytes.size()) break;
+    valid += step;
+  }
+  return std::unexpected(CommandError::failed(
+      fmt::format("{}: invalid utf-8 sequence from index {}", path.native(), valid)));
+}
+
 std::expected<std::string, CommandError> read_session_text(const fs::path& path) {
   auto bytes = load_session_file(path, true);
   if (!bytes) return bytes;

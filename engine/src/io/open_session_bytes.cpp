@@ -5,10 +5,9 @@
 #include <optional>
 #include <string_view>
 
-#include "tessaphon/audio/audio_read.hpp"
 #include "tessaphon/base/utf8.hpp"
-#include "tessaphon/engine/io/audio_sources.hpp"
 #include "tessaphon/engine/io/guarded_files.hpp"
+#include "tessaphon/engine/io/session_open.hpp"
 #include "tessaphon/engine/session/text_filters.hpp"
 #include "tessaphon/tssn/bundle.hpp"
 #include "tessaphon/tssn/session_reader.hpp"
@@ -19,30 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string shown(const fs::path& path) { return base::to_utf8_lossy(path.native()); }
-
-std::optional<std::string> extension_hint(std::string_view stored) {
-  const std::string last = fs::path(std::string(stored)).filename().native();
-  const std::size_t dot = last.rfind('.');
-  if (dot == std::string::npos) return std::nullopt;
-  std::string ext = last.substr(dot + 1);
-  if (!base::is_valid_utf8(ext)) return std::nullopt;
-  return ext;
-}
-
-// Decodes one media entry of the bundle at the session's rate.
-std::expected<std::shared_ptr<const tssn::SourceAudio>, std::string> load_bundle_media(
-    std::string_view stored, const std::vector<std::uint8_t>& bytes, std::uint32_t session_rate) {
-  const auto hint = extension_hint(stored);
-  auto decoded = audio::decode_audio_file(bytes, hint ? std::optional<std::string_view>(*hint) : std::nullopt,
-                                          {.track = std::nullopt, .max_samples = audio::kDecodeLimit});
-  if (!decoded) return std::unexpected(audio::fmt_audio_error(decoded.error()));
-  auto conformed = conform_audio_for_import(std::move(*decoded), session_rate, kConformSampleLimit);
-  if (!conformed) {
-    if (conformed.error().kind == ConformRefusal::Kind::TooLarge) return std::unexpected(std::string("too large to load"));
-    return std::unexpected(conform_refusal_text(conformed.error()));
-  }
-  return tssn::build_source_audio(std::move(*conformed));
-}
 
 std::string session_name_of(const fs::path& path) {
   const fs::path last = path.filename();
@@ -90,7 +65,9 @@ std::expected<std::vector<std::string>, std::string> open_session_bytes(Engine& 
     if (auto entry = media.find(source.path); entry != media.end()) {
       const std::vector<std::uint8_t> entry_bytes = std::move(entry->second);
       media.erase(entry);
-      auto loaded = load_bundle_media(source.path, entry_bytes, session->sample_rate);
+      const auto hint = media_extension_hint(fs::path(source.path));
+      auto loaded = decode_source_audio(entry_bytes, hint ? std::optional<std::string_view>(*hint) : std::nullopt,
+                                        session->sample_rate);
       if (loaded) {
         audio = std::move(*loaded);
         tssn::insert_source_audio(session->source_audio, source.id, audio);

@@ -214,7 +214,7 @@ TEST_F(Recovery, ContinuationFilesAndSourcePaths) {
   const auto notes = recover_recordings(engine, entry());
   ASSERT_TRUE(notes);
   ASSERT_EQ(notes->size(), 1u);  // the source whose file is gone
-  EXPECT_THAT(notes->front(), ::testing::StartsWith("/nowhere/other.wav: "));
+  EXPECT_EQ(notes->front(), "/nowhere/other.wav");  // a file that cannot be read is named alone
   const auto& sources = engine.session().sources;
   EXPECT_EQ(sources[0].path, "Audio Files/Track 1_01.wav");  // relative to the session's folder again
   EXPECT_EQ(sources[1].path, "/nowhere/other.wav");

@@ -50,6 +50,16 @@ inline constexpr std::uint64_t kDocumentImportByteLimit = std::uint64_t{256} << 
 // meanwhile is refused too: "{path}: not a regular file or exceeds import byte limit".
 std::expected<std::string, CommandError> read_import_file(const std::filesystem::path& path, std::uint64_t limit);
 
+// The bytes of a regular file of at most `limit` bytes that must lie inside `folder` (canonical):
+// opened without blocking, its canonical path the very file opened ("{path}: changed while it was
+// opened") and inside the folder ("{path}: outside the folder it must stay in").
+std::expected<std::string, CommandError> read_file_within_folder(const std::filesystem::path& path,
+                                                                 const std::filesystem::path& folder,
+                                                                 std::uint64_t limit);
+
+// The bytes as text when they are UTF-8, else "{path}: {where the first bad byte is}".
+std::expected<std::string, CommandError> text_from_file_bytes(const std::filesystem::path& path, std::string bytes);
+
 // The text of a session document: read within the limit, and UTF-8 ("<path>: not a Tessaphon
 // session" otherwise).
 std::expected<std::string, CommandError> read_session_text(const std::filesystem::path& path);
