@@ -18,14 +18,15 @@ fs::path take_file_path(const fs::path& record_root, const tssn::Track& track, s
 }
 
 std::expected<fs::path, std::string> free_take_file_path(const fs::path& record_root, const tssn::Track& track,
-                                                         std::uint64_t first) {
+                                                         std::uint64_t first, std::span<const fs::path> planned) {
   constexpr std::uint64_t kCandidates = 1000;
   std::uint64_t number = first;
   for (std::uint64_t tried = 1;; ++tried, ++number) {
     const auto candidate = take_file_path(record_root, track, number);
     std::error_code error;
     // A dangling link is an entry too: writing through it would land somewhere else.
-    if (!fs::exists(fs::symlink_status(candidate, error))) return candidate;
+    const bool given = std::find(planned.begin(), planned.end(), candidate) != planned.end();
+    if (!given && !fs::exists(fs::symlink_status(candidate, error))) return candidate;
     if (tried == kCandidates || number == std::numeric_limits<std::uint64_t>::max()) break;
   }
   return std::unexpected(fmt::format(

@@ -49,10 +49,13 @@ std::expected<std::vector<TakePlan>, std::string> record_take_plan(
     const tssn::Session& session, const std::filesystem::path& session_folder,
     std::size_t input_count, std::uint64_t first_take) {
   std::vector<TakePlan> plans;
+  // Two tracks whose names make one stem would otherwise record into one file.
+  std::vector<std::filesystem::path> planned;
   for (const auto& track : session.tracks) {
     if (!track.mixer.record_arm || track.kind != tssn::TrackKind::Audio || track.inactive) continue;
-    auto path = free_take_file_path(session_folder, track, first_take);
+    auto path = free_take_file_path(session_folder, track, first_take, planned);
     if (!path) return std::unexpected(std::move(path.error()));
+    planned.push_back(*path);
     plans.push_back({input_channel_map(track.mixer.input, track.format, input_count),
                      std::move(*path), track.id});
   }

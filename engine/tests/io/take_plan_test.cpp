@@ -65,5 +65,23 @@ TEST(TakePlan, TakePlansNeverReuseATake) {
   EXPECT_TRUE(record_take_plan(session, scratch.path(), 2, 1100));
 }
 
+TEST(TakePlan, TracksWhoseNamesMakeOneStemGetTakesOfTheirOwn) {
+  testing::ScratchFolder scratch;
+  auto session = tssn::new_session();
+  session.tracks = {testing::track(1), testing::track(2), testing::track(3)};
+  const char* names[] = {"Lead/Vox", "Lead:Vox", "Lead_Vox"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    session.tracks[i].name = names[i];
+    session.tracks[i].mixer.record_arm = true;
+  }
+  testing::write_text(scratch / "Audio Files" / "Lead_Vox_04.wav", "");
+  const auto plans = record_take_plan(session, scratch.path(), 2, 3);
+  ASSERT_TRUE(plans);
+  ASSERT_EQ(plans->size(), 3u);
+  EXPECT_EQ((*plans)[0].path, scratch / "Audio Files" / "Lead_Vox_03.wav");
+  EXPECT_EQ((*plans)[1].path, scratch / "Audio Files" / "Lead_Vox_05.wav");  // 04 exists, 03 is the first track's
+  EXPECT_EQ((*plans)[2].path, scratch / "Audio Files" / "Lead_Vox_06.wav");
+}
+
 }  // namespace
 }  // namespace tessaphon::engine

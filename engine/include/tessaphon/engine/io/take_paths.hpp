@@ -18,11 +18,12 @@ namespace tessaphon::engine {
 std::filesystem::path take_file_path(const std::filesystem::path& record_root, const tssn::Track& track,
                                      std::uint64_t number);
 
-// The first of up to 1000 take numbers from `first` whose file does not exist yet. When every
-// candidate exists the take is refused with a sentence: reusing a name would overwrite a take.
-std::expected<std::filesystem::path, std::string> free_take_file_path(const std::filesystem::path& record_root,
-                                                                      const tssn::Track& track,
-                                                                      std::uint64_t first);
+// The first of up to 1000 take numbers from `first` whose file does not exist yet and that is not
+// among `planned` (the takes already given to other tracks). When every candidate is taken the
+// take is refused with a sentence: reusing a name would overwrite a take.
+std::expected<std::filesystem::path, std::string> free_take_file_path(
+    const std::filesystem::path& record_root, const tssn::Track& track, std::uint64_t first,
+    std::span<const std::filesystem::path> planned = {});
 
 // The stem of a path's file name: the name without its last "." and what follows; the whole name
 // when nothing precedes that ".", when there is none, or for ".."; empty without a file name.
