@@ -56,6 +56,8 @@ void app_frame_logic(AppState& state, gui::Context& ctx) {
   drive_playback(state.playback_driver, state.engine, state.playback ? &*state.playback : nullptr,
                  std::chrono::steady_clock::now());
   send_editor_changes(state);
+  autosave_revision_step(state);
+  autosave_periodic_step(state, std::chrono::steady_clock::now());
   const engine::TransportState& transport = state.engine.transport;
   if (transport.playing || transport.recording) ctx.request_repaint();
 }
@@ -80,8 +82,6 @@ void fit_window_to_monitor(AppState& state, gui::Context& ctx) {
     ctx.send_viewport_cmd(gui::viewport_command::Maximized{true});
   state.maximize_asked = too_large;
 }
-
-void final_autosave(AppState&) {}
 
 bool confirm_discard_changes(AppState& state, std::string_view) {
   // Nothing can be unsaved while sessions are never saved; the question comes with saving.

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tessaphon/desktop_ui/autosave_feed.hpp"
 #include "tessaphon/desktop_ui/first_frame_fonts.hpp"
 #include "tessaphon/desktop_ui/playback_driver.hpp"
 #include "tessaphon/desktop_ui/synthetic_input.hpp"
@@ -44,6 +45,7 @@ struct AppState {
   // Autosaves of earlier runs that can be recovered.
   std::vector<engine::AutosaveEntry> recoverable_autosaves;
   std::optional<std::string> autosave_dir;
+  AutosaveFeed autosave;
   std::optional<std::string> presets_dir;
   std::string status_message;
   bool nightly_profile_inactive = true;
