@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -335,6 +336,48 @@ TEST_F(ControlE2e, TracksAreCreatedRoutedFoldedGroupedAndUndone) {
   EXPECT_NE(undone.find("\"Drum Sub\""), std::string::npos);
   EXPECT_NE(undone.find("\"Snare\""), std::string::npos);
   EXPECT_EQ(folded["folder"].is_number(), true);
+
+  EXPECT_EQ(client.ask(R"({"method":"app.quit"})"), R"({"id":null,"ok":true,"result":{}})");
+  EXPECT_EQ(child_->wait_for(30), std::optional<int>(0)) << child_->err();
+}
+
+}  // namespace
+
+namespace {
+
+// The autosaved session files under the settings folder's "Autosave" folder.
+std::vector<std::filesystem::path> autosaved_sessions(const std::filesystem::path& root) {
+  std::vector<std::filesystem::path> found;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    const auto& path = it->path();
+    if (path.filename() == "session.tssn" && path.parent_path().parent_path().filename() == "Autosave")
+      found.push_back(path);
+  }
+  return found;
+}
+
+TEST_F(ControlE2e, AChangedSessionIsAutosavedAndSaveAsRemovesItsStore) {
+  Client client(*port_);
+  ASSERT_TRUE(client.connected());
+  const auto changed = std::chrono::steady_clock::now();
+  command_result(client, 1, "track.new", {{"rows", {{{"name", "Kick"}}}}});
+  const auto stored = child_->poll(20, [&]() -> std::optional<std::filesystem::path> {
+    const auto found = autosaved_sessions(dir_.path());
+    if (found.empty()) return std::nullopt;
+    return found.front();
+  });
+  ASSERT_TRUE(stored.has_value()) << child_->err();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - changed).count();
+  RecordProperty("seconds_until_stored", std::to_string(seconds));
+  std::printf("the changed session was in its store after %.2f s\n", seconds);
+
+  const std::string target = (dir_.path() / "Songs" / "first").string();
+  command_result(client, 2, "session.save_as", {{"path", target}});
+  const bool removed = child_->poll(20, [&]() -> bool { return !std::filesystem::exists(stored->parent_path()); });
+  EXPECT_TRUE(removed) << stored->parent_path();
+  EXPECT_TRUE(std::filesystem::is_regular_file(target + ".tssn"));
 
   EXPECT_EQ(client.ask(R"({"method":"app.quit"})"), R"({"id":null,"ok":true,"result":{}})");
   EXPECT_EQ(child_->wait_for(30), std::optional<int>(0)) << child_->err();
