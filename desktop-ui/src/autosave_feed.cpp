@@ -29,13 +29,13 @@ void post_autosave_snapshot(AppState& state, const std::filesystem::path& store)
   engine::autosave_send(*feed.handle, engine::AutosaveMessage{std::move(snapshot)});
 }
 
-bool autosave_now(AppState& state, const std::filesystem::path& store) {
+std::expected<void, std::string> autosave_now(AppState& state, const std::filesystem::path& store) {
   post_autosave_snapshot(state, store);
-  if (!state.autosave.handle) return false;
-  const auto reply = engine::autosave_flush(*state.autosave.handle);
-  if (reply) return true;
+  if (!state.autosave.handle) return std::unexpected(std::string("the autosave store is not running"));
+  auto reply = engine::autosave_flush(*state.autosave.handle);
+  if (reply) return {};
   state.status_message = fmt::format("Autosave failed: {}", reply.error());
-  return false;
+  return std::unexpected(std::move(reply.error()));
 }
 
 void send_session_clean(AppState& state, bool keep) {
@@ -66,14 +66,14 @@ void autosave_periodic_step(AppState& state, std::chrono::steady_clock::time_poi
   if (now - *feed.timer_start < kPeriodicAutosave) return;
   if (!has_unsaved_work(state) || state.engine.transport.recording) return;
   feed.timer_start = now;
-  autosave_now(state, *store);
+  (void)autosave_now(state, *store);
 }
 
 void final_autosave(AppState& state) {
   // A confirmed quit has saved or discarded the changes already, unless a recording still runs.
   const bool wrote = (state.engine.transport.recording || !state.quit_confirmed) && has_unsaved_work(state);
   if (wrote) {
-    if (const auto store = store_folder(state)) autosave_now(state, *store);
+    if (const auto store = store_folder(state)) (void)autosave_now(state, *store);
   }
   if (state.autosave.handle) {
     send_session_clean(state, wrote);

@@ -10,6 +10,7 @@
 #include "file_dialogs.hpp"
 #include "launch_profile.hpp"
 #include "tessaphon/base/numeric.hpp"
+#include "tessaphon/desktop_ui/autosave_feed.hpp"
 #include "tessaphon/desktop_ui/frame_guard.hpp"
 #include "tessaphon/gui/context.hpp"
 #include "tessaphon/gui/viewport_command.hpp"
@@ -168,6 +169,11 @@ std::expected<std::unique_ptr<App>, std::string> create_app(gui::CreationContext
                                    inputs.no_prefs, inputs.no_system_fonts, inputs.wayland,
                                    inputs.logger);
   app->wake_ui = std::move(wake_ui);
+  // The frame guard's autosave writes through the running store, as every other autosave does.
+  app->state.write_autosave = [state = &app->state]() -> std::expected<void, std::string> {
+    if (!state->autosave_dir) return std::unexpected(std::string("no settings folder to autosave into"));
+    return desktop_ui::autosave_now(*state, std::filesystem::path(*state->autosave_dir));
+  };
   if (inputs.control_port && !selected_profile_root())
     app->control = start_control_server(*inputs.control_port, app->wake_ui);
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <expected>
+#include <string>
 // What the running program hands its autosave thread: a snapshot on every new revision of a
 // modified session and every 120 seconds while changes stay unsaved, "clean" when the session
 // matches its file again or was replaced, and a last snapshot with a flush at exit.
@@ -25,9 +27,9 @@ struct AutosaveFeed {
 
 // Hands the current session to the thread (starting it on `store` when it is not running).
 void post_autosave_snapshot(AppState& state, const std::filesystem::path& store);
-// Posts and waits until it is written; false (with "Autosave failed: {e}" in the status line)
-// when it was not.
-bool autosave_now(AppState& state, const std::filesystem::path& store);
+// Posts and waits until it is written; the failure's text (also put into the status line as
+// "Autosave failed: {e}") when it was not.
+std::expected<void, std::string> autosave_now(AppState& state, const std::filesystem::path& store);
 // Tells a running thread that the session is clean: its store is no longer needed.
 void send_session_clean(AppState& state, bool keep = false);
 

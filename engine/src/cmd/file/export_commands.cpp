@@ -21,7 +21,7 @@
 #include "tessaphon/engine/core/arguments.hpp"
 #include "tessaphon/engine/core/engine.hpp"
 #include "tessaphon/engine/core/file_access.hpp"
-#include "tessaphon/engine/io/export_write.hpp"
+#include "tessaphon/engine/io/render/export_file.hpp"
 #include "tessaphon/engine/io/guarded_files.hpp"
 #include "tessaphon/engine/io/midi_files.hpp"
 #include "tessaphon/engine/io/session_save.hpp"
@@ -157,7 +157,7 @@ std::expected<Json, CommandError> file_export_midi_command(Engine& engine, const
   auto bytes = export_midi_file(engine.session(), *tracks);
   if (!bytes) return std::unexpected(bytes.error());
   const std::string_view view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  if (auto written = write_export_bytes(fs::path(*path), view); !written) return std::unexpected(written.error());
+  if (auto written = write_export_file(*path, view); !written) return std::unexpected(written.error());
   Json answer = Json::object();
   add_field(answer, "path", *path);
   add_field(answer, "bytes", static_cast<std::uint64_t>(bytes->size()));
@@ -169,7 +169,7 @@ std::expected<Json, CommandError> file_export_session_text_command(Engine& engin
   if (const auto path = param_str(params, "path")) {
     if (auto confirmed = confirm_overwrite(engine, "file.export_session_text", fs::path(*path), params); !confirmed)
       return std::unexpected(confirmed.error());
-    if (auto written = write_export_bytes(fs::path(*path), text); !written) return std::unexpected(written.error());
+    if (auto written = write_export_file(*path, text); !written) return std::unexpected(written.error());
   }
   Json answer = Json::object();
   add_field(answer, "text", text);

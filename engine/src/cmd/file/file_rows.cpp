@@ -6,17 +6,13 @@
 #include "tessaphon/engine/cmd/file/session_commands.hpp"
 #include "tessaphon/engine/cmd/file/session_info_commands.hpp"
 #include "tessaphon/engine/core/availability.hpp"
+#include "tessaphon/engine/io/render/bounce_commands.hpp"
 
 namespace tessaphon::engine {
 
 namespace {
 
 using enum CommandFlags;
-
-// The bounce rows run once the offline bounce joins the engine.
-std::expected<Json, CommandError> bounce_not_built(Engine&, const Json&) {
-  return std::unexpected(CommandError::unsupported("this command is not built yet"));
-}
 
 constexpr CommandSpec kFileRows[] = {
     command_row("Cmd+N", "session.new", "New...", {"File"},
@@ -49,11 +45,11 @@ constexpr CommandSpec kFileRows[] = {
     command_row("Cmd+Alt+B", "file.bounce_mix", "Bounce Mix...", {"File"},
                 "{path, format?: wav|aiff|flac, bit_depth?: 16|24|32f, start?, end?, source?: main|bus name, "
                 "normalize?: false, dither?: true, fold_down?: stereo}",
-                always_available, Journaled, bounce_not_built),
+                always_available, Journaled, handle_bounce_mix),
     command_row(std::nullopt, "file.bounce_stems", "Bounce Stems...", {},
                 "{dir, format?: wav|aiff|flac, bit_depth?: 16|24|32f, start?, end?, dither?: true, fold_down?: "
                 "stereo}",
-                require_tracks, Journaled, bounce_not_built),
+                require_tracks, Journaled, handle_bounce_stems),
     command_row(std::nullopt, "file.export_midi", "MIDI...", {"File", "Export"}, "{path, tracks?}", always_available,
                 Journaled, file_export_midi_command),
     command_row(std::nullopt, "file.export_session_text", "Session Info as Text...", {"File", "Export"},

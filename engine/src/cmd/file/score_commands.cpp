@@ -12,7 +12,7 @@
 #include "tessaphon/engine/cmd/file/file_commands.hpp"
 #include "tessaphon/engine/core/arguments.hpp"
 #include "tessaphon/engine/core/engine.hpp"
-#include "tessaphon/engine/io/export_write.hpp"
+#include "tessaphon/engine/io/render/export_file.hpp"
 #include "tessaphon/engine/io/temp_file.hpp"
 #include "tessaphon/engine/score/score_model.hpp"
 #include "tessaphon/engine/score/score_setup.hpp"
@@ -49,7 +49,7 @@ std::expected<Json, CommandError> export_score(Engine& engine, const Json& param
   fs::path path;
   if (const auto given = param_str(params, "path")) {
     path = fs::path(*given);
-    if (auto written = write_export_bytes(path, *text); !written) return std::unexpected(written.error());
+    if (auto written = write_export_file(path.native(), *text); !written) return std::unexpected(written.error());
   } else {
     // A shared folder: the name is replaced by a rename of a file made new beside it, so a link
     // planted under that name is replaced, never followed.

@@ -13,6 +13,7 @@
 #include "tessaphon/base/utf8.hpp"
 #include "tessaphon/engine/core/arguments.hpp"
 #include "tessaphon/engine/core/engine.hpp"
+#include "tessaphon/engine/demo/demo_session.hpp"
 #include "tessaphon/engine/io/session_open.hpp"
 #include "tessaphon/engine/io/session_save.hpp"
 
@@ -109,10 +110,10 @@ std::expected<Json, CommandError> session_new_command(Engine& engine, const Json
   if (rate < kLowestSampleRate || rate > kHighestSampleRate)
     return std::unexpected(CommandError::bad_parameters("session.new", fmt::format("invalid sample rate {}", rate)));
   const auto template_name = param_str(params, "template");
-  if (template_name && *template_name == "demo")
-    return std::unexpected(CommandError::unsupported("the demo session is not built yet"));
-  tssn::Session session = tssn::new_session();
-  session.sample_rate = static_cast<std::uint32_t>(rate);
+  const bool demo = template_name && *template_name == "demo";
+  // The demo keeps the rate its audio was made at.
+  tssn::Session session = demo ? build_demo_session() : tssn::new_session();
+  if (!demo) session.sample_rate = static_cast<std::uint32_t>(rate);
   session.name = name;
   if (const Json* depth = param_get(params, "bit_depth")) session.bit_depth = requested_depth(*depth);
   replace_unsaved(engine, std::move(session));

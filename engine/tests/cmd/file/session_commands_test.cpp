@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cmd/file/file_fixture.hpp"
+#include "tessaphon/engine/demo/demo_session.hpp"
 #include "tessaphon/engine/io/session_open.hpp"
 
 namespace tessaphon::engine {
@@ -112,6 +113,14 @@ TEST(SessionCommands, NewAndCloseForgetTheFile) {
   EXPECT_EQ(track_refusal(engine, "session.revert"), "`session.revert` is not available: the session has not been saved");
   track_ok(engine, "session.close");
   EXPECT_EQ(engine.session().name, "Untitled");
+
+  // The demo keeps its own rate and takes the name asked for.
+  const auto demo = build_demo_session();
+  EXPECT_EQ(track_ok(engine, "session.new", {{"template", "demo"}, {"sample_rate", 96000}}),
+            Json({{"name", "Untitled"}, {"sample_rate", demo.sample_rate}}));
+  EXPECT_EQ(engine.session().tracks.size(), demo.tracks.size());
+  EXPECT_EQ(track_refusal(engine, "session.new", {{"template", "demo"}, {"sample_rate", 8}}),
+            "bad parameters for `session.new`: invalid sample rate 8");
 }
 
 TEST(SessionCommands, OpenKeepsAnAbsolutePathForARelativeOne) {
