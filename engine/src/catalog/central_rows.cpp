@@ -10,6 +10,7 @@
 #include "tessaphon/engine/catalog/command_catalog.hpp"
 #include "tessaphon/engine/cmd/instrument/sampler_commands.hpp"
 #include "tessaphon/engine/cmd/mix/insert_commands.hpp"
+#include "tessaphon/engine/cmd/strip_silence/strip_silence_commands.hpp"
 #include "tessaphon/engine/cmd/tab/tab_stops.hpp"
 #include "tessaphon/engine/cmd/track/track_derivation.hpp"
 #include "tessaphon/engine/cmd/track/track_playlists.hpp"
@@ -281,7 +282,7 @@ constexpr CommandSpec kZoomToggleRows[] = {
 constexpr CommandSpec kStripSilencePreviewRows[] = {
     central_row(std::nullopt, "edit.strip_silence_preview", "Strip Silence Rectangles", {},
         "{threshold_db?: -48, min_length_ms?: 50, pad_before_ms?: 5, pad_after_ms?: 20, tracks?, start?, end?} (the ranges edit.strip_silence finds with the same settings, padded, on each track: what Strip keeps and the Strip Silence window draws as rectangles; changes nothing)",
-        require_edit_selection, kNeither),
+        require_edit_selection, kNeither, edit_strip_silence_preview_command),
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tessaphon/engine/cmd/edit/mode_commands.hpp"
 #include "tessaphon/engine/cmd/edit/selection_commands.hpp"
 #include "tessaphon/engine/cmd/edit/separate_trim_commands.hpp"
+#include "tessaphon/engine/cmd/strip_silence/strip_silence_commands.hpp"
 #include "tessaphon/engine/core/availability.hpp"
 #include "tessaphon/engine/core/engine.hpp"
 #include "tessaphon/engine/core/undo.hpp"
@@ -128,7 +129,7 @@ const CommandSpec kEditRows[] = {
                 "removes the audio and keeps the silence; separate separates the clips at the edges of the silence "
                 "and does not remove any; with a name, the clips left in the selection are named name, zeros, a "
                 "number counting up from number, suffix)",
-                require_edit_selection, kU, edit_not_built_command),
+                require_edit_selection, kU, edit_strip_silence_command),
     command_row("Cmd+F", "edit.fades_create", "Create...", kFades,
                 "{shape?: linear|equal power|s-curve|exponential|logarithmic, tracks?, start?, end?} or {clip: id, "
                 "side: in|out, length: samples, shape?, curvature?: -1..1}",

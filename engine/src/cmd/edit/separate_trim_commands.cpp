@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tessaphon/base/numeric.hpp"
-#include "tessaphon/engine/cmd/tab/transient_detection.hpp"
+#include "tessaphon/engine/cmd/tab/transient_positions.hpp"
 #include "tessaphon/engine/core/arguments.hpp"
 #include "tessaphon/engine/core/engine.hpp"
 #include "tessaphon/engine/edit/clip_trims.hpp"
@@ -128,7 +128,7 @@ Result edit_separate_at_transients_command(Engine& engine, const Json& args) {
   std::size_t separated = 0;
   for (const auto id : targets->tracks) {
     const auto positions =
-        detect_track_transients(session, id, targets->range.start, targets->range.end, sensitivity);
+        transient_positions(session, id, targets->range.start, targets->range.end, sensitivity);
     for (const auto position : positions) separated += separate_at(session, id, position);
   }
   return count_answer("separated", separated);

@@ -13,7 +13,7 @@
 #include "tessaphon/engine/core/argument_lists.hpp"
 #include "tessaphon/engine/core/arguments.hpp"
 #include "tessaphon/engine/core/engine.hpp"
-#include "tessaphon/engine/cmd/tab/transient_detection.hpp"
+#include "tessaphon/engine/cmd/tab/transient_positions.hpp"
 #include "tessaphon/time/tempo_map.hpp"
 
 namespace tessaphon::engine {
@@ -209,7 +209,7 @@ tssn::EditState& write_selection(Engine& engine, tssn::Range selection) {
 }  // namespace
 
 std::optional<std::int64_t> find_tab_stop(const tssn::Session& session, bool back, std::int64_t from) {
-  return find_tab_stop(session, back, from, detect_track_transients);
+  return find_tab_stop(session, back, from, transient_positions);
 }
 
 std::optional<std::int64_t> find_tab_stop(const tssn::Session& session, bool back, std::int64_t from,

@@ -26,7 +26,7 @@ using TransientDetector = std::function<std::vector<std::int64_t>(
 inline constexpr std::size_t kTransientMemoLimit = 64;
 
 // The nearest tab stop strictly before `from` (`back`) or strictly after it; none when there is
-// none. The first form detects transients with `detect_track_transients`.
+// none. The first form detects transients with `transient_positions`.
 std::optional<std::int64_t> find_tab_stop(const tssn::Session& session, bool back, std::int64_t from);
 std::optional<std::int64_t> find_tab_stop(const tssn::Session& session, bool back, std::int64_t from,
                                           const TransientDetector& detect);

@@ -1,4 +1,4 @@
-#include "tessaphon/engine/cmd/tab/transient_detection.hpp"
+#include "tessaphon/engine/cmd/tab/transient_positions.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +29,39 @@ TEST(TrackTransients, FoundInTheTracksRenderedClips) {
   clip.content.source = 7;
   clip.content.offset = 0;
   session.tracks = {testing::track(1, {clip})};
-  const auto found = detect_track_transients(session, 1, 0, 0, 0.5f);
+  const auto found = transient_positions(session, 1, 0, 0, 0.5f);
   ASSERT_EQ(found.size(), 2u);
   EXPECT_NEAR(static_cast<double>(found[0]), 25000.0, 600.0);
   EXPECT_NEAR(static_cast<double>(found[1]), 73000.0, 600.0);
-  EXPECT_TRUE(detect_track_transients(session, 2, 0, 0, 0.5f).empty());
+  EXPECT_TRUE(transient_positions(session, 2, 0, 0, 0.5f).empty());
+}
+
+}  // namespace
+}  // namespace tessaphon::engine
+
+namespace tessaphon::engine {
+namespace {
+
+TEST(TrackAnalysisRange, CutsToTheTracksContentPlusOneSecond) {
+  auto session = tssn::new_session();
+  session.sample_rate = 48000;
+  session.tracks = {testing::track(1, {testing::audio_clip(10, 400000, 80000)}), testing::track(2)};
+  struct Case {
+    const char* what;
+    std::uint64_t track;
+    std::int64_t start, end, want_start, want_end;
+  };
+  const Case cases[] = {
+      {"over-wide range", 1, 0, 10'000'000, 0, 528000},
+      {"before zero", 1, -5000, 1000, 0, 1000},
+      {"beyond the limit", 1, 600000, 700000, 528000, 528000},
+      {"no such track", 9, 300, 900, 300, 300},
+      {"track without clips", 2, 0, 10'000'000, 0, 48000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(clamp_range_to_track(session, c.track, c.start, c.end), std::make_pair(c.want_start, c.want_end));
+  }
 }
 
 }  // namespace
