@@ -23,6 +23,14 @@ inline tssn::Clip audio_clip(std::uint64_t id, std::int64_t start, std::int64_t 
   return clip;
 }
 
+inline tssn::Source source_record(std::uint64_t id, std::string name, std::string path = {}) {
+  tssn::Source source;
+  source.id = id;
+  source.name = std::move(name);
+  source.path = std::move(path);
+  return source;
+}
+
 // The ids of clips, in order.
 inline std::vector<std::uint64_t> clip_ids(const std::vector<tssn::Clip>& clips) {
   std::vector<std::uint64_t> ids;

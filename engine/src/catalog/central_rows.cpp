@@ -8,6 +8,8 @@
 
 #include "tessaphon/engine/core/availability.hpp"
 #include "tessaphon/engine/catalog/command_catalog.hpp"
+#include "tessaphon/engine/cmd/clip_list/clip_list_commands.hpp"
+#include "tessaphon/engine/cmd/health/audio_health.hpp"
 #include "tessaphon/engine/cmd/instrument/sampler_commands.hpp"
 #include "tessaphon/engine/cmd/mix/insert_commands.hpp"
 #include "tessaphon/engine/cmd/strip_silence/strip_silence_commands.hpp"
@@ -18,6 +20,7 @@
 #include "tessaphon/engine/cmd/clap/clap_commands.hpp"
 #include "tessaphon/engine/cmd/vst3/vst3_commands.hpp"
 #include "tessaphon/engine/cmd/view/zoom_toggle_commands.hpp"
+#include "tessaphon/engine/cmd/zodivovori/zodivovori_process.hpp"
 
 namespace tessaphon::engine {
 namespace {
@@ -129,13 +132,13 @@ constexpr CommandSpec kTabRows[] = {
 constexpr CommandSpec kAudioHealthRows[] = {
     central_row(std::nullopt, "session.audio_health", "Session Audio Health", {},
         "{}; checks all audio clips, including inactive playlists; no filesystem or signal analysis",
-        always_available, kNeither),
+        always_available, kNeither, session_audio_health_command),
 };
 
 constexpr CommandSpec kOfflineProcessingRows[] = {
     central_row(std::nullopt, "zodivovori.process", "ZodivOvori Process", {},
         "{process: <built-in plugin id (engine.plugins)> | normalize | reverse | invert | gain | duplicate | time_stretch | pitch_shift | varispeed | speed_ramp | signal_generator, params?: {..}, clips?, tracks?, start?, end?} — signal_generator fills start..end (default: the selection) with a new clip on each audio track in `tracks` (default: the selected tracks); speed_ramp takes change (0 slow down, 1 speed up), selection (0 fit to, 1 extend) and fades (1 on, 0 off)",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, zodivovori_process_command),
 };
 
 constexpr CommandSpec kCopyAudioAsMidiRows[] = {
@@ -213,13 +216,13 @@ constexpr CommandSpec kTrackMoreRows[] = {
 constexpr CommandSpec kClipListClearRows[] = {
     central_row("Cmd+Shift+B", "clip.clear", "Clear Clips", {},
         "{clips?: [id], sources?: [id], with_clips?: bool} — removes clips and audio files from the session (files stay on disk); default: the Clip List selection. A file still used on the timeline needs `with_clips: true`, which removes those clips too",
-        require_clip_list_selection, kJournaledUndoable),
+        require_clip_list_selection, kJournaledUndoable, clip_clear_command),
 };
 
 constexpr CommandSpec kClipListRenameRows[] = {
     central_row(std::nullopt, "clip.auto_rename", "Auto Rename...", {},
         "{clips?: [id], name?, number?: 0..999999999, zeros?: 0..9, suffix?}: sets the names that editing gives the clips it separates from these clips (default: the Clip List's selected clips): the piece after each cut is named `name`, then `zeros` zeros, then a number counting up from `number` (default 1), then `suffix`, in one number sequence for all of them. Without a name, the clips keep their names when they are separated",
-        require_clip_list_clip, kJournaledUndoable),
+        require_clip_list_clip, kJournaledUndoable, clip_auto_rename_command),
 };
 
 constexpr CommandSpec kClapListingRows[] = {

@@ -2,6 +2,8 @@
 // Every row is journaled; none is view-only.
 #include <expected>
 
+#include <nlohmann/json.hpp>
+
 #include "tessaphon/engine/catalog/command_catalog.hpp"
 #include "tessaphon/engine/cmd/edit/clip_move_commands.hpp"
 #include "tessaphon/engine/cmd/edit/clipboard_commands.hpp"
@@ -12,6 +14,7 @@
 #include "tessaphon/engine/cmd/edit/mode_commands.hpp"
 #include "tessaphon/engine/cmd/edit/selection_commands.hpp"
 #include "tessaphon/engine/cmd/edit/separate_trim_commands.hpp"
+#include "tessaphon/engine/cmd/edit_more/special_clipboard_commands.hpp"
 #include "tessaphon/engine/cmd/strip_silence/strip_silence_commands.hpp"
 #include "tessaphon/engine/core/availability.hpp"
 #include "tessaphon/engine/core/engine.hpp"
@@ -59,7 +62,7 @@ const CommandSpec kEditRows[] = {
     command_row("Cmd+Ctrl+B", "edit.clear_clip_gain", "Clip Gain", kClearSpecial, kNone, require_edit_selection, kU,
                 edit_clear_clip_gain_command),
     command_row(kNoKey, "edit.cut_all_automation", "All Automation", kCutSpecial, kRange, require_edit_selection, kU,
-                edit_not_built_command),
+                edit_cut_all_automation_command),
     command_row(kNoKey, "edit.clear_all_automation", "All Automation", kClearSpecial, kNone, require_edit_selection,
                 kU, edit_clear_all_automation_command),
     command_row(kNoKey, "edit.clear_pan_automation", "Pan Automation", kClearSpecial, kNone, require_edit_selection,
