@@ -7,6 +7,7 @@
 
 #include "tessaphon/base/numeric.hpp"
 #include "tessaphon/dsp/offline/silence.hpp"
+#include "tessaphon/engine/cmd/clip_more/clip_effects_commands.hpp"
 #include "tessaphon/engine/cmd/tab/transient_positions.hpp"
 #include "tessaphon/engine/core/engine.hpp"
 #include "tessaphon/engine/session/active_clips.hpp"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr std::string_view kStripCommand = "edit.strip_silence";
 constexpr std::string_view kPreviewCommand = "edit.strip_silence_preview";
+constexpr std::int64_t kPlainPieceFrames = 16384;
 
 // The parts of [start, end) covered by the track's unmuted audio clips, merged and ascending.
 std::vector<tssn::Range> audible_spans(const tssn::Track& track, std::int64_t start, std::int64_t end) {
@@ -81,6 +83,12 @@ std::expected<std::vector<tssn::Range>, CommandError> scan_track_regions(
   const auto spans = audible_spans(*track, start, end);
   const std::uint64_t channels = std::max<std::uint64_t>(tssn::channel_count(track->format), 1);
   const auto chunk = static_cast<std::int64_t>(std::max<std::uint64_t>(kStripSilenceChunkSamples / channels, 1));
+  const bool plain = std::ranges::none_of(active_clips(*track), [&](const tssn::Clip& clip) {
+    const auto prefix = clip_effects_prefix(clip.id);
+    const auto found = session.edit.values.lower_bound(prefix);
+    return found != session.edit.values.end() && found->first.starts_with(prefix);
+  });
+  const std::int64_t step = plain ? std::min<std::int64_t>(chunk, kPlainPieceFrames) : chunk;
   auto scanner = dsp::new_silence_scanner(threshold_db, std::max<std::int64_t>(min_length, 0));
   std::int64_t scanned_to = start;
   for (const auto& span : spans) {
@@ -90,14 +98,19 @@ std::expected<std::vector<tssn::Range>, CommandError> scan_track_regions(
       if (stop.load(std::memory_order_relaxed)) {
         return std::unexpected(CommandError::not_available(std::string(kPreviewCommand), "the scan was stopped"));
       }
-      const std::int64_t to = span.end - at > chunk ? at + chunk : span.end;
-      const auto audio = mix::render_track_offline(session, track_id, at, to);
-      scan_silence_chunk(scanner, audio);
-      // A render shorter than asked (none should be) still counts its whole chunk of time.
-      std::uint64_t longest = 0;
-      for (const auto& channel : audio) longest = std::max<std::uint64_t>(longest, channel.size());
-      skip_silence(scanner, gap_frames(at, to) - std::min(longest, gap_frames(at, to)));
-      at = to;
+      const std::int64_t chunk_end = span.end - at > chunk ? at + chunk : span.end;
+      // Clips without clip effects render the same in any pieces, and small pieces stay in the
+      // cache and reuse their memory; effects carry state, so their chunk renders whole.
+      while (at < chunk_end) {
+        const std::int64_t to = chunk_end - at > step ? at + step : chunk_end;
+        const auto audio = mix::render_track_offline(session, track_id, at, to);
+        scan_silence_chunk(scanner, audio);
+        // A render shorter than asked (none should be) still counts its whole piece of time.
+        std::uint64_t longest = 0;
+        for (const auto& channel : audio) longest = std::max<std::uint64_t>(longest, channel.size());
+        skip_silence(scanner, gap_frames(at, to) - std::min(longest, gap_frames(at, to)));
+        at = to;
+      }
     }
     scanned_to = span.end;
   }
