@@ -10,6 +10,7 @@
 #include "tessaphon/engine/core/arguments.hpp"
 #include "tessaphon/engine/core/engine.hpp"
 #include "tessaphon/engine/edit/edit_refusal.hpp"
+#include "tessaphon/engine/io/render/track_renders.hpp"
 
 namespace tessaphon::engine {
 namespace {
@@ -85,6 +86,32 @@ std::expected<Json, CommandError> clip_effects_bypass_command(Engine& engine, co
   Json answer = Json::object();
   add_field(answer, "bypass", bypass);
   add_field(answer, "clips", static_cast<std::uint64_t>(clips.size()));
+  return answer;
+}
+
+std::expected<Json, CommandError> clip_effects_render_command(Engine& engine, const Json& args) {
+  constexpr std::string_view kName = "clip.effects_render";
+  std::uint64_t rendered = 0;
+  for (const auto id : resolve_clips(engine, args)) {
+    const auto done = render_clip_in_place(engine, kName, id);
+    if (!done) return std::unexpected(done.error());
+    rendered += *done;
+    auto& session = engine.session_mut();
+    remove_clip_effects(session.edit, id);
+    for (auto& track : session.tracks) {
+      if (track.active_playlist >= track.playlists.size()) continue;
+      const auto& read = track.playlists[track.active_playlist].clips.get();
+      if (std::ranges::find(read, id, &tssn::Clip::id) == read.end()) continue;
+      for (auto& clip : track.playlists[track.active_playlist].clips.mut()) {
+        if (clip.id != id) continue;
+        clip.fade_in.len = std::min(clip.fade_in.len, clip.length);
+        clip.fade_out.len = std::min(clip.fade_out.len, clip.length);
+      }
+      break;
+    }
+  }
+  Json answer = Json::object();
+  add_field(answer, "rendered", rendered);
   return answer;
 }
 

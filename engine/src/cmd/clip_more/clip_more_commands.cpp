@@ -35,7 +35,7 @@ const CommandSpec kClipMoreRows[] = {
                 clip_effects_bypass_command),
     command_row(std::nullopt, "clip.effects_render", "Render", kClipEffectsMenu,
                 "{clips?} — renders clip gain and fades into new audio and clears the clip effects",
-                require_selection, kClipMoreUndoable, clip_more_not_built_command),
+                require_selection, kClipMoreUndoable, clip_effects_render_command),
     command_row(std::nullopt, "clip.conform_to_tempo", "Conform to Tempo", kClipMenu,
                 "{clips?, source_bpm?} — stretches audio clips so their length in bars follows the session "
                 "tempo; the first conform records the clip's tempo",

@@ -7,6 +7,7 @@
 #include "tessaphon/engine/catalog/command_catalog.hpp"
 #include "tessaphon/engine/cmd/edit/clip_move_commands.hpp"
 #include "tessaphon/engine/cmd/edit/clipboard_commands.hpp"
+#include "tessaphon/engine/cmd/edit/consolidate_commands.hpp"
 #include "tessaphon/engine/cmd/edit/duplicate_commands.hpp"
 #include "tessaphon/engine/cmd/edit/fade_commands.hpp"
 #include "tessaphon/engine/cmd/edit/file_trim_commands.hpp"
@@ -167,7 +168,7 @@ const CommandSpec kEditRows[] = {
                 "current Edit mode",
                 always_available, kU, edit_trim_clip_command),
     command_row("Alt+Shift+3", "edit.consolidate", "Consolidate", kEdit, kRange, require_edit_selection, kU,
-                edit_not_built_command),
+                edit_consolidate_command),
 };
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST(EditCommands, TableHoldsTheFamilyInOrder) {
 }
 
 TEST(EditCommands, UnbuiltCommandsSaySo) {
-  for (const auto* name : {"edit.consolidate", "edit.cut_clip_gain"}) {
+  for (const auto* name : {"edit.cut_clip_gain"}) {
     auto engine = edit_engine();
     const auto result = execute_command(engine, name, Json{{"tracks", {1}}, {"start", 0}, {"end", 10}});
     ASSERT_FALSE(result) << name;

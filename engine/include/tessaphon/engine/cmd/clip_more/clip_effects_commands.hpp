@@ -23,6 +23,8 @@ std::size_t remove_clip_effects(tssn::EditState& edit, std::uint64_t clip);
 
 std::expected<Json, CommandError> clip_effects_set_command(Engine& engine, const Json& args);
 std::expected<Json, CommandError> clip_effects_bypass_command(Engine& engine, const Json& args);
+// Renders each target clip's gain into new audio and clears its clip effects.
+std::expected<Json, CommandError> clip_effects_render_command(Engine& engine, const Json& args);
 
 // The body of Copy, Cut and Clear Special for clip effects: copy takes the first target clip's
 // values into a fresh clipboard, remove drops every target clip's values and bypass mark.
