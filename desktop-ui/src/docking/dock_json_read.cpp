@@ -535,7 +535,13 @@ ReadResult<Location> location_from_json(const Json& v) {
   return l;
 }
 
-ReadResult<Node> node_from_json(const Json& v) {
+namespace {
+
+// Reads the node at `depth` (the root is at 1). A tree deeper than validation accepts is refused
+// here, before the reader descends into it, so that a hostile file cannot exhaust the stack.
+ReadResult<Node> node_at_depth(const Json& v, std::size_t depth) {
+  if (depth > dock::kMaxDepth)
+    return Error(fmt::format("invalid value: dock tree nested deeper than {} levels", dock::kMaxDepth));
   DOCK_READ(t, open_tagged(v, kNodeNames));
   const Json& c = *t.content;
   if (t.name == "Split") {
@@ -546,8 +552,8 @@ ReadResult<Node> node_from_json(const Json& v) {
     DOCK_READ(second_v, r.required("second"));
     DOCK_READ(axis, axis_from_json(*axis_v));
     DOCK_READ(size, read_split_size(*size_v));
-    DOCK_READ(first, node_from_json(*first_v));
-    DOCK_READ(second, node_from_json(*second_v));
+    DOCK_READ(first, node_at_depth(*first_v, depth + 1));
+    DOCK_READ(second, node_at_depth(*second_v, depth + 1));
     return dock::split_node(axis, size, std::move(first), std::move(second));
   }
   if (t.name == "Tabs") {
@@ -581,6 +587,10 @@ ReadResult<Node> node_from_json(const Json& v) {
   DOCK_READ(columns, list_of<Column>(*columns_v, column_from_json));
   return Node{dock::Dock<Panel>{side, std::move(columns)}};
 }
+
+}  // namespace
+
+ReadResult<Node> node_from_json(const Json& v) { return node_at_depth(v, 1); }
 
 ReadResult<Saved> read_saved(const Json& v) {
   DOCK_READ(r, Record::open(v, kSavedShape));

@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -82,21 +84,24 @@ class Record {
       const std::size_t position = v.empty() && shape.first_optional ? 1 : v.size();
       return invalid_length(position, fmt::format("{} with {} elements", shape.name, shape.keys.size()));
     }
+    // The elements are named in place, never copied: a record may hold a deep subtree.
     Record r(nullptr);
-    r.owned_ = Json::object();
     std::size_t i = 0;
     for (const char* name : shape.keys) {
       if (i == v.size()) break;
-      r.owned_[name] = v[i++];
+      r.positional_.emplace_back(name, &v[i++]);
     }
     return r;
   }
-  Record(const Record& other) : value_(other.value_), owned_(other.owned_) {}
   // The value of a key, or null when absent.
   const Json* find(std::string_view key) const {
-    const Json& obj = value_ != nullptr ? *value_ : owned_;
-    const auto it = obj.find(key);
-    return it == obj.end() ? nullptr : &*it;
+    if (value_ == nullptr) {
+      for (const auto& [name, element] : positional_)
+        if (name == key) return element;
+      return nullptr;
+    }
+    const auto it = value_->find(key);
+    return it == value_->end() ? nullptr : &*it;
   }
   // Absent and null both read as "none" for optional fields.
   const Json* optional(std::string_view key) const {
@@ -112,7 +117,7 @@ class Record {
  private:
   explicit Record(const Json* v) : value_(v) {}
   const Json* value_;
-  Json owned_;
+  std::vector<std::pair<std::string_view, const Json*>> positional_;
 };
 
 // The name of an enumeration value: a string, or a map of one key (the name) to `content`.

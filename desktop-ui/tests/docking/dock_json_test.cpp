@@ -167,3 +167,47 @@ TEST(DockJson, FloatingWindowIdsAreSettledInListOrder) {
   EXPECT_TRUE(dk::floating_window_to_json(w.layout.floating[0]).contains("column"));
   expect_round_trip(w);
 }
+
+namespace {
+
+// A tree `levels` nodes deep: splits down their first child, a tab group at the bottom.
+std::string chain_text(std::size_t levels, bool positional) {
+  std::string text;
+  for (std::size_t i = 1; i < levels; ++i)
+    text += positional ? R"({"Split":["X",{"Ratio":0.5},{"Tabs":[["clips"],0]},)"
+                       : R"({"Split":{"axis":"X","size":{"Ratio":0.5},"second":{"Tabs":{"panels":["clips"],"active":0}},"first":)";
+  text += positional ? R"({"Tabs":[["canvas"],0]})" : R"({"Tabs":{"panels":["canvas"],"active":0}})";
+  for (std::size_t i = 1; i < levels; ++i) text += positional ? "]}" : "}}";
+  return text;
+}
+
+}  // namespace
+
+TEST(DockJson, TreesDeeperThanValidationAllowsAreRefusedWhileReading) {
+  const std::string refusal = "invalid value: dock tree nested deeper than 64 levels";
+  struct Case {
+    std::size_t levels;
+    bool positional;
+    bool floating;  // the tree is a floating window's stored root
+    bool accepted;
+  };
+  const Case cases[] = {
+      {64, false, false, true},     {65, false, false, false},   {64, true, false, true},
+      {65, true, false, false},     {100000, false, false, false}, {100000, true, false, false},
+      {100000, false, true, false},
+  };
+  for (const auto& c : cases) {
+    const std::string tree = chain_text(c.levels, c.positional);
+    const std::string text = c.floating
+                                 ? R"({"layout": {"floating": [{"rect": [0,0,10,10], "root": )" + tree + "}]}}"
+                                 : R"({"layout": {"floating": [], "root": )" + tree + "}}";
+    const auto r = dk::read_workspace(Json::parse(text));
+    const std::string what = std::to_string(c.levels) + (c.positional ? " positional" : " keyed");
+    if (c.accepted) {
+      EXPECT_TRUE(r) << what << ": " << (r ? "" : r.error());
+    } else {
+      ASSERT_FALSE(r) << what;
+      EXPECT_EQ(r.error(), refusal) << what;
+    }
+  }
+}
