@@ -9,6 +9,7 @@
 #include "tessaphon/engine/core/availability.hpp"
 #include "tessaphon/engine/catalog/command_catalog.hpp"
 #include "tessaphon/engine/cmd/clip_list/clip_list_commands.hpp"
+#include "tessaphon/engine/cmd/edit/audio_as_midi.hpp"
 #include "tessaphon/engine/cmd/health/audio_health.hpp"
 #include "tessaphon/engine/cmd/instrument/sampler_commands.hpp"
 #include "tessaphon/engine/cmd/mix/insert_commands.hpp"
@@ -144,7 +145,7 @@ constexpr CommandSpec kOfflineProcessingRows[] = {
 constexpr CommandSpec kCopyAudioAsMidiRows[] = {
     central_row(std::nullopt, "edit.copy_audio_as_midi", "Audio as MIDI", {"Edit", "Copy Special"},
         "{track?, start?, end?} — monophonic pitch tracking of the selected audio",
-        require_edit_selection, kJournaled),
+        require_edit_selection, kJournaled, edit_copy_audio_as_midi_command),
 };
 
 constexpr CommandSpec kTrackMoreRows[] = {
