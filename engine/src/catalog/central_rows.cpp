@@ -18,6 +18,7 @@
 #include "tessaphon/engine/cmd/track/track_derivation.hpp"
 #include "tessaphon/engine/cmd/track/track_playlists.hpp"
 #include "tessaphon/engine/cmd/track/track_settings.hpp"
+#include "tessaphon/engine/cmd/clap/aaf_commands.hpp"
 #include "tessaphon/engine/cmd/clap/clap_commands.hpp"
 #include "tessaphon/engine/cmd/vst3/vst3_commands.hpp"
 #include "tessaphon/engine/cmd/view/zoom_toggle_commands.hpp"
@@ -46,7 +47,7 @@ constexpr CommandSpec central_row(std::optional<std::string_view> shortcut, std:
 constexpr CommandSpec kAafImportRows[] = {
     central_row(std::nullopt, "file.preview_aaf", "Analyze AAF", {},
         "{path, media_dir, composition?} — read-only plan and source properties",
-        always_available, kNeither),
+        always_available, kNeither, file_preview_aaf_command),
     central_row(std::nullopt, "file.import_aaf", "Session Data (AAF)...", {"File", "Import"},
         "{plan, media_dir, selected:[track indices], media?: copy, mapping?: absolute|relative, offset_samples?: 0} — new tracks, full source handles, undoable",
         require_idle_transport, kJournaledUndoable),
