@@ -2,6 +2,7 @@
 #include <string>
 #include <system_error>
 
+#include "tessaphon/base/folder_walk.hpp"
 #include "tessaphon/base/utf8.hpp"
 #include "tessaphon/clap_host/registry.hpp"
 
@@ -13,10 +14,6 @@ constexpr std::size_t kClapScanBudget = 100'000;
 constexpr int kMaxClapScanDepth = 8;
 constexpr std::size_t kMaxClapCandidates = 4096;
 
-struct CandidateWalk {
-  std::vector<std::filesystem::path> found;
-  std::size_t budget = kClapScanBudget;
-};
 
 bool has_clap_extension(const std::filesystem::path& name) {
   const std::string text = name.string();
@@ -24,33 +21,6 @@ bool has_clap_extension(const std::filesystem::path& name) {
   if (dot == std::string::npos || dot == 0) return false;
   const std::string_view extension = std::string_view(text).substr(dot + 1);
   return base::is_valid_utf8(extension) && base::ascii_lower(extension) == "clap";
-}
-
-bool exists_following_links(const std::filesystem::path& path) {
-  std::error_code error;
-  (void)std::filesystem::status(path, error);
-  return !error;
-}
-
-void clap_walk_folder(const std::filesystem::path& folder, int depth, CandidateWalk& walk) {
-  if (depth > kMaxClapScanDepth || walk.found.size() >= kMaxClapCandidates) return;
-  std::error_code error;
-  std::filesystem::directory_iterator it(folder, error);
-  if (error) return;
-  for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
-    if (error) break;
-    if (walk.budget == 0 || walk.found.size() >= kMaxClapCandidates) return;
-    --walk.budget;
-    const std::filesystem::path path = it->path();
-    std::error_code status_error;
-    const auto status = std::filesystem::status(path, status_error);
-    if (status_error) continue;
-    if (has_clap_extension(path.filename())) {
-      walk.found.push_back(path);
-    } else if (std::filesystem::is_directory(status)) {
-      clap_walk_folder(path, depth + 1, walk);
-    }
-  }
 }
 
 // Compares component by component, each component byte by byte; the root sorts first.
@@ -87,14 +57,14 @@ std::vector<std::filesystem::path> clap_search_folders() {
 }
 
 std::vector<std::filesystem::path> clap_collect_candidates(std::span<const std::filesystem::path> folders) {
-  CandidateWalk walk;
+  base::FolderWalk walk{{}, kClapScanBudget, kMaxClapCandidates, kMaxClapScanDepth};
   for (const auto& folder : folders) {
     auto name = folder.filename();
     if (name.empty()) name = folder.parent_path().filename();
     if (has_clap_extension(name)) {
-      if (exists_following_links(folder)) walk.found.push_back(folder);
+      if (base::exists_following_links(folder)) walk.found.push_back(folder);
     } else {
-      clap_walk_folder(folder, 0, walk);
+      base::walk_folder(walk, folder, 0, has_clap_extension);
     }
   }
   std::stable_sort(walk.found.begin(), walk.found.end(), path_less);

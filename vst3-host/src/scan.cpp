@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "tessaphon/base/folder_walk.hpp"
 #include "tessaphon/base/utf8.hpp"
 #include "plugin_creation.hpp"
 #include "tessaphon/vst3_host/registry.hpp"
@@ -17,10 +18,6 @@ constexpr std::size_t kScanEntryBudget = 100'000;
 constexpr int kMaxScanDepth = 8;
 constexpr std::size_t kMaxBundles = 4096;
 
-struct ScanState {
-  std::vector<std::filesystem::path> bundles;
-  std::size_t budget = kScanEntryBudget;
-};
 
 bool is_bundle_name(const std::filesystem::path& name) {
   const std::string text = name.string();
@@ -30,32 +27,6 @@ bool is_bundle_name(const std::filesystem::path& name) {
   return base::ascii_lower(std::string_view(text).substr(dot + 1)) == "vst3";
 }
 
-bool readable(const std::filesystem::path& path) {
-  std::error_code error;
-  (void)std::filesystem::status(path, error);
-  return !error;
-}
-
-void walk_bundle_folder(const std::filesystem::path& folder, int depth, ScanState& state) {
-  if (depth > kMaxScanDepth || state.bundles.size() >= kMaxBundles) return;
-  std::error_code error;
-  std::filesystem::directory_iterator it(folder, error);
-  if (error) return;
-  for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
-    if (error) break;
-    if (state.budget == 0 || state.bundles.size() >= kMaxBundles) return;
-    --state.budget;
-    const std::filesystem::path path = it->path();
-    std::error_code status_error;
-    const auto status = std::filesystem::status(path, status_error);
-    if (status_error) continue;
-    if (is_bundle_name(path.filename())) {
-      state.bundles.push_back(path);
-    } else if (std::filesystem::is_directory(status)) {
-      walk_bundle_folder(path, depth + 1, state);
-    }
-  }
-}
 
 // An absolute folder from the environment, or nothing.
 std::optional<std::filesystem::path> absolute_folder(std::string_view text) {
@@ -91,20 +62,20 @@ std::vector<std::filesystem::path> vst3_search_folders() {
 }
 
 std::vector<std::filesystem::path> scan_bundles(std::span<const std::filesystem::path> folders) {
-  ScanState state;
+  base::FolderWalk state{{}, kScanEntryBudget, kMaxBundles, kMaxScanDepth};
   for (const auto& folder : folders) {
     auto name = folder.filename();
     if (name.empty()) name = folder.parent_path().filename();
-    if (is_bundle_name(name) && readable(folder)) {
-      state.bundles.push_back(folder);
+    if (is_bundle_name(name) && base::exists_following_links(folder)) {
+      state.found.push_back(folder);
     } else {
-      walk_bundle_folder(folder, 0, state);
+      base::walk_folder(state, folder, 0, is_bundle_name);
     }
   }
-  std::sort(state.bundles.begin(), state.bundles.end());
-  state.bundles.erase(std::unique(state.bundles.begin(), state.bundles.end()), state.bundles.end());
-  if (state.bundles.size() > kMaxBundles) state.bundles.resize(kMaxBundles);
-  return state.bundles;
+  std::sort(state.found.begin(), state.found.end());
+  state.found.erase(std::unique(state.found.begin(), state.found.end()), state.found.end());
+  if (state.found.size() > kMaxBundles) state.found.resize(kMaxBundles);
+  return state.found;
 }
 
 PluginCategory class_category(std::span<const std::string> pieces) {
