@@ -159,6 +159,18 @@ std::vector<tssn::Clip> clear_range(tssn::Session& session, std::uint64_t track,
   return removed;
 }
 
+tssn::Clip new_midi_clip(std::uint64_t id, std::string name, std::int64_t start, std::int64_t length,
+                         midi::Sequence sequence) {
+  tssn::Clip clip;
+  clip.id = id;
+  clip.name = std::move(name);
+  clip.start = start;
+  clip.length = std::max<std::int64_t>(length, 1);
+  clip.content.kind = tssn::ClipContent::Kind::Midi;
+  clip.content.sequence = std::move(sequence);
+  return clip;
+}
+
 void place_clip_on_track(tssn::Session& session, std::uint64_t track, tssn::Clip clip) {
   std::vector<PlacedClip> one;
   one.push_back({track, std::move(clip)});

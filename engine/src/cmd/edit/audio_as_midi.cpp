@@ -11,6 +11,7 @@
 #include "tessaphon/engine/core/arguments.hpp"
 #include "tessaphon/engine/core/engine.hpp"
 #include "tessaphon/engine/edit/clipboard.hpp"
+#include "tessaphon/engine/edit/timeline_edit.hpp"
 #include "tessaphon/engine/session/active_clips.hpp"
 #include "tessaphon/mix/offline_mixdown.hpp"
 #include "tessaphon/time/tempo_map.hpp"
@@ -59,10 +60,7 @@ std::expected<Json, CommandError> edit_copy_audio_as_midi_command(Engine& engine
   const auto rendered = mix::render_track_offline(session, track->id, first, last);
   const auto detected = dsp::track_pitch_notes(mono_mix(rendered), static_cast<float>(session.sample_rate));
   const std::int64_t first_tick = time::samples_to_tick(session.tempo, first, session.sample_rate);
-  tssn::Clip clip;
-  clip.name = "Audio as MIDI";
-  clip.length = std::max<std::int64_t>(last - first, 1);
-  clip.content.kind = tssn::ClipContent::Kind::Midi;
+  tssn::Clip clip = new_midi_clip(0, "Audio as MIDI", 0, last - first);
   for (const dsp::DetectedNote& found : detected) {
     const std::int64_t on = time::samples_to_tick(session.tempo, base::saturating_add(first, found.start), session.sample_rate);
     const std::int64_t off = time::samples_to_tick(session.tempo, base::saturating_add(first, found.end), session.sample_rate);

@@ -149,14 +149,9 @@ EventMoreOutcome event_step_input_command(Engine& engine, const Json& params) {
     auto id = tssn::allocate_id(session);
     if (!id) return std::unexpected(CommandError::failed(id.error()));
     clip_id = *id;
-    tssn::Clip clip;
-    clip.id = clip_id;
-    clip.name = reading->name;
-    clip.start = x;
     // The new clip stops where the next clip begins, so placing it cuts nothing away.
-    clip.length = std::max<std::int64_t>(base::saturating_sub(std::min(v, target.limit), x), 1);
-    clip.content.kind = tssn::ClipContent::Kind::Midi;
-    place_clip_on_track(session, *track_id, std::move(clip));
+    place_clip_on_track(session, *track_id,
+                        new_midi_clip(clip_id, reading->name, x, base::saturating_sub(std::min(v, target.limit), x)));
   }
 
   // The clip is looked up again: placing a new one may have reordered the playlist.

@@ -109,13 +109,7 @@ MidiOutcome midi_new_clip_command(Engine& engine, const Json& params) {
   auto& session = engine.session_mut();
   auto id = tssn::allocate_id(session);
   if (!id) return std::unexpected(CommandError::failed(id.error()));
-  tssn::Clip clip;
-  clip.id = *id;
-  clip.name = name;
-  clip.start = start;
-  clip.length = std::max<std::int64_t>(base::saturating_sub(end, start), 1);
-  clip.content.kind = tssn::ClipContent::Kind::Midi;
-  place_clip_on_track(session, track_id, std::move(clip));
+  place_clip_on_track(session, track_id, new_midi_clip(*id, name, start, base::saturating_sub(end, start)));
   Json result = Json::object();
   add_field(result, "clip", *id);
   add_field(result, "end", end);

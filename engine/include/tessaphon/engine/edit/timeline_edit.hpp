@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,10 @@ std::vector<tssn::Clip> clear_range(tssn::Session& session, std::uint64_t track,
 // Puts the clip on the track's active playlist after clearing its span (locks respected, no
 // ripple): a locked clip there stays and the new clip overlaps it.
 void place_clip_on_track(tssn::Session& session, std::uint64_t track, tssn::Clip clip);
+
+// A MIDI clip with the defaults of a new clip, at least one sample long.
+tssn::Clip new_midi_clip(std::uint64_t id, std::string name, std::int64_t start, std::int64_t length,
+                         midi::Sequence sequence = {});
 
 struct PlacedClip {
   std::uint64_t track = 0;
