@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tessaphon/engine/cmd/event_more/beat_analysis.hpp"
 #include "tessaphon/engine/cmd/event_more/chord_extraction.hpp"
 #include "tessaphon/engine/cmd/event_more/input_quantize.hpp"
 #include "tessaphon/engine/cmd/event_more/midi_properties.hpp"
@@ -81,7 +82,7 @@ constexpr CommandSpec kEventMoreRows[] = {
                 require_edit_selection, kMoreUndoable, event_extract_chords_command),
     command_row(std::nullopt, "event.rove_dedovozod", "Beat Analysis", kMoreEvent,
                 "{tracks?, start?, end?, sensitivity?: 0.5, separate?: false, set_tempo?: false}",
-                require_edit_selection, kMoreUndoable, event_more_command_not_built),
+                require_edit_selection, kMoreUndoable, event_beat_analysis_command),
     command_row("Cmd+I", "event.identify_beat", "Identify Beat...", kMoreEvent,
                 "{start?, end?, bars?: 1, beats?: 0} \u2014 sets the tempo so the selection lasts that many bars",
                 require_edit_selection, kMoreUndoable, event_identify_beat_command),
