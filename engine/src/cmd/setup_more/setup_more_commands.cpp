@@ -3,7 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tessaphon/engine/cmd/setup_more/setup_io.hpp"
 #include "tessaphon/engine/cmd/setup_more/setup_midi.hpp"
+#include "tessaphon/engine/cmd/setup_more/setup_position.hpp"
 #include "tessaphon/engine/cmd/track/edit_state_flags.hpp"
 #include "tessaphon/engine/core/availability.hpp"
 
@@ -42,6 +44,17 @@ SetupOutcome low_latency_option(Engine& e, const Json& p) {
   return set_view_flag(e, p, "options.low_latency_monitoring");
 }
 
+// The two engine-request rows share one routine told which row ran; so do the two offsets,
+// told their key.
+SetupOutcome hardware_request(Engine& e, const Json& p) { return setup_engine_request_command(e, p, "setup.hardware"); }
+SetupOutcome playback_engine_request(Engine& e, const Json& p) {
+  return setup_engine_request_command(e, p, "setup.playback_engine");
+}
+SetupOutcome external_timecode_offset(Engine& e, const Json& p) {
+  return setup_sample_offset_command(e, p, "sync.external_offset");
+}
+SetupOutcome video_sync_offset(Engine& e, const Json& p) { return setup_sample_offset_command(e, p, "video.sync_offset"); }
+
 constexpr CommandFlags kSetupJournaled = CommandFlags::Journaled;
 constexpr CommandFlags kSetupUndoable = CommandFlags::JournaledUndoable;
 constexpr MenuPath kOptionsMenu{"Options"};
@@ -76,31 +89,31 @@ constexpr CommandSpec kSetupMoreRows[] = {
                 always_available, kSetupUndoable, setup_command_not_built),
     command_row(std::nullopt, "setup.hardware", "Hardware...", kSetupMenu,
                 "{device?: output name, buffer_size?: 16..=8192 or null} \u2014 output device and buffer. Applied only in the desktop app (Playback Engine window / ui.audio_device), which returns the open device. Headless stores the request and returns applied: false; buffer_size is null when unset. Any integer in range, not rounded to the window's power-of-two sizes. Sample rate is the session's",
-                always_available, kSetupJournaled, setup_command_not_built),
+                always_available, kSetupJournaled, hardware_request),
     command_row(std::nullopt, "setup.playback_engine", "Playback Engine...", kSetupMenu,
                 "{device?: output name, buffer_size?: 16..=8192 or null, delay_compensation?: bool} \u2014 device and buffer as setup.hardware (applied only in the desktop app, or via ui.audio_device); delay_compensation is applied here too. Headless returns applied: false and does not invent a buffer",
-                always_available, kSetupJournaled, setup_command_not_built),
+                always_available, kSetupJournaled, playback_engine_request),
     command_row(std::nullopt, "setup.disk_allocation", "Disk Allocation...", kSetupMenu,
                 "{path?, track?} \u2014 the record folder for the session, or for one track", always_available,
-                kSetupJournaled, setup_command_not_built),
+                kSetupJournaled, setup_disk_allocation_command),
     command_row(std::nullopt, "setup.peripherals", "Peripherals...", kSetupMenu,
                 "{settings?: {name: number|bool|string}} \u2014 control surface / sync device settings",
                 always_available, kSetupJournaled, setup_peripherals_command),
     command_row(std::nullopt, "setup.io", "I/O...", kSetupMenu,
                 "{action?: list|create_bus|rename_bus|delete_bus|create_output|rename_output|delete_output, name?, new_name?, format?: stereo, first_channel?: 0}",
-                always_available, kSetupUndoable, setup_command_not_built),
+                always_available, kSetupUndoable, setup_io_command),
     command_row(std::nullopt, "setup.current_timecode", "Current Timecode Position...", kSetupMenu,
                 "{timecode: 'HH:MM:SS:FF'} \u2014 sets the session start so the insertion point reads this timecode",
-                always_available, kSetupUndoable, setup_command_not_built),
+                always_available, kSetupUndoable, setup_current_timecode_command),
     command_row(std::nullopt, "setup.current_feet_frames", "Current Feet+Frames Position...", kSetupMenu,
                 "{feet_frames: 'F+FF'} \u2014 the feet+frames reading at the insertion point", always_available,
-                kSetupJournaled, setup_command_not_built),
+                kSetupJournaled, setup_current_feet_frames_command),
     command_row(std::nullopt, "setup.external_timecode_offset", "External Timecode Offset...", kSetupMenu,
                 "{frames?: \u00b1, samples?: \u00b1} \u2014 offset applied to incoming timecode", always_available,
-                kSetupJournaled, setup_command_not_built),
+                kSetupJournaled, external_timecode_offset),
     command_row(std::nullopt, "setup.video_sync_offset", "Video Sync Offset...", kSetupMenu,
                 "{frames?: \u00b1, samples?: \u00b1} \u2014 offset between audio and video playback", always_available,
-                kSetupJournaled, setup_command_not_built),
+                kSetupJournaled, video_sync_offset),
     command_row(std::nullopt, "setup.click_countoff", "Click/Countoff...", kSetupMenu,
                 "{volume_db?: -60..12, accent_note?: 0..127, normal_note?: 0..127, accent_velocity?, normal_velocity?, countoff?: bool, countoff_bars?: 1..16, only_during_record?: bool}",
                 always_available, kSetupJournaled, setup_click_countoff_command),
