@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tessaphon/engine/cmd/setup_more/dpe_tracks.hpp"
 #include "tessaphon/engine/cmd/setup_more/setup_io.hpp"
 #include "tessaphon/engine/cmd/setup_more/setup_midi.hpp"
 #include "tessaphon/engine/cmd/setup_more/setup_position.hpp"
@@ -86,7 +87,7 @@ constexpr CommandSpec kSetupMoreRows[] = {
                 kSetupToggleUsage, always_available, kSetupJournaled, low_latency_option),
     command_row(std::nullopt, "options.prepare_dpe_tracks", "Prepare DPE Tracks", kOptionsMenu,
                 "{tracks?} \u2014 consolidates each record-armed (or given) audio track into one continuous clip for destructive punch",
-                always_available, kSetupUndoable, setup_command_not_built),
+                always_available, kSetupUndoable, prepare_dpe_tracks_command),
     command_row(std::nullopt, "setup.hardware", "Hardware...", kSetupMenu,
                 "{device?: output name, buffer_size?: 16..=8192 or null} \u2014 output device and buffer. Applied only in the desktop app (Playback Engine window / ui.audio_device), which returns the open device. Headless stores the request and returns applied: false; buffer_size is null when unset. Any integer in range, not rounded to the window's power-of-two sizes. Sample rate is the session's",
                 always_available, kSetupJournaled, hardware_request),

@@ -129,7 +129,7 @@ TEST(FamilyRows, AvailabilityFollowsTheSession) {
 }
 
 TEST(FamilyRows, UnbuiltRowsSaySoAndChangeNothing) {
-  for (const auto* id : {"options.prepare_dpe_tracks", "file.import_session_data"}) {
+  for (const auto* id : {"file.import_session_data"}) {
     Engine engine = engine_new(tssn::new_session());
     const auto before = engine.shared_session();
     const auto result = execute_command(engine, id, Json{{"tracks", Json::array()}, {"clip", 1}});
