@@ -194,21 +194,32 @@ TEST_F(WindowE2e, ScreenshotsComeBackInlineAndInAFileAtTheWindowsSize) {
                  : std::array<int, 2>{0, 0};
   };
 
-  const auto inline_reply = nlohmann::json::parse(request(*port, R"({"id":1,"method":"ui.screenshot"})"));
+  // A capture is cancelled when the window's focus changes before the frame is drawn, as it may
+  // while a freshly mapped window settles; a client asks again then, and so does the test.
+  int asked = 0;  // the program numbers every request it takes
+  const auto screenshot = [&](const nlohmann::json& line) {
+    nlohmann::json reply;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      ++asked;
+      reply = nlohmann::json::parse(request(*port, line.dump()));
+      if (reply["ok"] == true || !reply["error"].get<std::string>().starts_with("screenshot canceled")) break;
+    }
+    return reply;
+  };
+  const auto inline_reply = screenshot(nlohmann::json{{"id", 1}, {"method", "ui.screenshot"}});
   ASSERT_EQ(inline_reply["ok"], true) << inline_reply.dump().substr(0, 300);
   const auto& shot = inline_reply["result"];
-  EXPECT_EQ(shot["request"], 1);
+  EXPECT_EQ(shot["request"], asked);
   EXPECT_EQ((std::array<int, 2>{shot["width"], shot["height"]}), size);
   const auto bytes = tessaphon::tssn::base64_decode(shot["png_base64"].get<std::string>());
   ASSERT_TRUE(bytes.has_value());
   EXPECT_EQ(png_size(*bytes), size);
 
   const std::string path = (dir_.path() / "shot.png").string();
-  const auto file_reply = nlohmann::json::parse(
-      request(*port, nlohmann::json{{"id", 2}, {"method", "ui.screenshot"}, {"params", {{"path", path}}}}.dump()));
+  const auto file_reply = screenshot(nlohmann::json{{"id", 2}, {"method", "ui.screenshot"}, {"params", {{"path", path}}}});
   ASSERT_EQ(file_reply["ok"], true) << file_reply;
   EXPECT_EQ(file_reply["result"]["path"], path);
-  EXPECT_EQ(file_reply["result"]["request"], 2);
+  EXPECT_EQ(file_reply["result"]["request"], asked);
   const std::string written = read_all(path);
   EXPECT_EQ(png_size(std::vector<std::uint8_t>(written.begin(), written.end())), size);
 
