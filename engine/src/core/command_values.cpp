@@ -6,6 +6,7 @@
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
+#include "tessaphon/engine/core/arguments.hpp"
 #include "tessaphon/tssn/base64.hpp"
 #include "tessaphon/tssn/json_writer.hpp"
 
@@ -81,6 +82,11 @@ std::optional<double> finite_param_number(const Json& value) {
   const double number = value.get<double>();
   if (!std::isfinite(number)) return std::nullopt;
   return number;
+}
+
+std::optional<double> finite_param_number(const Json& params, std::string_view key) {
+  const Json* value = param_get(params, key);
+  return value == nullptr ? std::nullopt : finite_param_number(*value);
 }
 
 CommandError instrument_value_not_a_number(std::string_view key) {

@@ -56,8 +56,7 @@ EventMoreOutcome event_beat_analysis_command(Engine& engine, const Json& params)
   const tssn::Session& reading = engine.session();
   const std::int64_t longest = base::round_to_i64(static_cast<double>(reading.sample_rate) * 1200.0);
   if (base::saturating_sub(range->end, range->start) > longest) return refuse("analyse at most 20 minutes at a time");
-  const Json* given = param_get(params, "sensitivity");
-  const double sensitivity = std::clamp(given == nullptr ? 0.5 : finite_param_number(*given).value_or(0.5), 0.0, 1.0);
+  const double sensitivity = std::clamp(finite_param_number(params, "sensitivity").value_or(0.5), 0.0, 1.0);
 
   std::vector<std::int64_t> onsets;
   for (const std::uint64_t id : *tracks) {
@@ -74,10 +73,8 @@ EventMoreOutcome event_beat_analysis_command(Engine& engine, const Json& params)
     if (kept.empty() || at - kept.back() >= merge) kept.push_back(at);
   }
   const auto bpm = estimate_tempo(kept, reading.sample_rate);
-  const Json* separate_arg = param_get(params, "separate");
-  const bool separate = separate_arg != nullptr && separate_arg->is_boolean() && separate_arg->get<bool>();
-  const Json* tempo_arg = param_get(params, "set_tempo");
-  const bool set_tempo = bpm && tempo_arg != nullptr && tempo_arg->is_boolean() && tempo_arg->get<bool>();
+  const bool separate = param_bool_or(params, "separate", false);
+  const bool set_tempo = bpm && param_bool_or(params, "set_tempo", false);
 
   auto& session = engine.session_mut();
   std::uint64_t separated = 0;

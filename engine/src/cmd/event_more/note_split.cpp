@@ -25,8 +25,7 @@ namespace {
 constexpr std::string_view kSplitNotesCommand = "event.select_split_notes";
 
 std::optional<std::int64_t> pitch_arg(const Json& params, std::string_view key) {
-  const Json* value = param_get(params, key);
-  const auto number = value == nullptr ? std::nullopt : finite_param_number(*value);
+  const auto number = finite_param_number(params, key);
   if (!number) return std::nullopt;
   return std::clamp<std::int64_t>(base::round_to_i64(*number), 0, 127);
 }

@@ -24,11 +24,6 @@ namespace {
 constexpr std::int64_t kDefaultCurveStep = 480;  // an eighth note
 constexpr std::int64_t kMaxCurveSteps = 10'000;
 
-std::optional<double> finite_number_arg(const Json& params, std::string_view key) {
-  const Json* value = param_get(params, key);
-  return value == nullptr ? std::nullopt : finite_param_number(*value);
-}
-
 bool has_event_at(const time::TempoMapData& map, std::int64_t tick) {
   return std::any_of(map.tempos.begin(), map.tempos.end(), [&](const time::TempoEvent& e) { return e.tick == tick; });
 }
@@ -54,10 +49,10 @@ EventMoreOutcome build_tempo_curve(Engine& engine, TempoCurve curve, std::string
         CommandError::bad_parameters(std::string(command), "too many tempo events: use a coarser resolution"));
   auto& map = engine.session_mut().tempo;
   const double start_bpm =
-      finite_number_arg(params, "start_bpm").value_or(time::tempo_in_force(map, range->start_tick));
-  const auto end_bpm = params.is_object() ? finite_number_arg(params, "end_bpm") : std::nullopt;
+      finite_param_number(params, "start_bpm").value_or(time::tempo_in_force(map, range->start_tick));
+  const auto end_bpm = params.is_object() ? finite_param_number(params, "end_bpm") : std::nullopt;
   if (!end_bpm) return std::unexpected(CommandError::bad_parameters(std::string(command), "`end_bpm` required"));
-  const double curvature = std::clamp(finite_number_arg(params, "curvature").value_or(0.5), -1.0, 1.0);
+  const double curvature = std::clamp(finite_param_number(params, "curvature").value_or(0.5), -1.0, 1.0);
 
   const double restored = time::tempo_in_force(map, range->end_tick);
   const bool event_at_end = has_event_at(map, range->end_tick);
@@ -113,7 +108,7 @@ EventMoreOutcome event_tempo_stretch_command(Engine& engine, const Json& params)
   if (*length && **length > 0) {
     factor = static_cast<double>(**length) / static_cast<double>(range->end - range->start);
   } else {
-    factor = finite_number_arg(params, "factor");
+    factor = finite_param_number(params, "factor");
   }
   if (!factor || *factor < 0.05 || *factor > 20.0)
     return std::unexpected(
@@ -145,8 +140,8 @@ EventMoreOutcome event_identify_beat_command(Engine& engine, const Json& params)
   constexpr std::string_view kCommand = "event.identify_beat";
   const auto range = resolve_tick_range(engine, kCommand, params);
   if (!range) return std::unexpected(range.error());
-  const double bars = std::max(0.0, finite_number_arg(params, "bars").value_or(1.0));
-  const double beats = std::max(0.0, finite_number_arg(params, "beats").value_or(0.0));
+  const double bars = std::max(0.0, finite_param_number(params, "bars").value_or(1.0));
+  const double beats = std::max(0.0, finite_param_number(params, "beats").value_or(0.0));
   const time::MeterEvent meter = time::meter_at(engine.session().tempo, range->start_tick);
   const double numerator = std::max<std::uint32_t>(meter.numerator, 1);
   const double denominator = std::max<std::uint32_t>(meter.denominator, 1);

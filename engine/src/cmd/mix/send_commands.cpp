@@ -10,6 +10,7 @@
 #include "tessaphon/base/utf8.hpp"
 #include "tessaphon/engine/cmd/mix/slot_args.hpp"
 #include "tessaphon/engine/core/arguments.hpp"
+#include "tessaphon/engine/core/command_values.hpp"
 #include "tessaphon/engine/core/engine.hpp"
 #include "tessaphon/engine/inspect/record_json.hpp"
 #include "tessaphon/tssn/session_edit.hpp"
@@ -28,12 +29,6 @@ const tssn::SendSlot* seen_send(const tssn::Session& session, std::uint64_t id, 
   return &*track->mixer.sends[slot];
 }
 
-std::optional<double> send_number(const Json& params, std::string_view key) {
-  const Json* value = param_get(params, key);
-  if (value == nullptr || !value->is_number()) return std::nullopt;
-  const double number = value->get<double>();
-  return std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
-}
 
 std::optional<bool> send_bool(const Json& params, std::string_view key) {
   const Json* value = param_get(params, key);
@@ -82,7 +77,7 @@ MixOutcome mix_send_command(Engine& engine, const Json& params) {
   // Re-targeting an assigned send keeps everything but where it goes.
   tssn::SendSlot send = *slot < sends.size() && sends[*slot] ? *sends[*slot] : fresh_send();
   send.target = tssn::OutputTarget::to_bus(bus_id);
-  if (const auto level = send_number(params, "level_db"); level)
+  if (const auto level = finite_param_number(params, "level_db"); level)
     send.level_db = static_cast<float>(*level);
   if (const auto pre = send_bool(params, "pre_fader")) send.pre_fader = *pre;
   send.level_db = std::clamp(send.level_db, -144.0f, 12.0f);
@@ -111,8 +106,8 @@ MixOutcome mix_send_level_command(Engine& engine, const Json& params) {
   if (seen_send(engine.session(), at->track, at->slot) == nullptr)
     return std::unexpected(send_refusal(kCommand, "empty send slot"));
   tssn::SendSlot& send = *tssn::find_track(engine.session_mut().tracks, at->track)->mixer.sends[at->slot];
-  if (const auto db = send_number(params, "db")) send.level_db = std::clamp(static_cast<float>(*db), -144.0f, 12.0f);
-  if (const auto pan = send_number(params, "pan")) send.pan = std::clamp(static_cast<float>(*pan), -1.0f, 1.0f);
+  if (const auto db = finite_param_number(params, "db")) send.level_db = std::clamp(static_cast<float>(*db), -144.0f, 12.0f);
+  if (const auto pan = finite_param_number(params, "pan")) send.pan = std::clamp(static_cast<float>(*pan), -1.0f, 1.0f);
   if (const auto mute = send_bool(params, "mute")) send.mute = *mute;
   if (const auto pre = send_bool(params, "pre_fader")) send.pre_fader = *pre;
   Json answer = Json::object();

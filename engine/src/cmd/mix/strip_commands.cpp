@@ -9,6 +9,7 @@
 
 #include "tessaphon/base/utf8.hpp"
 #include "tessaphon/engine/core/arguments.hpp"
+#include "tessaphon/engine/core/command_values.hpp"
 #include "tessaphon/engine/core/engine.hpp"
 #include "tessaphon/tssn/automation_text.hpp"
 #include "tessaphon/tssn/session_edit.hpp"
@@ -29,12 +30,6 @@ std::optional<double> strip_number(const Json& params, std::string_view key) {
   const Json* value = param_get(params, key);
   if (value == nullptr || !value->is_number()) return std::nullopt;
   return value->get<double>();
-}
-
-std::optional<double> strip_finite(const Json& params, std::string_view key) {
-  const auto number = strip_number(params, key);
-  if (!number || !std::isfinite(*number)) return std::nullopt;
-  return number;
 }
 
 std::optional<bool> strip_bool(const Json& params, std::string_view key) {
@@ -182,7 +177,7 @@ MixOutcome mix_pan_command(Engine& engine, const Json& params) {
   constexpr std::string_view kCommand = "mix.pan";
   auto targets = resolve_tracks(engine, kCommand, params);
   if (!targets) return std::unexpected(std::move(targets.error()));
-  const auto pan = strip_finite(params, "pan");
+  const auto pan = finite_param_number(params, "pan");
   if (!pan) return std::unexpected(strip_refusal(kCommand, "`pan` (number) required"));
   std::optional<std::size_t> index;
   if (const Json* given = param_get(params, "index"); given != nullptr && !given->is_null()) {
@@ -262,7 +257,7 @@ MixOutcome mix_trim_command(Engine& engine, const Json& params) {
   constexpr std::string_view kCommand = "mix.trim";
   auto targets = resolve_tracks(engine, kCommand, params);
   if (!targets) return std::unexpected(std::move(targets.error()));
-  const auto db = strip_finite(params, "db");
+  const auto db = finite_param_number(params, "db");
   if (!db) return std::unexpected(strip_refusal(kCommand, "`db` (number) required"));
   const float value = std::clamp(static_cast<float>(*db), kLevelFloor, kTrimCeiling);
   tssn::Session& session = engine.session_mut();

@@ -36,6 +36,8 @@ bool insert_state_unchanged(std::optional<std::span<const std::uint8_t>> new_sta
 // The number a parameter value holds when it is a finite JSON number (integers widened to a
 // double); nothing otherwise.
 std::optional<double> finite_param_number(const Json& value);
+// The same for the parameter `key`; nothing when it is absent.
+std::optional<double> finite_param_number(const Json& params, std::string_view key);
 
 // The instrument commands' refusals for the values they are given.
 CommandError instrument_value_not_a_number(std::string_view key);                            // "mix.instrument"
