@@ -1,5 +1,7 @@
 #include "tessaphon/engine/edit/timeline_values.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "tessaphon/tssn/automation_lane.hpp"
@@ -45,6 +47,27 @@ float envelope_value(std::span<const tssn::GainPoint> points, std::int64_t x) {
 }
 
 float clip_gain_at(const tssn::Clip& clip, std::int64_t x) { return envelope_value(clip.gain_env, x) + clip.gain_db; }
+
+void set_clip_gain_points(tssn::Clip& clip, std::vector<tssn::GainPoint> points) {
+  std::erase_if(points, [&](const tssn::GainPoint& point) {
+    return point.position < 0 || point.position > clip.length || !std::isfinite(point.value);
+  });
+  std::stable_sort(points.begin(), points.end(),
+                   [](const tssn::GainPoint& a, const tssn::GainPoint& b) { return a.position < b.position; });
+  points.erase(std::unique(points.begin(), points.end(),
+                           [](const tssn::GainPoint& a, const tssn::GainPoint& b) { return a.position == b.position; }),
+               points.end());
+  for (auto& point : points) point.value = std::clamp(point.value, -144.0f, 36.0f);
+  const bool flat = std::all_of(points.begin(), points.end(),
+                                [&](const tssn::GainPoint& point) { return point.value == points.front().value; });
+  if (points.size() < 2 || flat) {
+    clip.gain_db = points.empty() ? 0.0f : points.front().value;
+    clip.gain_env.clear();
+    return;
+  }
+  clip.gain_db = 0.0f;
+  clip.gain_env = std::move(points);
+}
 
 std::vector<PositionValue> fold_clip_gain(const tssn::Clip& clip, std::span<const std::int64_t> positions) {
   return each_position(positions, [&](std::int64_t x) { return clip_gain_at(clip, x); });

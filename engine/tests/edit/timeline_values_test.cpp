@@ -50,6 +50,33 @@ TEST(TimelineValues, ClipGainAndVolume) {
   EXPECT_THAT(lane_sum(nullptr, 0.5f, volume, 0.0f, std::vector<std::int64_t>{7}), ElementsAre(PositionValue{7, -2.5f}));
 }
 
+TEST(TimelineValues, StoredGainCurvesKeepTheirForm) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    std::vector<tssn::GainPoint> given;
+    float gain_db;
+    std::vector<tssn::GainPoint> envelope;
+  };
+  const Case cases[] = {
+      {{}, 0.0f, {}},
+      {{{50, -6.0f}}, -6.0f, {}},
+      {{{0, 3.0f}, {100, 3.0f}}, 3.0f, {}},
+      // Out of the clip, not a number, equal offsets (the first stays), held within -144..36.
+      {{{100, -200.0f}, {-1, 0.0f}, {101, 0.0f}, {20, nan}, {0, 50.0f}, {100, 9.0f}},
+       0.0f,
+       {{0, 36.0f}, {100, -144.0f}}},
+      {{{60, -1.0f}, {10, -2.0f}, {60, -3.0f}}, 0.0f, {{10, -2.0f}, {60, -1.0f}}},
+  };
+  for (const auto& c : cases) {
+    auto clip = testing::audio_clip(1, 0, 100);
+    clip.gain_db = 7.0f;
+    clip.gain_env = {{5, 1.0f}, {6, 2.0f}};
+    set_clip_gain_points(clip, c.given);
+    EXPECT_EQ(clip.gain_db, c.gain_db);
+    EXPECT_EQ(clip.gain_env, c.envelope);
+  }
+}
+
 TEST(TimelineValues, ScalingMarkersAndLayout) {
   const std::vector<std::pair<std::int64_t, float>> items = {{3, 1.0f}, {-3, 2.0f}, {std::numeric_limits<std::int64_t>::max(), 0.0f}};
   EXPECT_THAT(scale_positions(items, 0.5), ElementsAre(std::pair<std::int64_t, float>{2, 1.0f},

@@ -32,6 +32,13 @@ float envelope_value(std::span<const tssn::GainPoint> points, std::int64_t x);
 // `gain_env` at the clip position `x` plus the clip's fixed gain, in dB.
 float clip_gain_at(const tssn::Clip& clip, std::int64_t x);
 
+// Stores a gain curve in the form the rest of the system expects. Points before 0, past the
+// clip's length or with a gain that is not a number are dropped; the rest are put in offset order
+// (the first of equal offsets stays) and held within -144 to 36 dB. A curve of fewer than two
+// points, or one whose gains are all equal, becomes a plain `gain_db` (0 dB when no point is left)
+// with an empty envelope; otherwise the envelope holds the points and `gain_db` is 0.
+void set_clip_gain_points(tssn::Clip& clip, std::vector<tssn::GainPoint> points);
+
 // Clip gain at each clip position.
 std::vector<PositionValue> fold_clip_gain(const tssn::Clip& clip, std::span<const std::int64_t> positions);
 
