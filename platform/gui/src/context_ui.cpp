@@ -79,6 +79,16 @@ void Context::focus_keep(Id id) {
   focus.mark = kFocusMarkUnset;
 }
 
+void Context::focus_surrender(Id id) {
+  std::lock_guard lock(state_->mutex);
+  FocusState& focus = state_->current_viewport().focus;
+  if (focus.focused != id) return;
+  focus.focused.reset();
+  focus.filter = EventFilter{};
+  focus.mark = kFocusMarkUnset;
+  focus.changed = true;
+}
+
 FocusState Context::focus() const {
   std::lock_guard lock(state_->mutex);
   return state_->current_viewport().focus;

@@ -101,10 +101,10 @@ void replace_selection(std::string& text, TextSelection& sel, std::string_view w
 }
 
 // Applies the pass's keys and text; true when the text changed.
-bool apply_edit_events(const Context& ctx, const TextEditShow& show, std::string& text,
+bool apply_edit_events(std::span<const Event> events, const TextEditShow& show, std::string& text,
                        TextSelection& sel, bool& enter) {
   bool changed = false;
-  for (const Event& event : ctx.input().events) {
+  for (const Event& event : events) {
     if (const auto* typed = std::get_if<TextEvent>(&event)) {
       if (!show.editable || typed->text.empty()) continue;
       std::string insert = typed->text;
@@ -145,11 +145,10 @@ bool apply_edit_events(const Context& ctx, const TextEditShow& show, std::string
         changed = true;
         break;
       case Key::Enter:
-        if (show.multiline && show.editable) {
+        enter = true;
+        if (show.multiline && show.editable && show.newline_on_enter) {
           replace_selection(text, sel, "\n");
           changed = true;
-        } else {
-          enter = true;
         }
         break;
       default: break;
@@ -178,6 +177,24 @@ std::optional<Rect> caret_rect_in(const Galley& galley, std::string_view text, s
               {origin.x + x + 1.0f, origin.y + row->rect.max.y}};
 }
 
+// The character nearest to a point given relative to the galley's corner.
+std::size_t char_at(const Galley& galley, std::string_view text, Vec2 at) {
+  if (galley.rows.empty()) return utf8_char_count(text);
+  const GalleyRow* row = &galley.rows.back();
+  for (const GalleyRow& r : galley.rows)
+    if (at.y < r.rect.max.y) {
+      row = &r;
+      break;
+    }
+  std::size_t byte = row->text_end;
+  for (std::uint32_t g = row->first_glyph; g < row->end_glyph && g < galley.glyphs.size(); ++g)
+    if (galley.glyphs[g].pen_x + galley.glyphs[g].advance * 0.5f > at.x) {
+      byte = galley.glyphs[g].cluster;
+      break;
+    }
+  return utf8_char_count(text.substr(0, std::min<std::size_t>(byte, text.size())));
+}
+
 }  // namespace
 
 TextEditOutput show_text_edit(Context& ctx, const TextEditShow& show, std::string& text) {
@@ -189,6 +206,9 @@ TextEditOutput show_text_edit(Context& ctx, const TextEditShow& show, std::strin
                       pointer->y >= show.rect.min.y && pointer->y <= show.rect.max.y;
   out.clicked = inside && ctx.clicked(PointerButton::Primary);
   if (out.clicked && !was_focused) ctx.focus_give(show.id, EventFilter{});
+  // A click elsewhere or Escape lets go of the focus.
+  if (was_focused && ((!inside && ctx.clicked(PointerButton::Primary)) || ctx.key_pressed(Key::Escape)))
+    ctx.focus_surrender(show.id);
   out.focused = ctx.focus().focused == show.id;
   out.lost_focus = was_focused && !out.focused;
 
@@ -198,7 +218,21 @@ TextEditOutput show_text_edit(Context& ctx, const TextEditShow& show, std::strin
   sel.anchor = std::min(sel.anchor, n);
   sel.caret = std::min(sel.caret, n);
   if (was_focused && out.focused) {
-    out.changed = apply_edit_events(ctx, show, text, sel, out.enter_pressed);
+    // The events widgets consume from: what earlier widgets of the pass took is gone.
+    const std::vector<Event> events = ctx.input_state(ctx.viewport_id()).events;
+    if (inside) {
+      const std::shared_ptr<const Galley> before =
+          show.layouter ? show.layouter(ctx, text, show.rect.width())
+                        : ctx.layout(simple_request(text, TextFormat{}, show.rect.width()));
+      for (const Event& event : events)
+        if (const auto* press = std::get_if<PointerButtonEvent>(&event); press && press->pressed) {
+          const std::size_t at = before ? char_at(*before, text, {press->pos.x - show.rect.min.x,
+                                                                  press->pos.y - show.rect.min.y})
+                                        : n;
+          sel = TextSelection{at, at};
+        }
+    }
+    out.changed = apply_edit_events(events, show, text, sel, out.enter_pressed);
     state.selection = sel;
   }
   if (show.editable) state.undoer.feed(ctx.time(), UndoPoint{sel, text});

@@ -38,6 +38,9 @@ void pass_state_begin(gui::Context& ctx) {
   records.layers.clear();
   records.window_requests.clear();
   records.id_stack.clear();
+  records.offered_edit_commands.clear();
+  records.text_widgets.clear();
+  records.folds.clear();
   FrameRecord frame;
   frame.pointer = ctx.pointer_pos();
   for (const gui::Event& event : ctx.input().events) {

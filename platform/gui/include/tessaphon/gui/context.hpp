@@ -145,6 +145,8 @@ class Context {
   void focus_interest(Id id, LayerId layer, bool request);
   void focus_give(Id id, EventFilter filter);
   void focus_keep(Id id);
+  // Lets go of the keyboard focus when `id` holds it.
+  void focus_surrender(Id id);
   FocusState focus() const;
   bool focus_interested(Id id) const;
 

@@ -88,6 +88,8 @@ struct TextEditShow {
   bool editable = true;
   bool multiline = false;
   TextLayouter layouter;  // empty: one section in the default format
+  // Enter starts a new line of a multi-line text (it is reported either way).
+  bool newline_on_enter = true;
 };
 
 struct TextEditOutput {
@@ -101,9 +103,10 @@ struct TextEditOutput {
   bool clicked = false;
 };
 
-// One pass of an edited text: a primary click inside the rectangle focuses it; while focused and
-// editable, typed text, Backspace, Delete, the horizontal arrows, Home and End, and Enter (a new
-// line in a multi-line text) edit `text`. The state's selection and undo history are updated.
+// One pass of an edited text: a primary click inside the rectangle focuses it, a click outside it or
+// Escape lets the focus go, and a press inside a focused text puts the caret there; while focused
+// and editable, typed text, Backspace, Delete, the horizontal arrows, Home and End, and Enter (a
+// new line in a multi-line text) edit `text`. The state's selection and undo history are updated.
 TextEditOutput show_text_edit(Context& ctx, const TextEditShow& show, std::string& text);
 
 }  // namespace tessaphon::gui

@@ -85,6 +85,12 @@ struct ViewportRecords {
   DragOutcomeSlot drag_outcome;
   FrameRecord frame;
   std::vector<std::uint64_t> id_stack;  // of the stamped record; its top is a target's scope
+  // Edit commands a field handed on to the command board for the application's own handler.
+  std::vector<std::uint8_t> offered_edit_commands;
+  // Texts recorded for pointer hit tests, and selectable texts folded into their owner: (text,
+  // owner) pairs of this pass.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> text_widgets;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> folds;
 };
 
 struct PassState {
