@@ -327,3 +327,32 @@ TEST(TextEditOps, CharacterRangesAndSelectionCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SelectableText, ASelectionFoldsTheTextIntoItsOwnerAndCopiesOnlyTheSelection) {
+  gui::Context ctx;
+  const gui::Id owner = gui::id_from_str("label");
+  const gui::Id id = gui::id_with_str(owner, "selection");
+  SelectableText text{id, owner, line_galley(ctx, "a wide label", 0), {{0, 0}, {40, 10}}, {}, true};
+  ctx.run(gui::RawInput{}, [&](gui::Context& c) {
+    pass_state_begin(c);
+    show_selectable_text(c, text);
+  });
+  const ViewportRecords& records = viewport_records(pass_state_of(ctx), gui::kRootViewport);
+  EXPECT_EQ(records.text_widgets.size(), 1u);
+  EXPECT_TRUE(records.folds.empty());
+
+  const gui::FullOutput out = ctx.run(gui::RawInput{}, [&](gui::Context& c) {
+    pass_state_begin(c);
+    gui::text_edit_state_load(c, id, 2, 6);
+    show_selectable_text(c, text);
+    apply_selection_command(c, id, text.galley->text, EditCommand::Cut);
+  });
+  EXPECT_EQ(records.folds, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{id.value, owner.value}}));
+  EXPECT_EQ(ctx.data_get<std::uint64_t>(gui::id_with_str(owner, "fold_owner")), id.value);
+  EXPECT_EQ(out.platform_output.copied_text, "wide");
+  EXPECT_EQ(text.galley->text, "a wide label");
+}
+
+}  // namespace
