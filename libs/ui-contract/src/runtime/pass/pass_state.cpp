@@ -34,7 +34,9 @@ void pass_state_begin(gui::Context& ctx) {
   PassState& state = pass_state_of(ctx);
   ViewportRecords& records = viewport_records(state, ctx.viewport_id());
   focus_pass_rotate(records.focus);
-  records.drop_targets = DropTargetRecord{};
+  // The choice of the last pass stays until this pass's end chooses again: targets ask for it
+  // while they register.
+  records.drop_targets.targets.clear();
   records.layers.clear();
   records.window_requests.clear();
   records.id_stack.clear();

@@ -4,6 +4,7 @@
 #include <any>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,18 @@ struct DroppedFile {
     return a.name == b.name && a.mime == b.mime && a.path == b.path &&
            (a.bytes == b.bytes || (a.bytes && b.bytes && *a.bytes == *b.bytes));
   }
+};
+
+// A file hovering over a window, as the windowing glue reports it.
+struct HoveredFile {
+  std::string path;
+  std::string mime;
+};
+
+// An item dropped on a window: its text (a path or a name) and, when asked, its bytes.
+struct DroppedItem {
+  std::string text;
+  std::function<std::optional<std::vector<std::uint8_t>>()> bytes;
 };
 
 // Kind 2 a rectangle, 3 a line, 0 and 1 a rectangle with a line.

@@ -91,6 +91,10 @@ struct ViewportRecords {
   // owner) pairs of this pass.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> text_widgets;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> folds;
+  // What the windowing glue reports of files dragged from the operating system over the window.
+  std::vector<HoveredFile> hovered_files;
+  std::vector<DroppedItem> dropped_items;
+  std::vector<DroppedFile> queued_files;
 };
 
 struct PassState {
