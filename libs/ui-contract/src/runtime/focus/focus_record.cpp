@@ -60,8 +60,14 @@ FocusActions move_and_focus(FocusRecord& record, const FocusStop& stop) {
 }  // namespace
 
 void focus_pass_rotate(FocusRecord& record) {
-  record.previous = std::move(record.now);
-  record.now = FocusTables{};
+  // The old previous tables are emptied in place and reused, keeping their storage for the pass.
+  std::swap(record.previous, record.now);
+  record.now.stops.clear();
+  record.now.scopes.clear();
+  record.now.scope_list.clear();
+  record.now.nav_index.clear();
+  record.now.groups.clear();
+  record.now.named.clear();
   record.scope_stack.clear();
   record.seen_stops.clear();
   record.seen_owners.clear();

@@ -1,0 +1,2 @@
+tessaphon_bench(text_focus_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/text_focus_bench.cpp
+  DEPS tessaphon_ui_contract tessaphon_gui tessaphon_counting_allocator)
