@@ -2,8 +2,8 @@
 // what arrived since the last pass, intercept the keys the field reacts to, show the text, keep a
 // multi-line field scrolled to its caret, store the edit, refresh the completions and report.
 #include <algorithm>
-#include <cctype>
 
+#include "tessaphon/base/utf8.hpp"
 #include "tessaphon/gui/text_edit.hpp"
 #include "tessaphon/ui_contract/primitives/text_adapter.hpp"
 #include "tessaphon/ui_contract/runtime/focus_steps.hpp"
@@ -28,40 +28,6 @@ void insert_at_composition(gui::Context& ctx, gui::Id id, TextFieldState& state,
                            std::string& buffer, std::string_view text) {
   state.composition.reset();
   replace_char_range(ctx, id, buffer, state.composition_pos, state.composition_pos, text);
-}
-
-bool is_unicode_space(char32_t c) {
-  return c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
-}
-
-// Decodes the scalar value starting at byte `i` of valid UTF-8.
-char32_t decode_at(std::string_view s, std::size_t i, std::size_t& length) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-  length = std::min(length, s.size() - i);
-  char32_t c = length == 1 ? b : b & (0xFF >> (length + 1));
-  for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  return c;
-}
-
-std::string trim_unicode(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    std::size_t len = 0;
-    if (!is_unicode_space(decode_at(text, begin, len))) break;
-    begin += len;
-  }
-  std::size_t end = text.size();
-  while (end > begin) {
-    std::size_t start = end - 1;
-    while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    std::size_t len = 0;
-    if (!is_unicode_space(decode_at(text, start, len))) break;
-    end = start;
-  }
-  return std::string(text.substr(begin, end - begin));
 }
 
 bool char_boundary(std::string_view s, std::size_t at) {
@@ -110,7 +76,7 @@ bool apply_edit_commands(gui::Context& ctx, gui::Id id, TextFieldState& state,
         pastes.erase(found);
         if (!pasted || pasted->empty()) break;
         if (input.spec->paste_filter && input.spec->paste_filter(*pasted)) {
-          replace_char_range(ctx, id, buffer, 0, gui::utf8_char_count(buffer), trim_unicode(*pasted));
+          replace_char_range(ctx, id, buffer, 0, gui::utf8_char_count(buffer), std::string(base::trim_unicode_whitespace(*pasted)));
         } else {
           std::string text = *pasted;
           if (!input.spec->multiline())
