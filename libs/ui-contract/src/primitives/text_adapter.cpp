@@ -43,8 +43,8 @@ void clear_completions(TextFieldState& state) {
 }
 
 // Applies the run's edit commands in list order; true when the buffer changed.
-bool apply_edit_commands(gui::Context& ctx, gui::Id id, TextFieldState& state,
-                         const TextAdapterInput& input, std::string& buffer) {
+bool apply_edit_commands(gui::Context& ctx, gui::Id id, const TextAdapterInput& input,
+                         std::string& buffer) {
   bool changed = false;
   if (input.actions == nullptr) return false;
   for (RunAction& action : *input.actions) {
@@ -192,7 +192,7 @@ TextAdapterOutput text_adapter_show(gui::Context& ctx, TextFieldState& state,
       state.composition.reset();
     }
   }
-  changed = apply_edit_commands(ctx, id, state, input, buffer) || changed;
+  changed = apply_edit_commands(ctx, id, input, buffer) || changed;
 
   // An accepted completion.
   const std::optional<std::size_t> accept = state.accept_request;

@@ -161,4 +161,34 @@ void focus_tab_step(gui::Context& ctx) {
   if (const auto actions = focus_tab_move(record, tab == 1)) apply_item_actions(ctx, *actions);
 }
 
+void focus_key_step(gui::Context& ctx) {
+  FocusRecord& record = current_focus_record(ctx);
+  const auto move_of = [](gui::Key key) -> std::optional<NavMove> {
+    switch (key) {
+      case gui::Key::ArrowLeft: return NavMove::Left;
+      case gui::Key::ArrowRight: return NavMove::Right;
+      case gui::Key::ArrowUp: return NavMove::Up;
+      case gui::Key::ArrowDown: return NavMove::Down;
+      case gui::Key::PageUp: return NavMove::PageUp;
+      case gui::Key::PageDown: return NavMove::PageDown;
+      case gui::Key::Home: return NavMove::First;
+      case gui::Key::End: return NavMove::Last;
+      default: return std::nullopt;
+    }
+  };
+  ctx.retain_events(ctx.viewport_id(), [&](gui::Event& event) {
+    const auto* key = std::get_if<gui::KeyEvent>(&event);
+    if (key == nullptr || !key->pressed || key->modifiers.any()) return false;
+    const auto move = move_of(key->key);
+    if (!move) return false;
+    const FocusStop* focused = focused_from_toolkit(ctx, record);
+    if (focused == nullptr) return false;
+    const bool horizontal = key->key == gui::Key::ArrowLeft || key->key == gui::Key::ArrowRight;
+    const auto actions = nav_move(record, focused->address(), *move, 0, horizontal);
+    if (!actions) return false;
+    apply_item_actions(ctx, *actions);
+    return true;
+  });
+}
+
 }  // namespace tessaphon::ui_contract

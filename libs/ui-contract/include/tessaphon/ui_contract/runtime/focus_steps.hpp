@@ -31,5 +31,8 @@ std::optional<StopAddress> pending_focus_target(gui::Context& ctx);
 bool nav_focus_target(gui::Context& ctx);
 // Serves one Tab press (forward or backward) of the current viewport, if any was typed.
 void focus_tab_step(gui::Context& ctx);
+// Turns the pass's arrow, page, Home and End presses into directional moves of the focused stop;
+// a key a move answers (taken or swallowed) is removed from the pass's events.
+void focus_key_step(gui::Context& ctx);
 
 }  // namespace tessaphon::ui_contract
