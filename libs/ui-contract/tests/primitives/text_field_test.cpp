@@ -178,7 +178,7 @@ TEST(TextField, AnAcceptedCompletionReplacesItsRangeAndDoesNotReopenOnTheSameTex
 
 TEST(TextField, AStopCharacterEndsTypingAndIsReported) {
   Field f;
-  f.spec.stop_chars = U",";
+  f.spec.stop_chars.push_back(U',');
   f.pass({typed("ab,cd")});
   EXPECT_EQ(f.text(), "ab");
   EXPECT_EQ(f.state.outcome, TextOutcome::StopKey);

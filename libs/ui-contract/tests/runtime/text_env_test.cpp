@@ -12,6 +12,12 @@ ViewportRecords& records_of(gui::Context& ctx) {
   return viewport_records(pass_state_of(ctx), ctx.viewport_id());
 }
 
+EnvSettings settings(auto&& change) {
+  EnvSettings s;
+  change(s);
+  return s;
+}
+
 TEST(TextEnv, WithoutACurrentEnvironmentEachLookupBuildsAFreshRootAndRecordsNothing) {
   gui::Context ctx;
   const UiScope scope{1, 0, true, false, nullptr};
@@ -94,9 +100,9 @@ TEST(TextEnv, AppearanceChoicesFollowTheConfigurationOrTheDesktop) {
   EXPECT_EQ(env->core->motion_level, 1);
 
   TextEnv edited = *env;
-  text_env_apply_settings(EnvSettings{.motion_floor = 0}, edited);
+  text_env_apply_settings(settings([](EnvSettings& s) { s.motion_floor = 0; }), edited);
   EXPECT_EQ(edited.core->motion_level, 1);  // never lowered
-  text_env_apply_settings(EnvSettings{.motion_floor = 2}, edited);
+  text_env_apply_settings(settings([](EnvSettings& s) { s.motion_floor = 2; }), edited);
   EXPECT_EQ(edited.core->motion_level, 2);
   EXPECT_EQ(env->core->motion_level, 1);  // the shared core was copied, not changed
 }
@@ -104,13 +110,13 @@ TEST(TextEnv, AppearanceChoicesFollowTheConfigurationOrTheDesktop) {
 TEST(TextEnv, SettingsCannotChangeAnOverrideByteOfTwoAndKeepOrReplaceWords) {
   gui::Context ctx;
   TextEnv env = *text_env_make_for_scale(ctx, {}, std::nullopt, 1.0f);
-  text_env_apply_settings(EnvSettings{.override_byte = 2}, env);
-  text_env_apply_settings(EnvSettings{.override_byte = 1}, env);
+  text_env_apply_settings(settings([](EnvSettings& s) { s.override_byte = 2; }), env);
+  text_env_apply_settings(settings([](EnvSettings& s) { s.override_byte = 1; }), env);
   EXPECT_EQ(env.override_byte, 2);
   auto words = std::make_shared<const int>(4);
-  text_env_apply_settings(EnvSettings{.words_source = -2, .words = words}, env);
+  text_env_apply_settings(settings([&](EnvSettings& s) { s.words = words; }), env);
   EXPECT_NE(env.core->words, words);
-  text_env_apply_settings(EnvSettings{.words_source = -1, .words = words}, env);
+  text_env_apply_settings(settings([&](EnvSettings& s) { s.words_source = -1; s.words = words; }), env);
   EXPECT_EQ(env.core->words, words);
 }
 
@@ -186,6 +192,26 @@ TEST(TextEnv, BuildingClearsEverySlotARootDoesNotKeep) {
   EXPECT_EQ(built->override_byte, 0);
   EXPECT_EQ(built->path_flag, 0);
   EXPECT_EQ(built->words_i, (std::array<std::uint64_t, 2>{0, 7}));
+}
+
+TEST(TextEnv, TheBeginningOfAPassRecordsTheRootEnvironmentAndStylesTheToolkit) {
+  gui::Context ctx;
+  TextEnvConfig config;
+  config.text_byte = 3;
+  const TextEnvRef root = text_env_begin_pass(ctx, config, std::nullopt, 1);
+  EXPECT_EQ(records_of(ctx).current_env, root);
+  EXPECT_EQ(records_of(ctx).envs.at(1), root);
+  EXPECT_EQ(ctx.style(true).text_flag, 3);
+  EXPECT_EQ(ctx.style(false).text_flag, 3);
+  const UiScope child{2, 0, true, false, nullptr};
+  EXPECT_EQ(text_env_for_ui(ctx, child, config), root);
+}
+
+TEST(TextEnv, TheContextLanguageIsTheSelectedOneOrEnglish) {
+  const std::vector<std::string> tags{"de-DE", "ja"};
+  EXPECT_EQ(context_language(tags, 1), 0x6A6100u);
+  EXPECT_EQ(context_language(tags, 2), 0x656E00u);
+  EXPECT_EQ(context_language({}, std::nullopt), 0x656E00u);
 }
 
 }  // namespace

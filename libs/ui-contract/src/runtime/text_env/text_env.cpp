@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "tessaphon/base/sip_hash.hpp"
+#include "tessaphon/i18n/language_code.hpp"
 #include "tessaphon/theme/identifier.hpp"
 #include "tessaphon/ui_contract/runtime/pass_state.hpp"
 
@@ -145,6 +146,22 @@ TextEnvRef text_env_make_for_scale(gui::Context& ctx, const TextEnvConfig& confi
   env->fingerprint = text_env_fingerprint(*core, env->toolkit_style_byte);
   env->core = std::move(core);
   return env;
+}
+
+TextEnvRef text_env_begin_pass(gui::Context& ctx, const TextEnvConfig& config,
+                               const std::optional<AppEnv>& app_env, std::uint64_t root_scope) {
+  TextEnvRef env = text_env_make_for_scale(ctx, config, app_env, ctx.pixels_per_point());
+  if (ctx.style(true).text_flag != env->toolkit_style_byte || ctx.style(false).text_flag != env->toolkit_style_byte)
+    ctx.styles_set_flag(env->toolkit_style_byte);
+  ViewportRecords& records = viewport_records(pass_state_of(ctx), ctx.viewport_id());
+  records.current_env = env;
+  records.envs[root_scope] = env;
+  return env;
+}
+
+std::uint32_t context_language(std::span<const std::string> language_tags, std::optional<std::size_t> selected) {
+  if (selected && *selected < language_tags.size()) return i18n::parse_language_code(language_tags[*selected]);
+  return i18n::parse_language_code("en");
 }
 
 TextEnvRef text_env_for_ui(gui::Context& ctx, const UiScope& scope, const TextEnvConfig& config) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "tessaphon/gui/context.hpp"
@@ -134,6 +135,15 @@ struct UiScope {
   const UiScope* parent = nullptr;
 };
 inline constexpr std::uint8_t kPathScopeKind = 17;
+
+// The start of a viewport's pass: its root environment is built, its toolkit style byte written
+// into the toolkit's styles, and it becomes the viewport's current environment, recorded once
+// more under the root scope's id.
+TextEnvRef text_env_begin_pass(gui::Context& ctx, const TextEnvConfig& config,
+                               const std::optional<AppEnv>& app_env, std::uint64_t root_scope);
+
+// The 24-bit language code of the selected language, or of "en" when none is selected.
+std::uint32_t context_language(std::span<const std::string> language_tags, std::optional<std::size_t> selected);
 
 std::uint64_t text_env_fingerprint(const TextEnvCore& core, std::uint8_t toolkit_style_byte);
 
