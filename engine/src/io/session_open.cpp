@@ -86,6 +86,11 @@ std::expected<SharedSourceAudio, std::string> load_source_audio_cached(SourceAud
   return std::unexpected(std::get<std::string>(found->second));
 }
 
+std::expected<SharedSourceAudio, std::string> load_audio_for_import(const fs::path& path, std::uint32_t session_rate) {
+  SourceAudioCache single;
+  return load_source_audio_cached(single, path, session_rate);
+}
+
 std::expected<fs::path, std::string> resolve_media_path(std::string_view path, std::string_view base) {
   const auto invalid = [] { return std::unexpected(std::string("not opened: the path is not valid")); };
   if (path.empty() || path.find('\0') != std::string_view::npos) return invalid();

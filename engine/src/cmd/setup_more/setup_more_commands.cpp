@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tessaphon/engine/cmd/setup_more/dpe_tracks.hpp"
+#include "tessaphon/engine/cmd/setup_more/session_data_import.hpp"
 #include "tessaphon/engine/cmd/setup_more/setup_io.hpp"
 #include "tessaphon/engine/cmd/setup_more/setup_midi.hpp"
 #include "tessaphon/engine/cmd/setup_more/setup_position.hpp"
@@ -11,10 +12,6 @@
 #include "tessaphon/engine/core/availability.hpp"
 
 namespace tessaphon::engine {
-
-SetupOutcome setup_command_not_built(Engine&, const Json&) {
-  return std::unexpected(CommandError::unsupported("this command is not built yet"));
-}
 
 namespace {
 
@@ -137,7 +134,7 @@ constexpr CommandSpec kSetupMoreRows[] = {
                 "{enabled?: bool, language?: 'en'}", always_available, kSetupJournaled, setup_transcription_settings_command),
     command_row("Alt+Shift+I", "file.import_session_data", "Session Data...", {"File", "Import"},
                 "{path, tracks?: [names]} \u2014 imports tracks (clips, playlists, mixer, automation, audio) from another session",
-                always_available, kSetupUndoable, setup_command_not_built),
+                always_available, kSetupUndoable, import_session_data_command),
 };
 
 }  // namespace

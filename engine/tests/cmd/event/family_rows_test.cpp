@@ -128,16 +128,5 @@ TEST(FamilyRows, AvailabilityFollowsTheSession) {
   for (const auto& c : cases) EXPECT_EQ(find_command(c.id)->available(empty), c.reason) << c.id;
 }
 
-TEST(FamilyRows, UnbuiltRowsSaySoAndChangeNothing) {
-  for (const auto* id : {"file.import_session_data"}) {
-    Engine engine = engine_new(tssn::new_session());
-    const auto before = engine.shared_session();
-    const auto result = execute_command(engine, id, Json{{"tracks", Json::array()}, {"clip", 1}});
-    ASSERT_FALSE(result) << id;
-    EXPECT_EQ(to_text(result.error()), "unsupported: this command is not built yet") << id;
-    EXPECT_EQ(engine.session(), *before);
-  }
-}
-
 }  // namespace
 }  // namespace tessaphon::engine

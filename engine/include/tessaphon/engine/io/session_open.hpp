@@ -43,6 +43,11 @@ std::expected<SharedSourceAudio, std::string> load_source_audio_cached(SourceAud
                                                                        const std::filesystem::path& path,
                                                                        std::uint32_t session_rate);
 
+// The audio of one media file brought in from outside the open session (no cache): decoded under
+// the file-access guard and converted to `session_rate`, or the failure text.
+std::expected<SharedSourceAudio, std::string> load_audio_for_import(const std::filesystem::path& path,
+                                                                    std::uint32_t session_rate);
+
 // A stored media path as an absolute path: a relative one joins the folder of `base` (the session
 // file). "not opened: the path is not valid" for a path that cannot name a local file.
 std::expected<std::filesystem::path, std::string> resolve_media_path(std::string_view path, std::string_view base);

@@ -11,8 +11,6 @@ namespace tessaphon::engine {
 
 using SetupOutcome = std::expected<Json, CommandError>;
 
-SetupOutcome setup_command_not_built(Engine& engine, const Json& params);
-
 // A peripheral setting's name as it appears in its key: ASCII letters, digits, "-", "." and "_"
 // only, at most 64 of them; empty when nothing survives.
 std::string clean_peripheral_name(std::string_view name);
