@@ -13,6 +13,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -39,10 +40,11 @@ class WindowE2e : public testing::Test {
     if (!probe_.connected()) GTEST_SKIP() << "cannot reach the X display";
   }
 
-  // The one window of `child` with the new session's title, once it is shown.
-  std::optional<unsigned long> window_of(Spawned& child) {
+  // The one window of `child` with the session's title (a new session's unless told), once it
+  // is shown.
+  std::optional<unsigned long> window_of(Spawned& child, const std::string& title = kTitle) {
     return child.poll(30, [&]() -> std::optional<unsigned long> {
-      for (unsigned long w : probe_.windows_titled(kTitle))
+      for (unsigned long w : probe_.windows_titled(title))
         if (probe_.pid(w) == child.pid()) return w;
       return std::nullopt;
     });
@@ -122,6 +124,30 @@ TEST_F(WindowE2e, QuitOverTheControlPortEndsTheRun) {
   ASSERT_TRUE(port.has_value()) << child.err();
   ASSERT_TRUE(window_of(child).has_value());
   EXPECT_EQ(request(*port, R"({"id":7,"method":"app.quit"})"), R"({"id":7,"ok":true,"result":{}})");
+  EXPECT_EQ(child.wait_for(30), std::optional<int>(0)) << child.err();
+}
+
+TEST_F(WindowE2e, DemoStartsWithTheDemoSessionOpen) {
+  Spawned child({"--demo", "--no-audio", "--control", "0"},
+                {{"TESSAPHON_CONFIG_DIR", settings_.string()}}, true);
+  const auto port = announced_port(child);
+  ASSERT_TRUE(port.has_value()) << child.err();
+  ASSERT_TRUE(window_of(child, "Midnight Groove \u2014 Tessaphon").has_value()) << child.err();
+
+  const auto inspected = nlohmann::json::parse(
+      request(*port, R"({"id":1,"method":"document.inspect","params":{"detail":"summary"}})"),
+      nullptr, false);
+  ASSERT_TRUE(inspected.is_object()) << child.err();
+  ASSERT_EQ(inspected["ok"], true) << inspected;
+  const auto& session = inspected["result"];
+  EXPECT_EQ(session["name"], "Midnight Groove");
+  EXPECT_EQ(session["dirty"], false);
+  std::vector<std::string> names;
+  for (const auto& track : session["tracks"]) names.push_back(track["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"Kick", "Snare", "Hats", "Bass", "Pad", "Keys", "Lead",
+                                             "Verb", "Master"}));
+
+  EXPECT_EQ(request(*port, R"({"id":2,"method":"app.quit"})"), R"({"id":2,"ok":true,"result":{}})");
   EXPECT_EQ(child.wait_for(30), std::optional<int>(0)) << child.err();
 }
 
