@@ -111,7 +111,7 @@ TEST(ReadingFront, ExtensionDecidesOnlyWhenTheContentSaysNothing) {
 }
 
 TEST(ReadingFront, TrackOtherThanTheFirstOfASingleStreamFileIsRefused) {
-  for (const auto* name : {"tone.wav", "tone.aiff", "tone.mp3", "tone.aac"}) {
+  for (const auto* name : {"tone.wav", "tone.aiff", "tone.mp3", "tone.aac", "tone.ac3"}) {
     const auto bytes = data_file(name);
     const auto refused = decode_audio_file(bytes, std::nullopt, DecodeOptions{1, kDecodeLimit});
     ASSERT_FALSE(refused) << name;

@@ -119,6 +119,9 @@ std::optional<TrackDescription> describe(const media::Mp4Track& track, std::span
     description.extradata = {static_cast<std::uint8_t>(size >> 24), static_cast<std::uint8_t>(size >> 16),
                              static_cast<std::uint8_t>(size >> 8), static_cast<std::uint8_t>(size), 'a', 'l', 'a', 'c'};
     description.extradata.insert(description.extradata.end(), entry.config.begin(), entry.config.end());
+  } else if (is(entry.format, "ac-3") || is(entry.format, "ec-3")) {
+    // Each sample is a syncframe (with its dependent frames); the decoder reads the layout there.
+    description.codec = is(entry.format, "ac-3") ? codec::kAc3 : codec::kEac3;
   } else if (is(entry.format, ".mp3") || is(entry.format, ".mp2")) {
     description.codec = mpeg_layer_codec(track, file);
   } else {

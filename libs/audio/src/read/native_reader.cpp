@@ -1,6 +1,6 @@
 // The own readers: WAV and AIFF sample data read in chunks and converted to float; MP4 tracks and
-// raw ADTS and MPEG audio streams decoded packet by packet. FLAC, CAF, Ogg, Matroska and AC-3
-// go to the general decoding library.
+// raw ADTS, MPEG audio and AC-3 streams decoded packet by packet. FLAC, CAF, Ogg and Matroska go
+// to the general decoding library.
 #include <algorithm>
 #include <utility>
 #include <variant>
@@ -108,8 +108,10 @@ std::expected<std::optional<AudioReader>, AudioError> open_native(const ByteSour
       break;
     case FileKind::Adts: opened = open_adts_stream(source, audio_start); break;
     case FileKind::MpegAudio: opened = open_mpeg_audio_stream(source, audio_start); break;
+    case FileKind::Ac3: opened = open_ac3_stream(source, audio_start); break;
     case FileKind::Unknown:
-      opened = open_adts_stream(source, audio_start);
+      opened = open_ac3_stream(source, audio_start);
+      if (opened && !*opened) opened = open_adts_stream(source, audio_start);
       if (opened && !*opened) opened = open_mpeg_audio_stream(source, audio_start);
       break;
     default:

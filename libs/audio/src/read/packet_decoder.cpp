@@ -14,6 +14,7 @@ extern "C" {
 #include <fmt/core.h>
 
 #include "tessaphon/audio/aac_config.hpp"
+#include "tessaphon/audio/ac3_syncframe.hpp"
 #include "tessaphon/audio/alac_cookie.hpp"
 #include "tessaphon/audio/opus_head.hpp"
 #include "tessaphon/audio/stream_frames.hpp"
@@ -212,6 +213,29 @@ std::expected<DecoderSetup, AudioError> make_mpeg(const TrackDescription& track)
   return DecoderSetup{std::move(*decoder), rate, channels, mask, SampleFormat::Coded, code, samples};
 }
 
+std::expected<DecoderSetup, AudioError> make_ac3(const TrackDescription& track) {
+  std::uint8_t code = track.codec;
+  std::uint32_t rate = track.sample_rate.value_or(0);
+  std::uint16_t channels = track.channels.value_or(0);
+  std::uint32_t mask = 0;
+  std::uint32_t samples = 1536;
+  if (!track.first_packets.empty()) {
+    if (const auto frame = parse_ac3_syncframe(track.first_packets.front())) {
+      code = frame->eac3() ? codec::kEac3 : codec::kAc3;
+      rate = frame->sample_rate;
+      mask = ac3_channel_mask(frame->acmod, frame->lfe);
+      channels = channels_of(mask, ac3_channels(frame->acmod, frame->lfe));
+      if (const auto counts = ac3_packet_samples(std::span(track.first_packets).first(1)); !counts.empty())
+        samples = counts.front();
+    }
+  }
+  // The decoder takes the layout from the stream itself (and puts the channels in speaker order);
+  // a layout given here would ask it for a downmix.
+  auto decoder = open_context(code == codec::kEac3 ? AV_CODEC_ID_EAC3 : AV_CODEC_ID_AC3, {}, 0, 0);
+  if (!decoder) return std::unexpected(decoder.error());
+  return DecoderSetup{std::move(*decoder), rate, channels, mask, SampleFormat::Coded, code, samples};
+}
+
 std::expected<DecoderSetup, AudioError> make_alac(const TrackDescription& track) {
   if (track.extradata.empty())
     return std::unexpected(AudioError::malformed("ALAC track without a magic cookie (extradata)"));
@@ -289,6 +313,8 @@ std::expected<DecoderSetup, AudioError> make_decoder(const TrackDescription& tra
     case codec::kMpegLayer2:
     case codec::kMpegLayer3: return make_mpeg(track);
     case codec::kAlac: return make_alac(track);
+    case codec::kAc3:
+    case codec::kEac3: return make_ac3(track);
     case codec::kOpus: return make_opus(track);
     case codec::kFlac:
       return std::unexpected(AudioError::unsupported(fmt::format("decoding {} needs the `{}` feature", "FLAC", "flac-decode")));

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "tessaphon/audio/ac3_syncframe.hpp"
+
 namespace tessaphon::audio {
 namespace {
 
@@ -50,7 +52,7 @@ class HeaderWindow {
 // within the file.
 std::expected<std::optional<StreamFrame>, AudioError> frame_at(HeaderWindow& window, std::uint64_t length,
                                                                std::uint64_t offset, FrameSyntax syntax) {
-  auto bytes = window.at(offset, syntax == FrameSyntax::Adts ? 7 : 4);
+  auto bytes = window.at(offset, syntax == FrameSyntax::Adts ? 7 : syntax == FrameSyntax::Ac3 ? 8 : 4);
   if (!bytes) return std::unexpected(bytes.error());
   if (bytes->empty()) return std::nullopt;
   StreamFrame frame{.offset = offset};
@@ -61,6 +63,12 @@ std::expected<std::optional<StreamFrame>, AudioError> frame_at(HeaderWindow& win
     frame.length = h->frame_length;
     frame.count = h->raw_blocks;
     header = h->header_length;
+  } else if (syntax == FrameSyntax::Ac3) {
+    const auto h = parse_ac3_syncframe(*bytes);
+    if (!h) return std::nullopt;
+    frame.length = h->frame_size;
+    frame.count = h->samples();
+    header = 8;
   } else {
     const auto h = parse_mpeg_audio_header(*bytes);
     if (!h || h->frame_length == 0) return std::nullopt;

@@ -1,5 +1,6 @@
-// Raw ADTS and MPEG audio files opened by the own readers: every frame is a packet, the length
-// comes from the frames themselves (and, for MP3, from the encoder's delay and padding).
+// Raw ADTS, MPEG audio and AC-3 files opened by the own readers: every frame is a packet (an E-AC-3
+// frame with the frames that add channels to it), the length comes from the frames themselves
+// (and, for MP3, from the encoder's delay and padding).
 #include "stream_openers.hpp"
 
 #include <utility>
@@ -80,6 +81,36 @@ std::expected<std::optional<AudioReader>, AudioError> open_mpeg_audio_stream(con
   const TrackLength length{stream->priming, stream->end_limit, true, stream->frames};
   return std::optional<AudioReader>(
       track_reader(packet_list(source, ranges_of(*frames)), FileKind::MpegAudio, std::move(**setup), length));
+}
+
+std::expected<std::optional<AudioReader>, AudioError> open_ac3_stream(const ByteSource& source, std::uint64_t start) {
+  auto frames = scan_stream_frames(source, start, FrameSyntax::Ac3);
+  if (!frames) return std::unexpected(frames.error());
+  // A packet is an independent frame and the dependent frames right behind it, which the decoder
+  // reads together; dependent frames before the first independent one have nothing to add to.
+  std::vector<StreamFrame> packets;
+  std::uint64_t total = 0;
+  for (const auto& frame : *frames) {
+    if (frame.count == 0) {
+      if (!packets.empty() && packets.back().offset + packets.back().length == frame.offset)
+        packets.back().length += frame.length;
+      continue;
+    }
+    packets.push_back(frame);
+    total += frame.count;
+  }
+  if (packets.empty()) return std::optional<AudioReader>{};
+  TrackDescription track;
+  track.codec = codec::kAc3;
+  auto first = first_packets(source, packets);
+  if (!first) return std::unexpected(first.error());
+  track.first_packets = std::move(*first);
+  auto setup = decoder_for(track);
+  if (!setup) return std::unexpected(setup.error());
+  if (!*setup) return std::optional<AudioReader>{};
+  const TrackLength length{0, std::nullopt, true, total};
+  return std::optional<AudioReader>(
+      track_reader(packet_list(source, ranges_of(packets)), FileKind::Ac3, std::move(**setup), length));
 }
 
 }  // namespace tessaphon::audio

@@ -12,6 +12,7 @@ namespace tessaphon::audio {
 std::expected<std::optional<AudioReader>, AudioError> open_adts_stream(const ByteSource& source, std::uint64_t start);
 std::expected<std::optional<AudioReader>, AudioError> open_mpeg_audio_stream(const ByteSource& source,
                                                                               std::uint64_t start);
+std::expected<std::optional<AudioReader>, AudioError> open_ac3_stream(const ByteSource& source, std::uint64_t start);
 std::expected<std::optional<AudioReader>, AudioError> open_mp4_track(const ByteSource& source, FileKind kind,
                                                                       std::optional<std::uint32_t> track);
 

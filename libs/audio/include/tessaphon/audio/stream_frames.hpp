@@ -1,5 +1,5 @@
 #pragma once
-// Raw AAC (ADTS) and MPEG audio files: their frame headers, the scan that finds every frame's
+// Raw AAC (ADTS), MPEG audio and AC-3 files: their frame headers, the scan that finds every frame's
 // byte range, and the exact stream length from the frames and an encoder's Xing/LAME record.
 #include <cstdint>
 #include <expected>
@@ -45,12 +45,13 @@ struct XingHeader {
 // Nothing when the first frame is an ordinary audio frame.
 std::optional<XingHeader> parse_xing_header(std::span<const std::uint8_t> frame);
 
-enum class FrameSyntax : std::uint8_t { Adts, MpegAudio };
+enum class FrameSyntax : std::uint8_t { Adts, MpegAudio, Ac3 };
 
 struct StreamFrame {
   std::uint64_t offset = 0;
   std::uint32_t length = 0;
-  std::uint32_t count = 0;  // raw data blocks (ADTS) or samples (MPEG audio)
+  // Raw data blocks (ADTS) or samples (MPEG audio, AC-3: 0 for a frame that only adds channels).
+  std::uint32_t count = 0;
 };
 
 // Every frame from the first place after `start` (within 64 KiB) where two valid frames follow one
