@@ -26,7 +26,7 @@ extern "C" {
 
 #include "tessaphon/audio/audio_read.hpp"
 #include "tessaphon/audio/container_checks.hpp"
-#include "tessaphon/audio/mp4_box_checks.hpp"
+#include "tessaphon/audio/container_locator.hpp"
 #include "tessaphon/audio/fallback_library.hpp"
 #include "tessaphon/log/log.hpp"
 
@@ -40,6 +40,7 @@ constexpr int kIoBuffer = 64 * 1024;
 constexpr std::uint64_t kMaxFramesPerPacket = 1 << 20;
 constexpr std::uint64_t kMaxSamplesPerPacket = 1 << 24;
 constexpr std::uint64_t kMaxFailuresBeforeAudio = 1000;
+constexpr std::string_view kOggMagic = "OggS";
 
 constexpr const char* kFormats = "flac,caf,mov,wav,aiff,ogg,matroska,mp3,aac,ac3,eac3";
 constexpr std::array<std::string_view, 29> kDecoders{
@@ -352,34 +353,21 @@ std::expected<AudioReader, AudioError> open_with_library(SourceBytes whole, File
   const auto data = bytes.subspan(*start);
 
   // The own size checks, on the container found in the first mebibyte.
-  std::optional<std::string_view> checked;
-  std::optional<FlacHeaderFacts> flac;
-  const auto window_end = std::min<std::uint64_t>(data.size(), kWindow);
-  for (std::uint64_t at = 0; at + 4 <= window_end && !checked; ++at) {
-    const auto here = data.subspan(at);
-    if (std::memcmp(here.data(), "fLaC", 4) == 0) {
-      auto facts = check_flac_metadata(here);
-      if (!facts) return std::unexpected(facts.error());
-      flac = *facts;
-      checked = "flac";
-    } else if (std::memcmp(here.data(), "caff", 4) == 0) {
-      if (auto ok = check_caf_chunks(here); !ok) return std::unexpected(ok.error());
-      checked = "caf";
-    } else if (here.size() >= 12 && (std::memcmp(here.data(), "RIFF", 4) == 0 || std::memcmp(here.data(), "RF64", 4) == 0 ||
-                                     std::memcmp(here.data(), "BW64", 4) == 0) &&
-               std::memcmp(here.data() + 8, "WAVE", 4) == 0) {
-      if (auto ok = check_wav_info_sizes(here); !ok) return std::unexpected(ok.error());
-      checked = "wave";
-    } else if (at >= 4 && std::memcmp(here.data(), "ftyp", 4) == 0) {
-      if (auto ok = check_mp4_audio_boxes(data, at - 4, data.size()); !ok) return std::unexpected(ok.error());
-      checked = "isomp4";
-    } else if (std::memcmp(here.data(), "OggS", 4) == 0 || (here[0] == 0x1A && here[1] == 0x45 && here[2] == 0xDF && here[3] == 0xA3) ||
-               (here.size() >= 12 && std::memcmp(here.data(), "FORM", 4) == 0)) {
-      break;
-    } else if (here[0] == 0xFF && here.size() > 1 && here[1] >= 0xE0) {
-      break;  // a raw MPEG audio or ADTS stream
-    } else if (here.size() >= 2 && here[0] == 0x0B && here[1] == 0x77) {
-      break;
+  auto checks = check_container_sizes(bytes, *start, kind);
+  if (!checks) return std::unexpected(checks.error());
+  const std::optional<std::string_view> checked = checks->checked;
+  const std::optional<FlacHeaderFacts> flac = checks->flac;
+
+  // The speaker masks the FLAC streams of an Ogg file name in their comment headers; a file whose
+  // pages do not parse simply has none.
+  std::optional<std::vector<OggChannelMask>> ogg_masks;
+  std::vector<std::uint32_t> ogg_serials;  // in the order of their first pages, as the library lists them
+  const auto ogg_window = data.first(std::min<std::size_t>(data.size(), kWindow + 3));
+  if (const auto found = std::search(ogg_window.begin(), ogg_window.end(), kOggMagic.begin(), kOggMagic.end());
+      found != ogg_window.end()) {
+    if (auto streams = media::parse_ogg_pages(data.subspan(static_cast<std::size_t>(found - ogg_window.begin())))) {
+      ogg_masks = ogg_flac_channel_masks(*streams);
+      for (const auto& stream : *streams) ogg_serials.push_back(stream.serial);
     }
   }
 
@@ -491,6 +479,11 @@ std::expected<AudioReader, AudioError> open_with_library(SourceBytes whole, File
   if (name == "flac" && flac && flac->channels == stream_channels) {
     info.channel_mask = flac->channel_mask;
     info.mask_channels = flac->channel_mask != 0 ? info.channels : 0;
+  } else if (name == "ogg" && ogg_masks && parameters.codec_id == AV_CODEC_ID_FLAC &&
+             static_cast<std::size_t>(chosen) < ogg_serials.size()) {
+    // The library makes one track of every stream's first page, in file order.
+    info.channel_mask = ogg_flac_track_mask(*ogg_masks, ogg_serials[static_cast<std::size_t>(chosen)], info.channels);
+    info.mask_channels = info.channel_mask != 0 ? info.channels : 0;
   }
   info.sample_format = sample_format_of(parameters);
   info.container = kind_of(probed->name, kind);

@@ -171,6 +171,13 @@ std::optional<XingHeader> parse_xing_header(std::span<const std::uint8_t> frame)
   return xing;
 }
 
+std::expected<bool, AudioError> stream_starts_at(const ByteSource& source, std::uint64_t offset, FrameSyntax syntax) {
+  HeaderWindow window(source);
+  auto frame = anchored_frame_at(window, source.len(), offset, syntax);
+  if (!frame) return std::unexpected(frame.error());
+  return frame->has_value();
+}
+
 std::expected<std::vector<StreamFrame>, AudioError> scan_stream_frames(const ByteSource& source, std::uint64_t start,
                                                                        FrameSyntax syntax) {
   const auto length = source.len();

@@ -54,6 +54,10 @@ struct StreamFrame {
   std::uint32_t count = 0;
 };
 
+// Whether a stream of frames can start at `offset`: a valid frame there ends the file or is
+// followed by another.
+std::expected<bool, AudioError> stream_starts_at(const ByteSource& source, std::uint64_t offset, FrameSyntax syntax);
+
 // Every frame from the first place after `start` (within 64 KiB) where two valid frames follow one
 // another, or a single frame ends the file; garbage between frames is skipped. An empty list means
 // the file is not such a stream.
