@@ -41,6 +41,8 @@ constexpr std::uint64_t kMaxFramesPerPacket = 1 << 20;
 constexpr std::uint64_t kMaxSamplesPerPacket = 1 << 24;
 constexpr std::uint64_t kMaxFailuresBeforeAudio = 1000;
 constexpr std::string_view kOggMagic = "OggS";
+constexpr std::uint64_t kMaxGapFrames = 1 << 20;
+constexpr std::uint64_t kSilencePiece = 65536;
 
 constexpr const char* kFormats = "flac,caf,mov,wav,aiff,ogg,matroska,mp3,aac,ac3,eac3";
 constexpr std::array<std::string_view, 29> kDecoders{
@@ -218,6 +220,13 @@ class LibraryStream final : public IntoBufferStream {
   bool got_audio = false;
   bool draining = false;
   bool finished = false;
+  // FLAC frames carry their sample position: where the next one should start, so that a missing
+  // stretch becomes silence of its length. Other containers' timestamps are not trusted for it.
+  std::optional<std::uint64_t> expected_position;
+  std::uint64_t pending_silence = 0;
+  std::optional<AudioBuffer> pending_block;
+  std::uint64_t gap_events = 0;
+  std::uint64_t declared_frames = 0;  // 0 when the file does not declare its length
   std::optional<AudioError> first_error;
 
   std::expected<bool, AudioError> next_into(AudioInfo& info, AudioBuffer& out) override {
@@ -279,8 +288,40 @@ class LibraryStream final : public IntoBufferStream {
     return true;
   }
 
+  // A gap before the packet at `position`: silence to give first, when the gap is no longer than
+  // what the declared length leaves (or a mebibyte of frames without one).
+  void note_packet_position(std::int64_t timestamp, std::int64_t duration) {
+    const auto position = static_cast<std::uint64_t>(std::max<std::int64_t>(timestamp, 0));
+    const std::uint64_t expected = *expected_position;
+    const std::uint64_t gap = position > expected ? position - expected : 0;
+    const std::uint64_t limit = declared_frames != 0 ? declared_frames - std::min(declared_frames, expected) : kMaxGapFrames;
+    if (gap != 0 && gap <= limit && channels != 0) {
+      pending_silence = gap;
+      ++gap_events;
+    }
+    const auto length = static_cast<std::uint64_t>(std::max<std::int64_t>(duration, 0));
+    expected_position = position > UINT64_MAX - length ? UINT64_MAX : position + length;
+  }
+
+  void silence_into(AudioBuffer& out, std::uint64_t frames) const {
+    out.sample_rate = sample_rate;
+    out.planes.resize(channels);
+    for (auto& plane : out.planes) plane.assign(frames, 0.0f);
+  }
+
   std::expected<bool, AudioError> next_block(AudioInfo& info, AudioBuffer& out) {
     for (;;) {
+      if (pending_silence != 0) {
+        const auto frames = std::min(pending_silence, kSilencePiece);
+        pending_silence -= frames;
+        silence_into(out, frames);
+        return true;
+      }
+      if (pending_block) {
+        std::swap(out, *pending_block);
+        pending_block.reset();
+        return true;
+      }
       if (finished) return false;
       const int received = avcodec_receive_frame(decoder.get(), frame.get());
       if (received == 0) {
@@ -288,6 +329,12 @@ class LibraryStream final : public IntoBufferStream {
         av_frame_unref(frame.get());
         last_frames = frame_count(out);
         got_audio = true;
+        if (pending_silence != 0) {
+          // The block waits while the gap before it is filled.
+          pending_block = std::move(out);
+          out = AudioBuffer{};
+          continue;
+        }
         if (end_limit) {
           const std::uint64_t room = *end_limit - std::min(*end_limit, delivered);
           if (last_frames > room)
@@ -324,6 +371,7 @@ class LibraryStream final : public IntoBufferStream {
         av_packet_unref(packet.get());
         continue;
       }
+      if (expected_position && packet->pts != AV_NOPTS_VALUE) note_packet_position(packet->pts, packet->duration);
       const int sent = avcodec_send_packet(decoder.get(), packet.get());
       av_packet_unref(packet.get());
       if (sent < 0 && sent != AVERROR(EAGAIN)) {
@@ -502,6 +550,12 @@ std::expected<AudioReader, AudioError> open_with_library(SourceBytes whole, File
       info.frames = *stream->end_limit;
       known = info.channels != 0;
     }
+  }
+  // FLAC timestamps count sample frames when the track's time base is one frame.
+  if (name == "flac" && info.codec == codec::kFlac && chosen_stream.time_base.num == 1 &&
+      chosen_stream.time_base.den == parameters.sample_rate) {
+    stream->expected_position = 0;
+    stream->declared_frames = known ? info.frames : 0;
   }
   stream->stream_index = chosen;
   stream->channels = info.channels;
