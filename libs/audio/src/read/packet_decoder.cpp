@@ -17,11 +17,14 @@ extern "C" {
 #include "tessaphon/audio/ac3_syncframe.hpp"
 #include "tessaphon/audio/alac_cookie.hpp"
 #include "tessaphon/audio/opus_head.hpp"
+#include "tessaphon/audio/pcm_file_layout.hpp"
 #include "tessaphon/audio/stream_frames.hpp"
 
 namespace tessaphon::audio {
 
 struct PacketDecoder::State {
+  std::optional<PcmSampleLayout> pcm;  // set for PCM tracks, which need no codec
+  std::uint16_t pcm_channels = 0;
   AVCodecContext* context = nullptr;
   AVPacket* packet = nullptr;
   AVFrame* frame = nullptr;
@@ -213,6 +216,37 @@ std::expected<DecoderSetup, AudioError> make_mpeg(const TrackDescription& track)
   return DecoderSetup{std::move(*decoder), rate, channels, mask, SampleFormat::Coded, code, samples};
 }
 
+std::expected<DecoderSetup, AudioError> make_pcm(const TrackDescription& track) {
+  if (!track.pcm) return std::unexpected(AudioError::malformed("PCM track without a sample format"));
+  const auto& stored = *track.pcm;
+  PcmSampleLayout layout;
+  layout.big_endian = stored.big_endian;
+  if (stored.is_float) {
+    if (stored.bits != 32 && stored.bits != 64)
+      return std::unexpected(AudioError::unsupported(fmt::format("{}-bit PCM", stored.bits)));
+    layout.is_float = true;
+    layout.format = stored.bits == 32 ? SampleFormat::F32 : SampleFormat::F64;
+    layout.bytes_per_sample = stored.bits / 8;
+  } else {
+    if (stored.bits < 1 || stored.bits > 32)
+      return std::unexpected(AudioError::unsupported(fmt::format("{}-bit PCM", stored.bits)));
+    layout.format = stored.bits <= 8 ? SampleFormat::U8 : stored.bits <= 16 ? SampleFormat::I16
+                    : stored.bits <= 24 ? SampleFormat::I24 : SampleFormat::I32;
+    layout.bytes_per_sample = (stored.bits - 1u) / 8 + 1;
+    layout.is_unsigned = stored.is_signed == false;
+  }
+  const auto channels = track.channels.value_or(0);
+  const auto rate = track.sample_rate.value_or(0);
+  if (channels == 0 || rate == 0)
+    return std::unexpected(AudioError::malformed("PCM track without channels or a sample rate"));
+  auto state = std::make_unique<PacketDecoder::State>();
+  state->pcm = layout;
+  state->pcm_channels = channels;
+  const auto mask = default_channel_mask(channels);
+  return DecoderSetup{PacketDecoder(std::move(state)), rate, channels_of(mask, channels), mask, layout.format,
+                      codec::kPcm, std::nullopt};
+}
+
 std::expected<DecoderSetup, AudioError> make_ac3(const TrackDescription& track) {
   std::uint8_t code = track.codec;
   std::uint32_t rate = track.sample_rate.value_or(0);
@@ -307,6 +341,7 @@ std::vector<std::uint8_t> adts_audio_specific_config(std::uint8_t object_type, s
 
 std::expected<DecoderSetup, AudioError> make_decoder(const TrackDescription& track) {
   switch (track.codec) {
+    case codec::kPcm: return make_pcm(track);
     case codec::kAac:
     case codec::kAacSbr: return make_aac(track);
     case codec::kMpegLayer1:
@@ -375,6 +410,13 @@ void take_frame(const AVFrame& frame, std::vector<std::vector<float>>& planes) {
 std::expected<void, AudioError> decode_packet(PacketDecoder& decoder, std::span<const std::uint8_t> packet,
                                               std::vector<std::vector<float>>& planes) {
   auto& state = decoder.state();
+  if (state.pcm) {
+    // Whole frames only; a partial frame at the end of a packet is dropped.
+    const std::uint64_t frame_bytes = std::uint64_t{state.pcm_channels} * state.pcm->bytes_per_sample;
+    auto converted = convert_pcm_into(packet, *state.pcm, state.pcm_channels, packet.size() / frame_bytes, planes);
+    if (!converted) return std::unexpected(converted.error());
+    return {};
+  }
   // The library reads a little past the end of a packet: it gets its own padded copy.
   if (const int code = av_new_packet(state.packet, static_cast<int>(packet.size())); code < 0)
     return std::unexpected(decoded_alloc_error());
@@ -403,6 +445,8 @@ std::expected<void, AudioError> decode_packet(PacketDecoder& decoder, std::span<
   return {};
 }
 
-void reset_decoder(PacketDecoder& decoder) { avcodec_flush_buffers(decoder.state().context); }
+void reset_decoder(PacketDecoder& decoder) {
+  if (decoder.state().context != nullptr) avcodec_flush_buffers(decoder.state().context);
+}
 
 }  // namespace tessaphon::audio

@@ -14,16 +14,26 @@
 
 namespace tessaphon::audio {
 
+// How a container says its PCM samples are stored.
+struct PcmTrackFormat {
+  std::uint16_t bits = 16;
+  bool is_float = false;
+  bool big_endian = false;
+  std::optional<bool> is_signed;  // none when the container does not say
+};
+
 // What a demuxer tells of a track.
 struct TrackDescription {
   std::uint8_t codec = codec::kUnknown;
   std::vector<std::uint8_t> extradata;
   std::optional<std::uint32_t> sample_rate;
   std::optional<std::uint16_t> channels;
+  std::optional<PcmTrackFormat> pcm;  // PCM tracks only
   std::vector<std::vector<std::uint8_t>> first_packets;
 };
 
-// The codec state of one track; owns the decoding library's context.
+// The codec state of one track: the stored sample layout of a PCM track, or the decoding
+// library's context.
 class PacketDecoder {
  public:
   struct State;
