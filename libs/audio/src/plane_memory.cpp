@@ -1,5 +1,6 @@
 #include "plane_memory.hpp"
 
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -16,6 +17,13 @@ constexpr std::size_t kPrepareBytes = std::size_t{4} << 20;
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 // The helper maps this many bytes of one plane at a time before it looks at the decoder again.
 constexpr std::size_t kPrefaultStep = std::size_t{2} << 20;
+
+// A helper only pays when it has a core of its own.
+bool several_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return ::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 1;
+}
 
 std::uintptr_t page_size() { return static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE)); }
 
@@ -63,7 +71,7 @@ PlanePrefault::PlanePrefault(std::span<std::vector<float>> planes) {
     ranges.push_back({plane.data() + plane.size(), plane.capacity() - plane.size()});
     total += ranges.back().capacity * sizeof(float);
   }
-  if (total < kPrepareBytes) return;
+  if (total < kPrepareBytes || !several_cores()) return;
   try {
     thread_ = std::thread([this, ranges = std::move(ranges)]() mutable { run(std::move(ranges)); });
   } catch (const std::system_error&) {

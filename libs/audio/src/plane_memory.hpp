@@ -24,8 +24,8 @@ void prepare_memory(void* start, std::size_t bytes);
 // stop where they meet, so the clearing is shared between two cores. Joins when dropped.
 class PlanePrefault {
  public:
-  // Nothing starts for planes too short to be worth a thread, or when no thread can be had (the
-  // decoder's writes then map the pages as they go).
+  // Nothing starts for planes too short to be worth a thread, on a single core, or when no
+  // thread can be had (the decoder's writes then map the pages as they go).
   explicit PlanePrefault(std::span<std::vector<float>> planes);
   PlanePrefault(const PlanePrefault&) = delete;
   PlanePrefault& operator=(const PlanePrefault&) = delete;

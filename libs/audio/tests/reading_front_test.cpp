@@ -168,6 +168,24 @@ TEST(ReadingFront, WrittenFilesReadBack) {
   }
 }
 
+TEST(ReadingFront, LongFileDecodesWhileItsOutputPagesAreMapped) {
+  // Ten megabytes of output: long enough for the planes' pages to be mapped beside the decoding.
+  constexpr std::size_t kLong = 1 << 20;
+  AudioBuffer buffer{{std::vector<float>(kLong), std::vector<float>(kLong)}, 48000};
+  for (std::size_t i = 0; i < kLong; ++i) {
+    buffer.planes[0][i] = static_cast<float>(static_cast<int>(i % 4001) - 2000) / 4096.0f;
+    buffer.planes[1][i] = static_cast<float>(static_cast<int>(i % 777) - 388) / 1024.0f;
+  }
+  EncodeOptions options;
+  options.format = OutputFormat::Wav;
+  options.bit_depth = BitDepth::Float32;
+  const auto bytes = encode_audio_file(buffer, options);
+  ASSERT_TRUE(bytes);
+  const auto decoded = decode_audio_file(*bytes, std::nullopt);
+  ASSERT_TRUE(decoded) << fmt_audio_error(decoded.error());
+  EXPECT_EQ(decoded->buffer, buffer);
+}
+
 }  // namespace
 }  // namespace tessaphon::audio
 
