@@ -5,8 +5,7 @@
 // readers read it range by range, the general decoding library takes it into memory. Counters:
 // `ratio_vs_<tool>` is our median time over the tool's (goals: WAV at most 1.0 against sox,
 // FLAC and MP3 at most 1.2 against ffmpeg). TESSAPHON_BENCH_AUDIO_SECONDS shortens the audio.
-// The tools run one at a time, and so does ours; ours maps the pages of its output planes on a
-// second thread while it decodes (run it on two cores, e.g. `taskset -c 0,1`).
+// One core: the tools run one at a time, and so does ours.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>

@@ -168,8 +168,8 @@ TEST(ReadingFront, WrittenFilesReadBack) {
   }
 }
 
-TEST(ReadingFront, LongFileDecodesWhileItsOutputPagesAreMapped) {
-  // Ten megabytes of output: long enough for the planes' pages to be mapped beside the decoding.
+TEST(ReadingFront, LongFileDecodesIntoPlanesMappedUpFront) {
+  // Eight megabytes of output: long enough for the planes' pages to be mapped before decoding.
   constexpr std::size_t kLong = 1 << 20;
   AudioBuffer buffer{{std::vector<float>(kLong), std::vector<float>(kLong)}, 48000};
   for (std::size_t i = 0; i < kLong; ++i) {

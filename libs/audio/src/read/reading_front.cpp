@@ -114,7 +114,6 @@ std::expected<DecodedAudio, AudioError> decode_audio_source(const ByteSource& so
   }
 
   std::vector<std::vector<float>> planes;
-  std::optional<PlanePrefault> prefault;  // joined before the planes can go
   bool have_planes = false;
   std::uint64_t total = 0;
   std::uint64_t replaced = 0;
@@ -126,16 +125,13 @@ std::expected<DecodedAudio, AudioError> decode_audio_source(const ByteSource& so
     if (!have_planes) {
       planes.resize(buffer.planes.size());
       have_planes = true;
-      // A declared length sizes the planes once, so appending never copies them again, and their
-      // pages are mapped beside the decoding.
-      if (reader->frames_known()) {
+      // A declared length sizes the planes once, so appending never copies them again.
+      if (reader->frames_known())
         try {
-          for (auto& plane : planes) reserve_plane(plane, reader->info().frames, false);
+          for (auto& plane : planes) reserve_plane(plane, reader->info().frames);
         } catch (const std::exception&) {
           return std::unexpected(decoded_alloc_error());
         }
-        prefault.emplace(planes);
-      }
     }
     const auto frames = frame_count(buffer);
     if (buffer.planes.size() != planes.size()) {
@@ -150,12 +146,9 @@ std::expected<DecodedAudio, AudioError> decode_audio_source(const ByteSource& so
     try {
       for (std::size_t i = 0; i < planes.size(); ++i) {
         auto& plane = planes[i];
-        // Growing without a declared length doubles the room, prepared the same way; the helper
-        // stops first, since the planes move.
-        if (plane.size() + frames > plane.capacity()) {
-          prefault.reset();
+        // Growing without a declared length doubles the room, prepared the same way.
+        if (plane.size() + frames > plane.capacity())
           reserve_plane(plane, std::max<std::uint64_t>(plane.size() + frames, plane.capacity() * 2));
-        }
         plane.insert(plane.end(), buffer.planes[i].begin(),
                      buffer.planes[i].begin() + static_cast<std::ptrdiff_t>(frames));
       }
@@ -164,9 +157,7 @@ std::expected<DecodedAudio, AudioError> decode_audio_source(const ByteSource& so
     } catch (const std::length_error&) {
       return std::unexpected(decoded_alloc_error());
     }
-    if (prefault) prefault->written(total);
   }
-  prefault.reset();
 
   DecodedAudio decoded;
   decoded.info = reader->info();
