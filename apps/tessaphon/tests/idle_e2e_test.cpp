@@ -119,14 +119,26 @@ TEST(IdleE2e, AnIdleWindowUsesAlmostNoProcessorAndAnswersRequestsAtOnce) {
     });
     ASSERT_TRUE(shown.has_value()) << run.what;
   }
-  // The first passes, the window's own events and the title come and go.
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const long ticks_per_second = sysconf(_SC_CLK_TCK);
+  // The first passes, the window's own events, the title and the system fonts' installation come
+  // and go; on a loaded machine they run on well after the window shows. Wait (bounded) for a
+  // quiet second of both windows before measuring, so only the idle loop is counted.
+  for (int second = 0; second < 30; ++second) {
+    long start[2] = {};
+    for (int i = 0; i < 2; ++i) start[i] = cpu_ticks(runs[i].child->pid()).value_or(-1);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    bool quiet = true;
+    for (int i = 0; i < 2; ++i) {
+      const auto now = cpu_ticks(runs[i].child->pid());
+      if (!now || *now - start[i] > ticks_per_second / 50) quiet = false;
+    }
+    if (quiet) break;
+  }
 
   constexpr auto kMeasured = std::chrono::seconds(5);
   long before[2] = {};
   for (int i = 0; i < 2; ++i) before[i] = cpu_ticks(runs[i].child->pid()).value_or(-1);
   std::this_thread::sleep_for(kMeasured);
-  const long ticks_per_second = sysconf(_SC_CLK_TCK);
   // 2% of one core over the five seconds; a loop that redraws without pause uses a whole core.
   const long allowed = ticks_per_second * kMeasured.count() * 2 / 100;
   for (int i = 0; i < 2; ++i) {
