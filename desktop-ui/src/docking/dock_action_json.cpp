@@ -1,11 +1,8 @@
 #include <array>
+#include <functional>
+#include <span>
 
 #include "docking/json_fields.hpp"
-
-#define DOCK_ACTION_READ(var, expr)                                \
-  auto var##_read = (expr);                                        \
-  if (!var##_read) return std::unexpected(var##_read.error());     \
-  auto var = std::move(*var##_read)
 
 namespace tessaphon::desktop_ui::docking {
 
@@ -21,186 +18,169 @@ constexpr std::array<const char*, 27> kActionNames = {
     "ResizeFlyoutWidth", "MoveFlyoutTop", "ResizeIconic", "SetNative", "MovePanel"};
 constexpr std::array<const char*, 3> kTargetNames = {"At", "NewDock", "Float"};
 
-// The fields of one edit's content, read on demand.
-struct Content {
-  const Json& object;
-  const Json* find(const char* key) const {
-    const auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-  }
-  const Json* optional(const char* key) const {
-    const Json* v = find(key);
-    return v == nullptr || v->is_null() ? nullptr : v;
-  }
-  ReadResult<const Json*> required(const char* key) const {
-    const Json* v = find(key);
-    if (v == nullptr) return missing(key);
-    return v;
-  }
-  ReadResult<Panel> panel(const char* key = "panel") const {
-    DOCK_ACTION_READ(v, required(key));
-    return panel_from_json(*v);
-  }
-  ReadResult<bool> flag(const char* key) const {
-    DOCK_ACTION_READ(v, required(key));
-    return boolean(*v);
-  }
-  ReadResult<std::optional<float>> maybe_number(const char* key) const { return optional_f32(optional(key)); }
-  ReadResult<dock::Rect> rect() const {
-    DOCK_ACTION_READ(v, required("rect"));
-    if (!v->is_array() || v->size() != 4) return wrong_kind(*v, "a rectangle of four numbers");
-    std::array<float, 4> n{};
-    for (std::size_t i = 0; i < 4; ++i) {
-      DOCK_ACTION_READ(f, f32((*v)[i]));
-      n[i] = f;
-    }
-    return dock::Rect{n[0], n[1], n[0] + n[2], n[1] + n[3]};
-  }
-  ReadResult<std::optional<dock::DockEdge>> edge(const char* key) const {
-    const Json* v = optional(key);
-    if (v == nullptr) return std::optional<dock::DockEdge>{};
-    if (v->is_string() && v->get<std::string>() == "Start") return std::optional(dock::DockEdge::Start);
-    if (v->is_string() && v->get<std::string>() == "End") return std::optional(dock::DockEdge::End);
-    if (!v->is_string()) return wrong_kind(*v, "a dock edge");
-    constexpr std::array<const char*, 2> kEdges = {"Start", "End"};
-    return unknown_variant(v->get<std::string>(), kEdges);
-  }
-  ReadResult<DockPlacement> placement() const {
-    DOCK_ACTION_READ(v, required("placement"));
-    return placement_from_json(*v);
-  }
-  ReadResult<Target> target() const;
+using Failure = std::optional<std::string>;
+
+// One member of a variant's content: its name, whether it must be there, and how its value is
+// read into the slot the variant is built from.
+struct Field {
+  const char* name;
+  bool required;
+  std::function<Failure(const Json&)> read;
+  bool seen = false;
 };
 
+// A field read by `reader` into `slot`. A nullable field reads null as none.
+template <class T, class Reader>
+Field field(const char* name, bool required, std::optional<T>& slot, Reader reader, bool nullable = false) {
+  return {name, required, [&slot, reader, nullable](const Json& v) -> Failure {
+            if (nullable && v.is_null()) return std::nullopt;
+            auto read = reader(v);
+            if (!read) return read.error();
+            slot = std::move(*read);
+            return std::nullopt;
+          }};
+}
+
+// Reads the members of a variant's content. The parsed object visits its members in byte order
+// of their names, so of two bad values the one whose name sorts first is reported, and any bad
+// value before a missing member; members of other names are skipped unseen.
+Failure read_fields(const Json& content, std::span<Field> fields) {
+  for (const auto& [key, value] : content.items()) {
+    for (Field& f : fields) {
+      if (key != f.name) continue;
+      f.seen = true;
+      if (auto failed = f.read(value)) return failed;
+      break;
+    }
+  }
+  for (const Field& f : fields)
+    if (f.required && !f.seen) return missing(f.name).error();
+  return std::nullopt;
+}
+
+ReadResult<std::vector<bool>> split_path(const Json& v) {
+  if (!v.is_array()) return wrong_kind(v, "a sequence");
+  std::vector<bool> path;
+  path.reserve(v.size());
+  for (const auto& step : v) {
+    auto b = boolean(step);
+    if (!b) return std::unexpected(b.error());
+    path.push_back(*b);
+  }
+  return path;
+}
+
+ReadResult<Target> target_from_json(const Json& v);
+
+// The slots every variant draws from; each variant names the members it reads.
+struct Slots {
+  std::optional<Panel> panel, anchor;
+  std::optional<DockPlacement> placement;
+  std::optional<dock::Rect> rect;
+  std::optional<dock::DockEdge> edge, side;
+  std::optional<std::vector<bool>> path;
+  std::optional<dock::SplitSize> size;
+  std::optional<bool> flag;
+  std::optional<float> number;
+  std::optional<std::uint16_t> steps;
+  std::optional<Target> to;
+  std::optional<window::Placement> native;
+};
+
+// Opens the content of a tagged value, which must be an object: an action's members cannot be
+// given by position.
+ReadResult<Tagged> open_struct_variant(const Json& v, std::span<const char* const> names) {
+  auto t = open_tagged(v, names);
+  if (!t) return t;
+  if (!t->content->is_object()) return wrong_kind(*t->content, "struct variant");
+  return t;
+}
+
 ReadResult<Target> target_from_json(const Json& v) {
-  DOCK_ACTION_READ(t, open_tagged(v, kTargetNames));
-  if (!t.content->is_object()) return wrong_kind(*t.content, "the fields of a target");
-  const Content c{*t.content};
-  if (t.name == "At") {
-    DOCK_ACTION_READ(anchor, c.panel("anchor"));
-    DOCK_ACTION_READ(placement, c.placement());
-    return Target{dock::target::At<Panel>{anchor, std::move(placement)}};
+  auto t = open_struct_variant(v, kTargetNames);
+  if (!t) return std::unexpected(t.error());
+  Slots s;
+  std::vector<Field> fields;
+  if (t->name == "At") {
+    fields = {field("anchor", true, s.anchor, panel_from_json), field("placement", true, s.placement, placement_from_json)};
+  } else if (t->name == "NewDock") {
+    fields = {field("side", true, s.side, edge_from_json)};
+  } else {
+    fields = {field("rect", true, s.rect, rect_from_json), field("edge", false, s.edge, edge_from_json, true)};
   }
-  if (t.name == "NewDock") {
-    DOCK_ACTION_READ(side, c.required("side"));
-    DOCK_ACTION_READ(edge, c.edge("side"));
-    if (!edge) return wrong_kind(*side, "a dock edge");
-    return Target{dock::target::NewDock{*edge}};
-  }
-  DOCK_ACTION_READ(rect, c.rect());
-  DOCK_ACTION_READ(edge, c.edge("edge"));
-  return Target{dock::target::Float{rect, edge}};
+  if (auto failed = read_fields(*t->content, fields)) return std::unexpected(std::move(*failed));
+  if (t->name == "At") return Target{dock::target::At<Panel>{*s.anchor, std::move(*s.placement)}};
+  if (t->name == "NewDock") return Target{dock::target::NewDock{*s.side}};
+  return Target{dock::target::Float{*s.rect, s.edge}};
 }
 
-ReadResult<Target> Content::target() const {
-  DOCK_ACTION_READ(v, required("to"));
-  return target_from_json(*v);
+// The members of each variant, in declaration order.
+std::vector<Field> fields_of(const std::string& name, Slots& s) {
+  const auto panel = [&] { return field("panel", true, s.panel, panel_from_json); };
+  const auto flag = [&](const char* key) { return field(key, true, s.flag, boolean); };
+  const auto maybe_number = [&](const char* key) { return field(key, false, s.number, f32, true); };
+  const auto to = [&] { return field("to", true, s.to, target_from_json); };
+  if (name == "Move" || name == "OpenAt")
+    return {panel(), field("anchor", true, s.anchor, panel_from_json), field("placement", true, s.placement, placement_from_json)};
+  if (name == "Float") return {panel(), field("rect", true, s.rect, rect_from_json)};
+  if (name == "Open") return {panel(), field("anchor", false, s.anchor, panel_from_json, true)};
+  if (name == "MoveFloating")
+    return {panel(), field("rect", true, s.rect, rect_from_json), field("edge", false, s.edge, edge_from_json, true)};
+  if (name == "ResizeSplit") return {field("path", true, s.path, split_path), field("size", true, s.size, split_size_from_json)};
+  if (name == "SetStackOpen") return {panel(), flag("open")};
+  if (name == "StepGroup") return {panel(), flag("up")};
+  if (name == "SetMinimized") return {panel(), flag("minimized")};
+  if (name == "SetIconic") return {panel(), flag("iconic")};
+  if (name == "ResizeStack" || name == "ResizeGroup") return {panel(), maybe_number("height")};
+  if (name == "ResizeFlyoutWidth" || name == "ResizeIconic") return {panel(), maybe_number("width")};
+  if (name == "MoveFlyoutTop") return {panel(), maybe_number("offset")};
+  if (name == "ResizeColumn") return {panel(), field("width", true, s.number, f32)};
+  if (name == "SetColumnSteps") return {panel(), field("steps", true, s.steps, u16)};
+  if (name == "SetNative") return {panel(), field("placement", false, s.native, window_placement_from_json, true)};
+  if (name == "MoveGroup" || name == "MoveColumn" || name == "MoveWindow" || name == "MovePanel") return {panel(), to()};
+  return {panel()};  // Close, Activate, CloseGroup, CloseWindow, CloseOthers
 }
 
-ReadResult<Action> read_content(const std::string& name, const Content& c) {
-  const auto panel_only = [&](auto make) -> ReadResult<Action> {
-    DOCK_ACTION_READ(p, c.panel());
-    return Action{make(p)};
-  };
-  if (name == "Move" || name == "OpenAt") {
-    DOCK_ACTION_READ(p, c.panel());
-    DOCK_ACTION_READ(anchor, c.panel("anchor"));
-    DOCK_ACTION_READ(placement, c.placement());
-    if (name == "Move") return Action{edit::Move<Panel>{p, anchor, std::move(placement)}};
-    return Action{edit::OpenAt<Panel>{p, anchor, std::move(placement)}};
-  }
-  if (name == "Float") {
-    DOCK_ACTION_READ(p, c.panel());
-    DOCK_ACTION_READ(rect, c.rect());
-    return Action{edit::Float<Panel>{p, rect}};
-  }
-  if (name == "Close") return panel_only([](Panel p) { return edit::Close<Panel>{p}; });
-  if (name == "Activate") return panel_only([](Panel p) { return edit::Activate<Panel>{p}; });
-  if (name == "CloseGroup") return panel_only([](Panel p) { return edit::CloseGroup<Panel>{p}; });
-  if (name == "CloseWindow") return panel_only([](Panel p) { return edit::CloseWindow<Panel>{p}; });
-  if (name == "CloseOthers") return panel_only([](Panel p) { return edit::CloseOthers<Panel>{p}; });
-  if (name == "Open") {
-    DOCK_ACTION_READ(p, c.panel());
-    std::optional<Panel> anchor;
-    if (const Json* a = c.optional("anchor")) {
-      DOCK_ACTION_READ(ap, panel_from_json(*a));
-      anchor = ap;
-    }
-    return Action{edit::Open<Panel>{p, anchor}};
-  }
-  if (name == "MoveFloating") {
-    DOCK_ACTION_READ(p, c.panel());
-    DOCK_ACTION_READ(rect, c.rect());
-    DOCK_ACTION_READ(edge, c.edge("edge"));
-    return Action{edit::MoveFloating<Panel>{p, rect, edge}};
-  }
-  if (name == "ResizeSplit") {
-    DOCK_ACTION_READ(path_v, c.required("path"));
-    DOCK_ACTION_READ(size_v, c.required("size"));
-    if (!path_v->is_array()) return wrong_kind(*path_v, "a sequence of booleans");
-    std::vector<bool> path;
-    for (const auto& step : *path_v) {
-      DOCK_ACTION_READ(b, boolean(step));
-      path.push_back(b);
-    }
-    DOCK_ACTION_READ(size, split_size_from_json(*size_v));
-    return Action{edit::ResizeSplit<Panel>{std::move(path), size}};
-  }
-  if (name == "SetStackOpen" || name == "StepGroup" || name == "SetMinimized" || name == "SetIconic") {
-    DOCK_ACTION_READ(p, c.panel());
-    const char* key = name == "SetStackOpen" ? "open" : name == "StepGroup" ? "up" : name == "SetMinimized" ? "minimized" : "iconic";
-    DOCK_ACTION_READ(b, c.flag(key));
-    if (name == "SetStackOpen") return Action{edit::SetStackOpen<Panel>{p, b}};
-    if (name == "StepGroup") return Action{edit::StepGroup<Panel>{p, b}};
-    if (name == "SetMinimized") return Action{edit::SetMinimized<Panel>{p, b}};
-    return Action{edit::SetIconic<Panel>{p, b}};
-  }
-  if (name == "ResizeStack" || name == "ResizeGroup" || name == "ResizeFlyoutWidth" || name == "MoveFlyoutTop" ||
-      name == "ResizeIconic") {
-    DOCK_ACTION_READ(p, c.panel());
-    const char* key = name == "MoveFlyoutTop" ? "offset" : (name == "ResizeStack" || name == "ResizeGroup") ? "height" : "width";
-    DOCK_ACTION_READ(n, c.maybe_number(key));
-    if (name == "ResizeStack") return Action{edit::ResizeStack<Panel>{p, n}};
-    if (name == "ResizeGroup") return Action{edit::ResizeGroup<Panel>{p, n}};
-    if (name == "ResizeFlyoutWidth") return Action{edit::ResizeFlyoutWidth<Panel>{p, n}};
-    if (name == "MoveFlyoutTop") return Action{edit::MoveFlyoutTop<Panel>{p, n}};
-    return Action{edit::ResizeIconic<Panel>{p, n}};
-  }
-  if (name == "ResizeColumn") {
-    DOCK_ACTION_READ(p, c.panel());
-    DOCK_ACTION_READ(w, c.required("width"));
-    DOCK_ACTION_READ(width, f32(*w));
-    return Action{edit::ResizeColumn<Panel>{p, width}};
-  }
-  if (name == "SetColumnSteps") {
-    DOCK_ACTION_READ(p, c.panel());
-    DOCK_ACTION_READ(s, c.required("steps"));
-    DOCK_ACTION_READ(steps, u16(*s));
-    return Action{edit::SetColumnSteps<Panel>{p, steps}};
-  }
-  if (name == "SetNative") {
-    DOCK_ACTION_READ(p, c.panel());
-    std::optional<window::Placement> placement;
-    if (const Json* v = c.optional("placement")) {
-      DOCK_ACTION_READ(read, window_placement_from_json(*v));
-      placement = read;
-    }
-    return Action{edit::SetNative<Panel>{p, placement}};
-  }
-  DOCK_ACTION_READ(p, c.panel());
-  DOCK_ACTION_READ(to, c.target());
-  if (name == "MoveGroup") return Action{edit::MoveGroup<Panel>{p, std::move(to)}};
-  if (name == "MoveColumn") return Action{edit::MoveColumn<Panel>{p, std::move(to)}};
-  if (name == "MoveWindow") return Action{edit::MoveWindow<Panel>{p, std::move(to)}};
-  return Action{edit::MovePanel<Panel>{p, std::move(to)}};
+Action build(const std::string& name, Slots& s) {
+  const Panel p = s.panel.value_or(Panel::Canvas);
+  if (name == "Move") return edit::Move<Panel>{p, *s.anchor, std::move(*s.placement)};
+  if (name == "OpenAt") return edit::OpenAt<Panel>{p, *s.anchor, std::move(*s.placement)};
+  if (name == "Float") return edit::Float<Panel>{p, *s.rect};
+  if (name == "Close") return edit::Close<Panel>{p};
+  if (name == "Activate") return edit::Activate<Panel>{p};
+  if (name == "Open") return edit::Open<Panel>{p, s.anchor};
+  if (name == "MoveFloating") return edit::MoveFloating<Panel>{p, *s.rect, s.edge};
+  if (name == "ResizeSplit") return edit::ResizeSplit<Panel>{std::move(*s.path), *s.size};
+  if (name == "SetStackOpen") return edit::SetStackOpen<Panel>{p, *s.flag};
+  if (name == "ResizeStack") return edit::ResizeStack<Panel>{p, s.number};
+  if (name == "MoveGroup") return edit::MoveGroup<Panel>{p, std::move(*s.to)};
+  if (name == "StepGroup") return edit::StepGroup<Panel>{p, *s.flag};
+  if (name == "MoveColumn") return edit::MoveColumn<Panel>{p, std::move(*s.to)};
+  if (name == "MoveWindow") return edit::MoveWindow<Panel>{p, std::move(*s.to)};
+  if (name == "CloseGroup") return edit::CloseGroup<Panel>{p};
+  if (name == "CloseWindow") return edit::CloseWindow<Panel>{p};
+  if (name == "CloseOthers") return edit::CloseOthers<Panel>{p};
+  if (name == "SetMinimized") return edit::SetMinimized<Panel>{p, *s.flag};
+  if (name == "SetIconic") return edit::SetIconic<Panel>{p, *s.flag};
+  if (name == "ResizeColumn") return edit::ResizeColumn<Panel>{p, *s.number};
+  if (name == "SetColumnSteps") return edit::SetColumnSteps<Panel>{p, *s.steps};
+  if (name == "ResizeGroup") return edit::ResizeGroup<Panel>{p, s.number};
+  if (name == "ResizeFlyoutWidth") return edit::ResizeFlyoutWidth<Panel>{p, s.number};
+  if (name == "MoveFlyoutTop") return edit::MoveFlyoutTop<Panel>{p, s.number};
+  if (name == "ResizeIconic") return edit::ResizeIconic<Panel>{p, s.number};
+  if (name == "SetNative") return edit::SetNative<Panel>{p, s.native};
+  return edit::MovePanel<Panel>{p, std::move(*s.to)};
 }
 
 }  // namespace
 
 ReadResult<Action> read_dock_action(const Json& value) {
-  DOCK_ACTION_READ(t, open_tagged(value, kActionNames));
-  if (!t.content->is_object()) return wrong_kind(*t.content, fmt::format("the fields of struct variant {}", t.name));
-  return read_content(t.name, Content{*t.content});
+  auto t = open_struct_variant(value, kActionNames);
+  if (!t) return std::unexpected(t.error());
+  Slots slots;
+  std::vector<Field> fields = fields_of(t->name, slots);
+  if (auto failed = read_fields(*t->content, fields)) return std::unexpected(std::move(*failed));
+  return build(t->name, slots);
 }
 
 }  // namespace tessaphon::desktop_ui::docking

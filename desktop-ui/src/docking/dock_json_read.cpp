@@ -61,21 +61,6 @@ ReadResult<std::vector<T>> list_of(const Json& v, F&& read_one) {
 
 ReadResult<std::vector<Panel>> panels_from_json(const Json& v) { return list_of<Panel>(v, panel_from_json); }
 
-ReadResult<dock::Rect> rect_from_json(const Json& v) {
-  DOCK_READ(array, exact_array(v, 4, "an array of length 4"));
-  std::array<float, 4> n{};
-  for (std::size_t i = 0; i < 4; ++i) {
-    DOCK_READ(f, f32((*array)[i]));
-    n[i] = f;
-  }
-  return dock::Rect{n[0], n[1], n[0] + n[2], n[1] + n[3]};
-}
-
-ReadResult<DockEdge> edge_from_json(const Json& v) {
-  DOCK_READ(name, unit_variant(v, kEdgeNames));
-  return name == "Start" ? DockEdge::Start : DockEdge::End;
-}
-
 ReadResult<std::optional<DockEdge>> optional_edge(const Json* v) {
   if (v == nullptr) return std::optional<DockEdge>{};
   DOCK_READ(e, edge_from_json(*v));
@@ -447,6 +432,21 @@ std::optional<window::Placement> native_from_json(const Json* v) {
   auto p = window_placement_from_json(*v);
   if (!p) return std::nullopt;
   return behavior::sanitize_placement(*p);
+}
+
+ReadResult<dock::Rect> rect_from_json(const Json& v) {
+  DOCK_READ(array, exact_array(v, 4, "an array of length 4"));
+  std::array<float, 4> n{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    DOCK_READ(f, f32((*array)[i]));
+    n[i] = f;
+  }
+  return dock::Rect{n[0], n[1], n[0] + n[2], n[1] + n[3]};
+}
+
+ReadResult<DockEdge> edge_from_json(const Json& v) {
+  DOCK_READ(name, unit_variant(v, kEdgeNames));
+  return name == "Start" ? DockEdge::Start : DockEdge::End;
 }
 
 ReadResult<Panel> panel_from_json(const Json& v) {

@@ -40,6 +40,9 @@ ReadResult<DockPlacement> placement_from_json(const Json& value);
 ReadResult<Panel> panel_from_json(const Json& value);
 ReadResult<dock::SplitSize> split_size_from_json(const Json& value);
 ReadResult<window::Placement> window_placement_from_json(const Json& value);
+// [x, y, width, height], held as the minimum and maximum corners.
+ReadResult<dock::Rect> rect_from_json(const Json& value);
+ReadResult<dock::DockEdge> edge_from_json(const Json& value);
 // Lenient: null, or a value that is not a usable placement, gives none.
 std::optional<window::Placement> native_from_json(const Json* value);
 // Reads a dock edit, such as the "action" of a docking request.
