@@ -4,7 +4,9 @@
 #include <fmt/core.h>
 
 #include "tessaphon/base/utf8.hpp"
+#include "tessaphon/desktop_ui/docking/dock_area.hpp"
 #include "tessaphon/desktop_ui/editor_changes.hpp"
+#include "tessaphon/desktop_ui/ui_state_commands.hpp"
 #include "tessaphon/gui/context.hpp"
 #include "tessaphon/gui/viewport_command.hpp"
 #include "tessaphon/log/log.hpp"
@@ -66,6 +68,12 @@ void app_frame_ui(AppState& state, gui::Context& ctx) {
   // Key presses handed over by control clients are taken by the window's pass; the shortcut
   // router that acts on them comes with the windows' key bindings.
   (void)ui_contract::take_key_intents(ctx, ctx.viewport_id());
+  // The Mix window takes the main viewport only while it is not in a window of its own; drawn
+  // separately, it follows the Edit window's dock area in the same pass until it has its own.
+  const bool mix_in_main = state.ui_state.window == MainWindow::Mix && !state.ui_state.mix_separate;
+  docking::show_dock_area(state, ctx, !mix_in_main);
+  if (state.ui_state.mix_separate) docking::show_dock_area(state, ctx, false);
+  auto_update_window_configuration(state, ctx.time());
   paint_shell_stand_in(state, ctx);
 }
 

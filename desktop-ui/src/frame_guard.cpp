@@ -27,6 +27,34 @@ std::string failure_text(const std::exception_ptr& failure) {
 
 std::string tr_ui_text(std::string_view english) { return std::string(english); }
 
+std::string tr_ui_format(std::string_view english, std::initializer_list<UiFormatArg> args) {
+  const std::string pattern = tr_ui_text(english);
+  std::string out;
+  out.reserve(pattern.size());
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const char c = pattern[i];
+    if ((c == '{' || c == '}') && i + 1 < pattern.size() && pattern[i + 1] == c) {
+      out += c;
+      ++i;
+      continue;
+    }
+    const std::size_t close = c == '{' ? pattern.find('}', i + 1) : std::string::npos;
+    if (close != std::string::npos) {
+      const std::string_view name(pattern.data() + i + 1, close - i - 1);
+      const UiFormatArg* found = nullptr;
+      for (const auto& arg : args)
+        if (arg.name == name) found = &arg;
+      if (found != nullptr) {
+        out += found->value;
+        i = close;
+        continue;
+      }
+    }
+    out += c;
+  }
+  return out;
+}
+
 bool autosave_now(AppState& state) {
   if (!state.write_autosave) return false;
   auto written = state.write_autosave();

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tessaphon/desktop_ui/ui_state_commands.hpp"
 #include "tessaphon/engine/core/engine.hpp"
 
 namespace tessaphon::desktop_ui {
@@ -15,6 +16,10 @@ std::expected<engine::Json, std::string> dispatch_ui_command(AppState& state, st
           engine::CommandError::not_available(std::string(id), "stop recording first")));
     if (!confirm_discard_changes(state, id)) state.quit_confirmed = true;
     return engine::Json::object();
+  }
+  if (auto local = run_ui_local_command(state, id, args)) {
+    if (!*local) state.ui_state.status = local->error();
+    return std::move(*local);
   }
   auto result = engine::execute_command(state.engine, id, args);
   if (!result) return std::unexpected(engine::to_text(result.error()));

@@ -1,5 +1,4 @@
 #include <array>
-#include <functional>
 #include <span>
 
 #include "docking/json_fields.hpp"
@@ -17,58 +16,6 @@ constexpr std::array<const char*, 27> kActionNames = {
     "CloseOthers", "SetMinimized", "SetIconic", "ResizeColumn", "SetColumnSteps", "ResizeGroup",
     "ResizeFlyoutWidth", "MoveFlyoutTop", "ResizeIconic", "SetNative", "MovePanel"};
 constexpr std::array<const char*, 3> kTargetNames = {"At", "NewDock", "Float"};
-
-using Failure = std::optional<std::string>;
-
-// One member of a variant's content: its name, whether it must be there, and how its value is
-// read into the slot the variant is built from.
-struct Field {
-  const char* name;
-  bool required;
-  std::function<Failure(const Json&)> read;
-  bool seen = false;
-};
-
-// A field read by `reader` into `slot`. A nullable field reads null as none.
-template <class T, class Reader>
-Field field(const char* name, bool required, std::optional<T>& slot, Reader reader, bool nullable = false) {
-  return {name, required, [&slot, reader, nullable](const Json& v) -> Failure {
-            if (nullable && v.is_null()) return std::nullopt;
-            auto read = reader(v);
-            if (!read) return read.error();
-            slot = std::move(*read);
-            return std::nullopt;
-          }};
-}
-
-// Reads the members of a variant's content. The parsed object visits its members in byte order
-// of their names, so of two bad values the one whose name sorts first is reported, and any bad
-// value before a missing member; members of other names are skipped unseen.
-Failure read_fields(const Json& content, std::span<Field> fields) {
-  for (const auto& [key, value] : content.items()) {
-    for (Field& f : fields) {
-      if (key != f.name) continue;
-      f.seen = true;
-      if (auto failed = f.read(value)) return failed;
-      break;
-    }
-  }
-  for (const Field& f : fields)
-    if (f.required && !f.seen) return missing(f.name).error();
-  return std::nullopt;
-}
-
-ReadResult<std::vector<bool>> split_path(const Json& v) {
-  if (!v.is_array()) return wrong_kind(v, "a sequence");
-  std::vector<bool> path;
-  path.reserve(v.size());
-  for (const auto& step : v) {
-    auto b = boolean(step);
-    if (!b) return std::unexpected(b.error());
-    path.push_back(*b);
-  }
-  return path;
-}
 
 ReadResult<Target> target_from_json(const Json& v);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tessaphon/desktop_ui/autosave_feed.hpp"
+#include "tessaphon/desktop_ui/docking/dock_area_state.hpp"
 #include "tessaphon/desktop_ui/first_frame_fonts.hpp"
 #include "tessaphon/desktop_ui/playback_driver.hpp"
 #include "tessaphon/desktop_ui/synthetic_input.hpp"
@@ -65,6 +66,12 @@ struct AppState {
   std::uint64_t last_failure_revision = 0;
   // Writes an autosave of the open session now; empty while no autosave store is open.
   std::function<std::expected<void, std::string>()> write_autosave;
+  // The main windows' dock areas: snapshots, titles, session views and the context to repaint.
+  docking::DockAreaState dock_area;
+  // The active window configuration follows the running state while this is on; off at every
+  // start. The time is the toolkit's input clock at the last automatic update.
+  bool configuration_auto_update = false;
+  double last_configuration_update = 0.0;
 };
 
 AppState new_app_state(engine::Engine engine, std::optional<playback::PlaybackHandle> playback,

@@ -4,6 +4,7 @@
 // user is told what happened.
 #include <functional>
 #include <string>
+#include <initializer_list>
 #include <string_view>
 
 #include "tessaphon/desktop_ui/app_state.hpp"
@@ -32,5 +33,14 @@ bool autosave_now(AppState& state);
 // The user-interface text for an English source text in the current language; English until
 // the translation tables are wired in.
 std::string tr_ui_text(std::string_view english);
+
+// One named value of a message template.
+struct UiFormatArg {
+  std::string_view name;
+  std::string_view value;
+};
+// The template translated like `tr_ui_text`, each {name} replaced by its value; "{{" and "}}"
+// stand for literal braces, and a placeholder without a value is kept as written.
+std::string tr_ui_format(std::string_view english, std::initializer_list<UiFormatArg> args);
 
 }  // namespace tessaphon::desktop_ui

@@ -3,6 +3,7 @@
 // a parsed JSON value (the settings file, a stored window configuration, a "ui.set" request).
 #include <expected>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -19,5 +20,13 @@ std::expected<std::string, std::string> write_ui_state(const UiState& state);
 // members keep their defaults, except "docking_version", which reads as 0. The first refused
 // value fails the whole read with its sentence.
 std::expected<UiState, std::string> read_ui_state(const nlohmann::json& value);
+
+// The name an enumeration value of the record is stored by.
+std::string_view stored_name(MainWindow value);
+std::string_view stored_name(PreferencesPage value);
+std::string_view stored_name(ReduceVisualEffects value);
+std::string_view stored_name(SendsDefault value);
+std::string_view stored_name(ThemeMode value);
+std::string_view stored_name(Language value);
 
 }  // namespace tessaphon::desktop_ui
