@@ -105,6 +105,12 @@ class ControlE2e : public testing::Test {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') GTEST_SKIP() << "no X display";
     if (!X11Probe().connected()) GTEST_SKIP() << "cannot reach the X display";
+    launch();
+  }
+
+  // Starts the program on the settings folder and waits for its control port.
+  void launch() {
+    child_.reset();
     child_.emplace(std::vector<std::string>{"--no-audio", "--control", "0"},
                    tessaphon::test::EnvChanges{{"TESSAPHON_CONFIG_DIR", dir_.path().string()}},
                    true);
@@ -379,6 +385,51 @@ TEST_F(ControlE2e, AChangedSessionIsAutosavedAndSaveAsRemovesItsStore) {
   EXPECT_TRUE(removed) << stored->parent_path();
   EXPECT_TRUE(std::filesystem::is_regular_file(target + ".tssn"));
 
+  EXPECT_EQ(client.ask(R"({"method":"app.quit"})"), R"({"id":null,"ok":true,"result":{}})");
+  EXPECT_EQ(child_->wait_for(30), std::optional<int>(0)) << child_->err();
+}
+
+}  // namespace
+
+namespace {
+
+// The floating windows' panels of a written layout, each window as one string of names; a window
+// of one group is written in its short form.
+std::vector<std::string> floating_panels(const json& layout) {
+  std::vector<std::string> out;
+  for (const auto& window : layout["layout"]["floating"]) {
+    std::string names;
+    const auto add = [&](const json& panels) {
+      for (const auto& panel : panels) names += panel.get<std::string>() + " ";
+    };
+    if (window.contains("panels")) add(window["panels"]);
+    else for (const auto& group : window["column"]["groups"]) add(group["panels"]);
+    out.push_back(names);
+  }
+  return out;
+}
+
+TEST_F(ControlE2e, AFloatedPanelIsStoredAndComesBackAtTheNextStart) {
+  {
+    Client client(*port_);
+    ASSERT_TRUE(client.connected());
+    const json floated = command_result(
+        client, 1, "ui.dock", {{"operation", "float"}, {"panel", "clips"}, {"rect", {100, 50, 300, 200}}});
+    EXPECT_EQ(floating_panels(floated["docking"]), std::vector<std::string>{"clips "}) << floated;
+    EXPECT_EQ(client.ask(R"({"method":"app.quit"})"), R"({"id":null,"ok":true,"result":{}})");
+  }
+  ASSERT_EQ(child_->wait_for(30), std::optional<int>(0)) << child_->err();
+  const json stored = json::parse(tessaphon::test::read_all(dir_.path() / "ui.json"));
+  EXPECT_EQ(floating_panels(stored["docking"]), std::vector<std::string>{"clips "});
+
+  launch();
+  ASSERT_TRUE(port_.has_value());
+  Client client(*port_);
+  ASSERT_TRUE(client.connected());
+  // The running state, unchanged, as "ui.set" answers it.
+  const json running = command_result(client, 2, "ui.set", json::object());
+  EXPECT_EQ(floating_panels(running["ui"]["docking"]), std::vector<std::string>{"clips "});
+  EXPECT_EQ(running["ui"]["docking"]["layout"]["floating"][0]["rect"], json({100.0, 50.0, 300.0, 200.0}));
   EXPECT_EQ(client.ask(R"({"method":"app.quit"})"), R"({"id":null,"ok":true,"result":{}})");
   EXPECT_EQ(child_->wait_for(30), std::optional<int>(0)) << child_->err();
 }
