@@ -16,13 +16,10 @@ namespace {
 // heading on the panel's body.
 void heading_body(ui_contract::DockBodyArea& area, std::string_view heading) {
   if (area.rect.width() <= 8.0F || area.rect.height() <= 0.0F) return;
-  gui::TextFormat format;
-  format.size = 11.0F;
-  format.color = {0.6F, 0.6F, 0.62F, 1.0F};
-  gui::LayoutRequest request = gui::simple_request(tr_ui_text(heading), format, area.rect.width() - 8.0F);
-  request.max_rows = 1;
+  auto galley = ui_contract::dock_area_label(area.ctx, area.layer.id, tr_ui_text(heading), 11.0F,
+                                            {0.6F, 0.6F, 0.62F, 1.0F}, area.rect.width() - 8.0F);
   area.ctx.paint_add(area.layer, area.rect,
-                     gui::shape::Text{{area.rect.min.x + 4.0F, area.rect.min.y + 4.0F}, area.ctx.layout(request), {}, 0.0F});
+                     gui::shape::Text{{area.rect.min.x + 4.0F, area.rect.min.y + 4.0F}, std::move(galley), {}, 0.0F});
 }
 
 void clips_panel_body(ui_contract::DockBodyArea& area) { heading_body(area, "CLIPS"); }

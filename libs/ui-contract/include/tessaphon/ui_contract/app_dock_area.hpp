@@ -79,6 +79,26 @@ void hand_dock_area_requests(gui::Context& ctx, gui::Id id, DockAreaRequests<Req
   ctx.data_insert(id, std::move(requests));
 }
 
+// A one-row label laid out once and kept in the context's data store under its owner, its text,
+// its width and the display scale, so an unchanged area lays out no text from frame to frame.
+inline std::shared_ptr<const gui::Galley> dock_area_label(gui::Context& ctx, gui::Id owner, const std::string& text,
+                                                          float size, gui::Rgba color, float width) {
+  gui::IdHasher key;
+  key.text(text).number(static_cast<std::uint64_t>(std::max(width, 0.0F))).number(
+      static_cast<std::uint64_t>(ctx.pixels_per_point() * 1000.0F));
+  key.number(static_cast<std::uint64_t>(size * 100.0F));
+  const gui::Id id = key.child_of(owner);
+  if (auto kept = ctx.data_get<std::shared_ptr<const gui::Galley>>(id)) return *kept;
+  gui::TextFormat format;
+  format.size = size;
+  format.color = color;
+  gui::LayoutRequest request = gui::simple_request(text, format, width);
+  request.max_rows = 1;
+  auto galley = ctx.layout(request);
+  ctx.data_insert(id, galley);
+  return galley;
+}
+
 namespace dock_area_detail {
 
 inline constexpr float kTitleHeight = 20.0F;
@@ -105,12 +125,8 @@ struct Painter {
     box.stroke = {1.0F, {0.35F, 0.35F, 0.37F, 1.0F}};
     ctx.paint_add(layer, r, box);
     if (title.empty() || r.width() <= 4.0F) return;
-    gui::TextFormat format;
-    format.size = 12.0F;
-    format.color = {0.85F, 0.85F, 0.85F, 1.0F};
-    gui::LayoutRequest request = gui::simple_request(title, format, r.width() - 8.0F);
-    request.max_rows = 1;
-    ctx.paint_add(layer, r, gui::shape::Text{{r.min.x + 4.0F, r.min.y + 3.0F}, ctx.layout(request), {}, 0.0F});
+    auto galley = dock_area_label(ctx, layer.id, title, 12.0F, {0.85F, 0.85F, 0.85F, 1.0F}, r.width() - 8.0F);
+    ctx.paint_add(layer, r, gui::shape::Text{{r.min.x + 4.0F, r.min.y + 3.0F}, std::move(galley), {}, 0.0F});
   }
 
   // One group: a titled frame, then the document view or the active panel's body.
