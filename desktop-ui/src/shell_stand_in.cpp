@@ -16,7 +16,8 @@ constexpr float kStatusSize = 13.0f;
 
 // The installs of the font slot the toolkit has been given, kept in the context's data store.
 const gui::Id kFontsGivenId = gui::id_from_str("tessaphon.shell.fonts_given");
-const gui::LayerId kLayer{gui::LayerOrder::Background, gui::id_from_str("tessaphon.shell")};
+// Above the main windows' dock areas, so the two lines stay readable over the panels.
+const gui::LayerId kLayer{gui::LayerOrder::Tooltip, gui::id_from_str("tessaphon.shell")};
 
 void give_fonts(AppState& state, gui::Context& ctx) {
   const auto& slot = *state.fonts.slot;
@@ -59,6 +60,8 @@ void paint_shell_stand_in(AppState& state, gui::Context& ctx) {
   };
   line(state.engine.session().name, kNameSize, {0.92f, 0.92f, 0.92f, 1.0f});
   line(state.status_message, kStatusSize, {0.65f, 0.65f, 0.65f, 1.0f});
+  // The UI state's status line: what the dock areas and the UI commands last reported.
+  line(state.ui_state.status, kStatusSize, {0.65f, 0.65f, 0.65f, 1.0f});
 }
 
 }  // namespace tessaphon::desktop_ui

@@ -1,6 +1,6 @@
 #pragma once
-// What the shell's UI step draws until the desktop UI draws its windows: the session's name and
-// the status message on the window's background.
+// What the shell's UI step draws until the desktop UI draws its windows: the session's name, the
+// status message and the status line over the window.
 namespace tessaphon::gui {
 class Context;
 }
@@ -9,7 +9,8 @@ namespace tessaphon::desktop_ui {
 
 struct AppState;
 
-// Hands the installed fonts to the toolkit when they change, then paints the two lines.
+// Hands the installed fonts to the toolkit when they change, then paints the lines that are not
+// empty.
 void paint_shell_stand_in(AppState& state, gui::Context& ctx);
 
 }  // namespace tessaphon::desktop_ui
