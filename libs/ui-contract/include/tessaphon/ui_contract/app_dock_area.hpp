@@ -121,7 +121,7 @@ struct Painter {
   void frame(gui::Rect r, const std::string& title) {
     gui::shape::Rectangle box;
     box.rect = r;
-    box.fill = {0.16F, 0.16F, 0.17F, 1.0F};
+    box.fill = gui::kTransparent;
     box.stroke = {1.0F, {0.35F, 0.35F, 0.37F, 1.0F}};
     ctx.paint_add(layer, r, box);
     if (title.empty() || r.width() <= 4.0F) return;
