@@ -183,7 +183,13 @@ TEST_F(Vst3Editor, WindowSizesComeFromTheViewClamped) {
     probe().view_width = c.width;
     probe().view_height = c.height;
     ASSERT_TRUE(open_link());
-    EXPECT_EQ(x.size(window_id()), c.window) << c.width;
+    // The window's requests reach the server in their own time.
+    auto size = x.size(window_id());
+    for (int i = 0; i < 200 && size != c.window; ++i) {
+      std::this_thread::sleep_for(10ms);
+      size = x.size(window_id());
+    }
+    EXPECT_EQ(size, c.window) << c.width;
     link_->close();
   }
   EXPECT_EQ(view_size({50, 0, 10, 10}).first, 1.0);
