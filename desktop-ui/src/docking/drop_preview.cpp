@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "tessaphon/base/sip_hash.hpp"
+#include "tessaphon/ui_contract/frame_rects.hpp"
+#include "tessaphon/ui_panels/dock_layout.hpp"
+
 namespace tessaphon::desktop_ui::docking {
 
 namespace {
@@ -17,21 +21,20 @@ std::vector<Panel> panels_of(const Column& column) {
 }
 
 // Adds the rectangles a column contributes; false when the column cannot show a preview at all.
-bool collect_column_rects(const DropPreviewContext& context, const Column& column, dock::Rect rect,
+bool collect_column_rects(const DockAreaContext& area, const Column& column, dock::Rect rect,
                           const std::vector<Panel>& dragged, std::vector<dock::Rect>& out) {
   const std::vector<Panel> panels = panels_of(column);
   if (!any_dragged(panels, dragged)) return true;
   if (column.iconic) return false;
-  if (column.steps && context.fixed_size &&
-      std::any_of(panels.begin(), panels.end(), [&](Panel p) { return context.fixed_size(p); }))
+  if (column.steps && area.fixed_size &&
+      std::any_of(panels.begin(), panels.end(), [&](Panel p) { return area.fixed_size(p); }))
     return false;
   if (std::all_of(panels.begin(), panels.end(), [&](Panel p) { return dock::contains(dragged, p); })) {
     out.push_back(rect);
     return true;
   }
-  if (!context.layout_groups) return true;
-  const std::vector<dock::Rect> groups = context.layout_groups(column, rect);
-  for (std::size_t i = 0; i < groups.size() && i < column.groups.size(); ++i)
+  const std::vector<dock::Rect> groups = ui_panels::layout_dock_groups(column, area.column_settings, rect);
+  for (std::size_t i = 0; i < groups.size(); ++i)
     if (any_dragged(column.groups[i].panels, dragged)) out.push_back(groups[i]);
   return true;
 }
@@ -48,61 +51,50 @@ std::vector<Panel> leaf_panels(const Node& node) {
 float lesser(float a, float b) { return std::isnan(b) ? a : std::isnan(a) ? b : std::min(a, b); }
 float greater(float a, float b) { return std::isnan(b) ? a : std::isnan(a) ? b : std::max(a, b); }
 
+dock::Rect from_gui(gui::Rect r) { return {r.min.x, r.min.y, r.max.x, r.max.y}; }
+
 }  // namespace
 
-Saved visible_layout(const Saved& layout, const VisibilityFilter& filter, std::optional<Panel> maximized) {
-  Saved view;
-  view.next_window_id = layout.next_window_id;
-  if (layout.root) {
-    PathMap paths;
-    view.root = filter_dock_node(*layout.root, {}, {}, filter, paths);
-  }
-  for (const auto& window : layout.floating)
-    if (auto column = filter_column(window.column, filter)) {
-      FloatingWindow kept = window;
-      kept.column = std::move(*column);
-      view.floating.push_back(std::move(kept));
-    }
-  if (maximized && view.root) {
-    const auto loc = dock::find_panel_location(view, *maximized);
-    const dock::TreePath* path = nullptr;
-    if (loc) {
-      if (const auto* n = std::get_if<dock::InNode>(&*loc)) path = &n->path;
-      if (const auto* c = std::get_if<dock::InColumn>(&*loc)) path = &c->path;
-    }
-    if (path != nullptr)
-      if (const Node* holder = dock::node_at(*view.root, *path)) view.root = Node(*holder);
-  }
-  return view;
+std::uint64_t tab_row_key(std::span<const Panel> group) {
+  base::SipHasher13 hasher(0, 0);
+  hasher.write_u64(group.size());
+  for (const Panel p : group) hasher.write_u64(static_cast<std::uint64_t>(p));
+  return hasher.finish();
 }
 
-std::optional<dock::Rect> drop_preview_rect(const DropPreviewContext& context, const Workspace& workspace,
+std::optional<dock::Rect> drop_preview_rect(gui::Context& ctx, const DockAreaContext& area,
                                             const DropTarget<Panel>& target, const DragSource<Panel>& source,
                                             const Saved& preview) {
-  if (std::holds_alternative<std::monostate>(context.kind)) return std::nullopt;
+  if (std::holds_alternative<std::monostate>(area.kind) || area.workspace == nullptr) return std::nullopt;
+  const Workspace& workspace = *area.workspace;
+  const gui::Id area_id{area.area_id};
   if (const auto* tab = std::get_if<drop::Tab<Panel>>(&target)) {
     if (drop_hits_dragged(workspace, target, source)) return std::nullopt;
-    if (context.tab_row_rect)
-      if (auto row = context.tab_row_rect(tab_group_of(workspace, tab->anchor))) return row;
+    if (auto row = ui_contract::frame_record_rect(ctx, area_id, tab_row_key(tab_group_of(workspace, tab->anchor))))
+      return from_gui(*row);
   }
-  if (!context.area_rect) return std::nullopt;
+  const std::optional<gui::Rect> area_rect = ui_contract::area_frame_rect(ctx, area_id);
+  if (!area_rect) return std::nullopt;
   const std::vector<Panel> dragged = dragged_panels(workspace, source);
-  const Saved view = visible_layout(preview, context.filter, context.maximized);
+  Workspace previewed;
+  previewed.layout = preview;
+  const VisibleDockView view = visible_dock_view(previewed, area.filter, area.maximized);
+  const Saved& shown = view_layout(view);
   std::vector<dock::Rect> rects;
-  if (const auto* floating = std::get_if<FloatingArea>(&context.kind)) {
-    const auto window = std::find_if(view.floating.begin(), view.floating.end(),
+  if (const auto* floating = std::get_if<ui_patterns::FloatingArea>(&area.kind)) {
+    const auto window = std::find_if(shown.floating.begin(), shown.floating.end(),
                                      [&](const FloatingWindow& f) { return f.id == floating->id; });
-    if (window == view.floating.end()) return std::nullopt;
-    if (!collect_column_rects(context, window->column, *context.area_rect, dragged, rects)) return std::nullopt;
+    if (window == shown.floating.end()) return std::nullopt;
+    if (!collect_column_rects(area, window->column, from_gui(*area_rect), dragged, rects)) return std::nullopt;
   } else {
-    if (!view.root || !context.layout_tree) return std::nullopt;
-    for (const LaidOutNode& laid : context.layout_tree(*view.root, *context.area_rect, context.right_to_left)) {
-      if (laid.node == nullptr) continue;
+    if (!shown.root) return std::nullopt;
+    for (const auto& laid :
+         ui_panels::layout_dock_tree(*shown.root, from_gui(*area_rect), area.tree_style, area.right_to_left)) {
       if (const auto* d = std::get_if<dock::Dock<Panel>>(&laid.node->value)) {
-        if (!context.layout_columns) continue;
-        const std::vector<dock::Rect> columns = context.layout_columns(*d, laid.rect);
-        for (std::size_t i = 0; i < columns.size() && i < d->columns.size(); ++i)
-          if (!collect_column_rects(context, d->columns[i], columns[i], dragged, rects)) return std::nullopt;
+        const std::vector<dock::Rect> columns =
+            ui_panels::layout_dock_column<Panel>(d->columns, area.column_settings, laid.rect);
+        for (std::size_t i = 0; i < columns.size(); ++i)
+          if (!collect_column_rects(area, d->columns[i], columns[i], dragged, rects)) return std::nullopt;
       } else if (any_dragged(leaf_panels(*laid.node), dragged)) {
         rects.push_back(laid.rect);
       }

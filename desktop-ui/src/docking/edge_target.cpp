@@ -56,20 +56,21 @@ std::optional<EdgeTargetShape> edge_drop_target(dock::DockSide side, const EdgeT
   return shape;
 }
 
-std::optional<StepSizing> panel_step_sizing(const std::optional<PanelStepDescription>& description,
-                                             std::span<const PanelStepDescription::Lengths> standard_steps) {
+std::optional<StepSizing> panel_step_sizing(const ui_patterns::DockHost<Panel>& host, Panel panel) {
+  const std::optional<ui_patterns::PanelDescription> description =
+      ui_patterns::lookup_clone_keyed_entry(host.descriptions, panel);
   if (!description) return std::nullopt;
-  PanelStepDescription::Lengths lengths;
-  if (const auto* own = std::get_if<PanelStepDescription::Lengths>(&description->sizing)) {
+  ui_patterns::StepLengths lengths;
+  if (const auto* own = std::get_if<ui_patterns::StepLengths>(&description->step_sizing)) {
     lengths = *own;
   } else {
-    const std::size_t size_class = std::get<std::uint8_t>(description->sizing);
-    if (size_class >= standard_steps.size()) return std::nullopt;
-    lengths = standard_steps[size_class];
+    const std::size_t size_class = std::get<std::uint8_t>(description->step_sizing);
+    if (size_class >= host.standard_steps.size()) return std::nullopt;
+    lengths = host.standard_steps[size_class];
   }
   const auto usable = [](float v) { return std::isfinite(v) && v > 0.0F; };
-  if (!usable(lengths.base) || !usable(lengths.step) || description->count == 0) return std::nullopt;
-  return StepSizing{lengths.base, lengths.step, description->count};
+  if (!usable(lengths.base) || !usable(lengths.step) || description->step_count == 0) return std::nullopt;
+  return StepSizing{lengths.base, lengths.step, description->step_count};
 }
 
 }  // namespace tessaphon::desktop_ui::docking

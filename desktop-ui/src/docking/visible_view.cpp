@@ -101,6 +101,61 @@ std::optional<Node> filter_dock_node(const Node& node, const dock::TreePath& wor
   return std::nullopt;
 }
 
+namespace {
+
+// The path where the panel sits in the tree: its node, or the side dock holding its column.
+std::optional<dock::TreePath> tree_path_of(const Saved& layout, Panel panel) {
+  const auto loc = dock::find_panel_location(layout, panel);
+  if (!loc) return std::nullopt;
+  if (const auto* n = std::get_if<dock::InNode>(&*loc)) return n->path;
+  if (const auto* c = std::get_if<dock::InColumn>(&*loc)) return c->path;
+  return std::nullopt;
+}
+
+}  // namespace
+
+VisibleDockView visible_dock_view(const Workspace& workspace, const VisibilityFilter& filter,
+                                  std::optional<Panel> maximized) {
+  const Saved& whole = workspace.layout;
+  if (filter.mode == VisibilityFilter::Mode::All && !maximized) return {&whole, {}};
+  Saved view;
+  view.next_window_id = whole.next_window_id;
+  PathMap paths;
+  if (whole.root) view.root = filter_dock_node(*whole.root, {}, {}, filter, paths);
+  for (const auto& window : whole.floating)
+    if (auto column = filter_column(window.column, filter)) {
+      FloatingWindow kept = window;
+      kept.column = std::move(*column);
+      view.floating.push_back(std::move(kept));
+    }
+  if (maximized && view.root)
+    if (const auto at = tree_path_of(view, *maximized)) {
+      if (const Node* holder = dock::node_at(*view.root, *at)) {
+        // The holder is a tab group, a stack or a side dock: no split is left in the view.
+        Node shown = *holder;
+        view.root = std::move(shown);
+        paths.clear();
+      }
+    }
+  return {std::move(view), std::move(paths)};
+}
+
+const Saved& view_layout(const VisibleDockView& view) {
+  if (const auto* borrowed = std::get_if<const Saved*>(&view.layout)) return **borrowed;
+  return std::get<Saved>(view.layout);
+}
+
+std::optional<dock::TreePath> split_path_in_workspace(const VisibleDockView& view, const dock::TreePath& view_path) {
+  const Saved& layout = view_layout(view);
+  if (!layout.root) return std::nullopt;
+  const Node* node = dock::node_at(*layout.root, view_path);
+  if (node == nullptr || !std::holds_alternative<dock::Split<Panel>>(node->value)) return std::nullopt;
+  if (std::holds_alternative<const Saved*>(view.layout)) return view_path;
+  const auto it = view.paths.find(view_path);
+  if (it == view.paths.end()) return std::nullopt;
+  return it->second;
+}
+
 int panel_shown_state(const Workspace& workspace, Panel panel) {
   const auto loc = dock::find_panel_location(workspace.layout, panel);
   if (!loc) return 0;

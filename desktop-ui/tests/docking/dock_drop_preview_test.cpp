@@ -1,12 +1,15 @@
 // The frame previewed for dock drops, over the drop fixture (the Edit window's default layout
-// with memory moved below clips in the end dock) laid out in a 1000 x 900 area by simple
-// stand-in layouts: splits share by their size, columns and groups share evenly.
+// with memory moved below clips in the end dock) laid out in a 1000 x 900 area, with the tab row
+// of the clips group recorded in the frame.
 #include <gtest/gtest.h>
 
 #include "tessaphon/desktop_ui/docking/default_layouts.hpp"
 #include "tessaphon/desktop_ui/docking/drop_preview.hpp"
+#include "tessaphon/ui_contract/frame_rects.hpp"
 
 namespace dk = tessaphon::desktop_ui::docking;
+namespace gui = tessaphon::gui;
+namespace ui_patterns = tessaphon::ui_patterns;
 namespace d = tessaphon::behavior::dock;
 using dk::DragKind;
 using dk::Panel;
@@ -21,54 +24,19 @@ dk::Workspace fixture() {
   return w;
 }
 
-void lay_out(const dk::Node& node, d::Rect r, std::vector<dk::LaidOutNode>& out) {
-  out.push_back({&node, r});
-  const auto* split = std::get_if<d::Split<Panel>>(&node.value);
-  if (split == nullptr) return;
-  const bool x = split->axis == d::Axis::X;
-  const float lo = x ? r.min_x : r.min_y;
-  const float hi = x ? r.max_x : r.max_y;
-  float cut = lo + (hi - lo) * split->size.value;
-  if (split->size.kind == d::SplitSize::Kind::FixedFirst) cut = lo + split->size.value;
-  if (split->size.kind == d::SplitSize::Kind::FixedSecond) cut = hi - split->size.value;
-  d::Rect a = r;
-  d::Rect b = r;
-  (x ? a.max_x : a.max_y) = cut;
-  (x ? b.min_x : b.min_y) = cut;
-  lay_out(*split->first, a, out);
-  lay_out(*split->second, b, out);
-}
+// The area as the tests set it up: its context, and what it recorded in the frame.
+struct Area {
+  dk::DockAreaContext context;
+  bool tab_row_recorded = true;
+  bool area_recorded = true;
+};
 
-std::vector<d::Rect> share(d::Rect r, std::size_t count, bool across) {
-  std::vector<d::Rect> out;
-  const float step = ((across ? r.max_x - r.min_x : r.max_y - r.min_y)) / static_cast<float>(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    d::Rect part = r;
-    const float from = (across ? r.min_x : r.min_y) + step * static_cast<float>(i);
-    (across ? part.min_x : part.min_y) = from;
-    (across ? part.max_x : part.max_y) = from + step;
-    out.push_back(part);
-  }
-  return out;
-}
-
-dk::DropPreviewContext docked_area() {
-  dk::DropPreviewContext c;
-  c.kind = dk::DockedArea{};
-  c.area_rect = d::Rect{0, 0, 1000, 900};
-  c.tab_row_rect = [](std::span<const Panel> group) -> std::optional<d::Rect> {
-    if (group.size() == 1 && group[0] == Panel::Clips) return d::Rect{770, 0, 1000, 24};
-    return std::nullopt;
-  };
-  c.layout_tree = [](const dk::Node& root, d::Rect r, bool) {
-    std::vector<dk::LaidOutNode> out;
-    lay_out(root, r, out);
-    return out;
-  };
-  c.layout_columns = [](const d::Dock<Panel>& dock, d::Rect r) { return share(r, dock.columns.size(), true); };
-  c.layout_groups = [](const dk::Column& column, d::Rect r) { return share(r, column.groups.size(), false); };
-  c.fixed_size = [](Panel p) { return p == Panel::Clips; };
-  return c;
+Area docked_area() {
+  Area a;
+  a.context.area_id = 11;
+  a.context.kind = ui_patterns::DockedArea{};
+  a.context.fixed_size = [](Panel p) { return p == Panel::Clips; };
+  return a;
 }
 
 }  // namespace
@@ -83,7 +51,7 @@ TEST(DockDropPreview, FramesWhereTheDraggedPanelsLand) {
   };
   struct Case {
     const char* name;
-    std::function<void(dk::DropPreviewContext&, dk::Workspace&)> change;
+    std::function<void(Area&, dk::Workspace&)> change;
     dk::DropTarget<Panel> target;
     dk::DragSource<Panel> source;
     std::optional<d::Rect> rect;
@@ -92,52 +60,61 @@ TEST(DockDropPreview, FramesWhereTheDraggedPanelsLand) {
       {"the recorded tab row of the target group", {}, dk::drop::Tab<Panel>{Panel::Clips, 0}, midi,
        d::Rect{770, 0, 1000, 24}},
       {"a tab row holding the dragged tab",
-       [](dk::DropPreviewContext&, dk::Workspace& w) {
+       [](Area&, dk::Workspace& w) {
          const dk::Action join[] = {d::edit::Move<Panel>{Panel::Midi, Panel::Clips, d::TabPlacement<Panel>{}}};
          ASSERT_TRUE(d::dock_transaction<Panel>(w, join, false, d::UnrestrictedRules<Panel>{}));
        },
        dk::drop::Tab<Panel>{Panel::Clips, 0}, midi, std::nullopt},
       {"a tab row without a record falls back to the laid-out group",
-       [](dk::DropPreviewContext& c, dk::Workspace&) { c.tab_row_rect = {}; }, dk::drop::Tab<Panel>{Panel::Clips, 1},
+       [](Area& a, dk::Workspace&) { a.tab_row_recorded = false; }, dk::drop::Tab<Panel>{Panel::Clips, 1},
        midi, d::Rect{770, 0, 1000, 450}},
       {"the middle of three groups in the end column", {}, dk::drop::Group<Panel>{Panel::Clips, S::Bottom}, midi,
        d::Rect{770, 300, 1000, 600}},
       {"the filter leaves memory out of the column",
-       [](dk::DropPreviewContext& c, dk::Workspace&) {
-         c.filter.mode = dk::VisibilityFilter::Mode::Only;
-         c.filter.keep = [](Panel p) { return p != Panel::Memory; };
+       [](Area& c, dk::Workspace&) {
+         c.context.filter.mode = dk::VisibilityFilter::Mode::Only;
+         c.context.filter.keep = [](Panel p) { return p != Panel::Memory; };
        },
        dk::drop::Group<Panel>{Panel::Clips, S::Bottom}, midi, d::Rect{770, 450, 1000, 900}},
       {"a whole column dragged beside the tracks column", {}, dk::drop::Column<Panel>{Panel::Tracks, S::End},
-       dk::DragSource<Panel>{DragKind::Column, Panel::Clips}, d::Rect{84, 0, 168, 900}},
+       dk::DragSource<Panel>{DragKind::Column, Panel::Clips},
+       d::Rect{168.0F * 168.0F / 398.0F, 0, 168, 900}},
       {"a maximised tab group fills the area",
-       [](dk::DropPreviewContext& c, dk::Workspace&) { c.maximized = Panel::Midi; },
+       [](Area& c, dk::Workspace&) { c.context.maximized = Panel::Midi; },
        dk::drop::Tab<Panel>{Panel::Midi, 1}, dk::DragSource<Panel>{DragKind::Window, Panel::History},
        d::Rect{0, 0, 1000, 900}},
-      {"a column collapsed to icons", [&](dk::DropPreviewContext&, dk::Workspace& w) { end_column(w).iconic = true; },
+      {"a column collapsed to icons", [&](Area&, dk::Workspace& w) { end_column(w).iconic = true; },
        dk::drop::Group<Panel>{Panel::Clips, S::Bottom}, midi, std::nullopt},
       {"a stepped column holding a fixed-size panel",
-       [&](dk::DropPreviewContext&, dk::Workspace& w) { end_column(w).steps = 3; },
+       [&](Area&, dk::Workspace& w) { end_column(w).steps = 3; },
        dk::drop::Group<Panel>{Panel::Clips, S::Bottom}, midi, std::nullopt},
-      {"a floating window's area", [](dk::DropPreviewContext& c, dk::Workspace&) { c.kind = dk::FloatingArea{2}; },
+      {"a floating window's area", [](Area& c, dk::Workspace&) { c.context.kind = ui_patterns::FloatingArea{2}; },
        dk::drop::Group<Panel>{Panel::History, S::Bottom}, midi, d::Rect{0, 450, 1000, 900}},
       {"a floating area whose window is gone",
-       [](dk::DropPreviewContext& c, dk::Workspace&) { c.kind = dk::FloatingArea{99}; },
+       [](Area& c, dk::Workspace&) { c.context.kind = ui_patterns::FloatingArea{99}; },
        dk::drop::Group<Panel>{Panel::History, S::Bottom}, midi, std::nullopt},
-      {"an area of neither kind", [](dk::DropPreviewContext& c, dk::Workspace&) { c.kind = std::monostate{}; },
+      {"an area of neither kind", [](Area& c, dk::Workspace&) { c.context.kind = std::monostate{}; },
        dk::drop::Group<Panel>{Panel::Clips, S::Bottom}, midi, std::nullopt},
       {"no area rectangle this frame",
-       [](dk::DropPreviewContext& c, dk::Workspace&) { c.area_rect = std::nullopt; },
+       [](Area& c, dk::Workspace&) { c.area_recorded = false; },
        dk::drop::Group<Panel>{Panel::Clips, S::Bottom}, midi, std::nullopt},
   };
   const dk::RulesFunction<Panel> rules = d::UnrestrictedRules<Panel>{};
   for (const auto& c : cases) {
-    dk::DropPreviewContext context = docked_area();
+    Area area = docked_area();
     dk::Workspace w = fixture();
-    if (c.change) c.change(context, w);
+    if (c.change) c.change(area, w);
+    area.context.workspace = &w;
+    area.context.rules = rules;
+    gui::Context ctx;
+    const gui::Id id{area.context.area_id};
+    const Panel clips[] = {Panel::Clips};
+    if (area.tab_row_recorded)
+      tessaphon::ui_contract::record_frame_rect(ctx, id, dk::tab_row_key(clips), gui::Rect{{770, 0}, {1000, 24}});
+    if (area.area_recorded) tessaphon::ui_contract::record_area_frame_rect(ctx, id, gui::Rect{{0, 0}, {1000, 900}});
     const auto resolved = dk::resolve_dock_drop(w, c.target, c.source, rules);
     ASSERT_TRUE(resolved) << c.name;
-    const auto got = dk::drop_preview_rect(context, w, c.target, c.source, resolved->preview);
+    const auto got = dk::drop_preview_rect(ctx, area.context, c.target, c.source, resolved->preview);
     ASSERT_EQ(got.has_value(), c.rect.has_value()) << c.name;
     if (got) EXPECT_EQ(*got, *c.rect) << c.name;
   }

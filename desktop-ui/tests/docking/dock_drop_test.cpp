@@ -5,10 +5,12 @@
 
 #include "tessaphon/desktop_ui/docking/default_layouts.hpp"
 #include "tessaphon/desktop_ui/docking/edge_target.hpp"
+#include "tessaphon/desktop_ui/docking/drop_preview.hpp"
 #include "tessaphon/desktop_ui/docking/float_drop.hpp"
 #include "tessaphon/desktop_ui/docking/visible_view.hpp"
 
 namespace dk = tessaphon::desktop_ui::docking;
+namespace ui_patterns = tessaphon::ui_patterns;
 namespace d = tessaphon::behavior::dock;
 using dk::Panel;
 using dk::DragKind;
@@ -116,16 +118,23 @@ TEST(DockFloatDrop, PullsOutAndMovesWindows) {
                                                   std::nullopt, false, {500, 400});
   EXPECT_EQ(tab.frame.max_x - tab.frame.min_x, 320.0F);
   // A floating window moves by the pointer delta but stays in the area.
-  const auto moved = dk::float_drop<Panel>(w, kBuiltIn, defaults, false, {DragKind::Window, Panel::History}, std::nullopt,
-                                           std::nullopt, dk::Vec2{700, 130}, {1500, 140});
+  dk::DockAreaContext area;
+  area.workspace = &w;
+  area.rules = kBuiltIn;
+  area.float_defaults = defaults;
+  const auto moved = dk::float_drop(area, {DragKind::Window, Panel::History}, std::nullopt, std::nullopt,
+                                    dk::Vec2{700, 130}, {1500, 140});
   ASSERT_TRUE(moved);
   EXPECT_EQ(moved->frame.max_x, 1000.0F);
   EXPECT_EQ(moved->frame.min_y, 130.0F);
   // The document view cannot float; nothing floats without defaults.
-  EXPECT_FALSE(dk::float_drop<Panel>(w, kBuiltIn, defaults, false, {DragKind::OnePanel, Panel::Canvas}, std::nullopt,
-                                     std::nullopt, std::nullopt, {500, 400}));
-  EXPECT_FALSE(dk::float_drop<Panel>(w, kBuiltIn, std::nullopt, false, {DragKind::OnePanel, Panel::Midi}, std::nullopt,
-                                     std::nullopt, std::nullopt, {500, 400}));
+  EXPECT_FALSE(dk::float_drop(area, {DragKind::OnePanel, Panel::Canvas}, std::nullopt, std::nullopt, std::nullopt,
+                               {500, 400}));
+  EXPECT_TRUE(dk::float_drop(area, {DragKind::OnePanel, Panel::Midi}, std::nullopt, std::nullopt, std::nullopt,
+                              {500, 400}));
+  area.float_defaults.reset();
+  EXPECT_FALSE(dk::float_drop(area, {DragKind::OnePanel, Panel::Midi}, std::nullopt, std::nullopt, std::nullopt,
+                               {500, 400}));
 }
 
 TEST(DockVisibleView, FiltersAndCollapses) {
@@ -155,6 +164,36 @@ TEST(DockVisibleView, FiltersAndCollapses) {
   dk::Workspace closed = w;
   ASSERT_TRUE(d::apply_dock_edit<Panel>(closed, d::edit::Close<Panel>{Panel::History}, false));
   EXPECT_EQ(dk::panel_shown_state(closed, Panel::History), 0);
+}
+
+TEST(DockVisibleView, ShowsTheWorkspaceItselfOrAFilteredCopy) {
+  const dk::Workspace w = fixture();
+  const dk::VisibleDockView whole = dk::visible_dock_view(w, {}, std::nullopt);
+  EXPECT_EQ(&dk::view_layout(whole), &w.layout);
+  EXPECT_EQ(dk::split_path_in_workspace(whole, {1, 0}), (d::TreePath{1, 0}));
+  EXPECT_EQ(dk::split_path_in_workspace(whole, {1, 0, 0}), std::nullopt);
+
+  // Without the start dock the outer split collapses: the view's splits sit one step higher.
+  const dk::VisibilityFilter no_tracks{dk::VisibilityFilter::Mode::Only, [](Panel p) { return p != Panel::Tracks; },
+                                       nullptr};
+  const dk::VisibleDockView filtered = dk::visible_dock_view(w, no_tracks, std::nullopt);
+  EXPECT_NE(&dk::view_layout(filtered), &w.layout);
+  EXPECT_EQ(dk::split_path_in_workspace(filtered, {}), (d::TreePath{1}));
+  EXPECT_EQ(dk::split_path_in_workspace(filtered, {0}), (d::TreePath{1, 0}));
+  EXPECT_EQ(dk::split_path_in_workspace(filtered, {1}), std::nullopt);
+  EXPECT_EQ(dk::view_layout(filtered).floating, w.layout.floating);
+
+  // Maximised, only the node holding the panel is shown; floating windows stay.
+  const dk::VisibleDockView maximized = dk::visible_dock_view(w, {}, Panel::Memory);
+  const dk::Saved& shown = dk::view_layout(maximized);
+  ASSERT_TRUE(shown.root);
+  ASSERT_TRUE(std::holds_alternative<d::Dock<Panel>>(shown.root->value));
+  EXPECT_EQ(std::get<d::Dock<Panel>>(shown.root->value).columns[0].groups.size(), 2U);
+  EXPECT_EQ(shown.floating, w.layout.floating);
+  EXPECT_EQ(dk::split_path_in_workspace(maximized, {}), std::nullopt);
+  // A maximised panel the filter leaves out maximises nothing.
+  const dk::VisibleDockView hidden = dk::visible_dock_view(w, no_tracks, Panel::Tracks);
+  EXPECT_EQ(dk::view_layout(hidden), dk::view_layout(filtered));
 }
 
 TEST(DockEdgeTarget, StripsAlongTheRegionOfEachSide) {
@@ -195,14 +234,34 @@ TEST(DockEdgeTarget, StripsAlongTheRegionOfEachSide) {
 }
 
 TEST(DockStepSizing, NeedsPositiveFiniteLengthsAndSteps) {
-  using Lengths = dk::PanelStepDescription::Lengths;
-  const Lengths standard[] = {{100, 50}, {0, 10}};
-  EXPECT_EQ(dk::panel_step_sizing(dk::PanelStepDescription{Lengths{80, 40}, 3}, standard)->base, 80.0F);
-  EXPECT_EQ(dk::panel_step_sizing(dk::PanelStepDescription{std::uint8_t{0}, 2}, standard)->step, 50.0F);
-  EXPECT_FALSE(dk::panel_step_sizing(dk::PanelStepDescription{std::uint8_t{1}, 2}, standard));
-  EXPECT_FALSE(dk::panel_step_sizing(dk::PanelStepDescription{Lengths{80, 0}, 3}, standard));
-  EXPECT_FALSE(dk::panel_step_sizing(dk::PanelStepDescription{Lengths{-1, 5}, 3}, standard));
-  EXPECT_FALSE(dk::panel_step_sizing(dk::PanelStepDescription{Lengths{INFINITY, 5}, 3}, standard));
-  EXPECT_FALSE(dk::panel_step_sizing(dk::PanelStepDescription{Lengths{80, 40}, 0}, standard));
-  EXPECT_FALSE(dk::panel_step_sizing(std::nullopt, standard));
+  using ui_patterns::PanelDescription;
+  using ui_patterns::StepLengths;
+  struct Case {
+    const char* name;
+    std::optional<PanelDescription> description;
+    std::optional<dk::StepSizing> sizing;
+  };
+  const Case cases[] = {
+      {"its own lengths", PanelDescription{StepLengths{80, 40}, 3, false}, dk::StepSizing{80, 40, 3}},
+      {"a standard size class", PanelDescription{std::uint8_t{0}, 2, false}, dk::StepSizing{100, 50, 2}},
+      {"a standard size with a base of 0", PanelDescription{std::uint8_t{1}, 2, false}, std::nullopt},
+      {"a size class beyond the table", PanelDescription{std::uint8_t{2}, 2, false}, std::nullopt},
+      {"a step of 0", PanelDescription{StepLengths{80, 0}, 3, false}, std::nullopt},
+      {"a negative base", PanelDescription{StepLengths{-1, 5}, 3, false}, std::nullopt},
+      {"an infinite base", PanelDescription{StepLengths{INFINITY, 5}, 3, false}, std::nullopt},
+      {"a step count of 0", PanelDescription{StepLengths{80, 40}, 0, false}, std::nullopt},
+      {"no description", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    ui_patterns::DockHost<Panel> host;
+    host.standard_steps = {{100, 50}, {0, 10}};
+    if (c.description) host.descriptions[Panel::Clips] = *c.description;
+    const auto got = dk::panel_step_sizing(host, Panel::Clips);
+    ASSERT_EQ(got.has_value(), c.sizing.has_value()) << c.name;
+    if (got) {
+      EXPECT_EQ(got->base, c.sizing->base) << c.name;
+      EXPECT_EQ(got->step, c.sizing->step) << c.name;
+      EXPECT_EQ(got->count, c.sizing->count) << c.name;
+    }
+  }
 }

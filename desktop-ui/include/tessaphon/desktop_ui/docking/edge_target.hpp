@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tessaphon/desktop_ui/docking/panel.hpp"
+#include "tessaphon/ui_patterns/panel_descriptions.hpp"
 
 namespace tessaphon::desktop_ui::docking {
 
@@ -40,18 +41,8 @@ struct StepSizing {
   std::uint16_t count = 1;
 };
 
-// What a dock host knows of a panel's step sizing: its own lengths, or a size class naming a
-// pair in the host's table of standard step sizes.
-struct PanelStepDescription {
-  struct Lengths {
-    float base = 0;
-    float step = 0;
-  };
-  std::variant<Lengths, std::uint8_t> sizing;
-  std::uint16_t count = 0;
-};
-
-std::optional<StepSizing> panel_step_sizing(const std::optional<PanelStepDescription>& description,
-                                             std::span<const PanelStepDescription::Lengths> standard_steps);
+// The step sizing of a panel the host describes with positive finite lengths and at least one
+// step; none otherwise.
+std::optional<StepSizing> panel_step_sizing(const ui_patterns::DockHost<Panel>& host, Panel panel);
 
 }  // namespace tessaphon::desktop_ui::docking

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tessaphon/desktop_ui/docking/drop.hpp"
+#include "tessaphon/ui_patterns/dock_area.hpp"
 
 namespace tessaphon::desktop_ui::docking {
 
@@ -96,14 +97,18 @@ FloatPlan<P> float_rect_for_drag(const DragSource<P>& source, const FloatDefault
   return {drag_edit(source, bd::Target<P>{bd::target::Float{window, std::nullopt}}), window};
 }
 
-// The floating destination of a drag over no dock target, or none when floating is refused or
-// changes nothing.
-template <class P>
-std::optional<FloatPlan<P>> float_drop(const bd::Workspace<P>& w, const RulesFunction<P>& rules,
-                                       const std::optional<FloatDefaults<P>>& defaults, bool right_to_left,
+// The floating destination of a drag over no dock target in a dock area, or none when floating
+// is refused or changes nothing.
+template <class P, class Filter>
+std::optional<FloatPlan<P>> float_drop(const ui_patterns::DockAreaContext<P, Filter, FloatDefaults<P>>& area,
                                        const DragSource<P>& source, const std::optional<Vec2>& extent,
                                        const std::optional<Vec2>& group_extent, const std::optional<Vec2>& press_point,
                                        Vec2 pointer) {
+  if (area.workspace == nullptr || !area.rules) return std::nullopt;
+  const bd::Workspace<P>& w = *area.workspace;
+  const RulesFunction<P>& rules = area.rules;
+  const std::optional<FloatDefaults<P>>& defaults = area.float_defaults;
+  const bool right_to_left = area.right_to_left;
   using namespace float_detail;
   if (!defaults) return std::nullopt;
   const auto dragged = dragged_panels(w, source);
