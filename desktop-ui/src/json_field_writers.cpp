@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tessaphon/desktop_ui/docking/dock_json.hpp"
+#include "tessaphon/desktop_ui/ui_state_names.hpp"
 
 namespace tessaphon::desktop_ui {
 
@@ -101,11 +102,69 @@ void json_map_insert_field(Json& object, std::string_view key, const std::option
 void json_map_insert_field(Json& object, std::string_view key, const docking::Workspace& value) {
   put(object, key, docking::workspace_to_json(value));
 }
-void json_map_insert_field(Json& object, std::string_view key, SendDefault value) {
-  put(object, key, value == SendDefault::MinusInfinity ? "-inf" : "0");
+void json_map_insert_field(Json& object, std::string_view key, SendsDefault value) {
+  put(object, key, stored_name(value));
 }
-void json_map_insert_field(Json& object, std::string_view key, UiWindow value) {
-  put(object, key, value == UiWindow::Mix ? "Mix" : "Edit");
+void json_map_insert_field(Json& object, std::string_view key, MainWindow value) { put(object, key, stored_name(value)); }
+void json_map_insert_field(Json& object, std::string_view key, PreferencesPage value) {
+  put(object, key, stored_name(value));
+}
+void json_map_insert_field(Json& object, std::string_view key, ReduceVisualEffects value) {
+  put(object, key, stored_name(value));
+}
+void json_map_insert_field(Json& object, std::string_view key, Language value) { put(object, key, stored_name(value)); }
+void json_map_insert_field(Json& object, std::string_view key, ThemeMode value) { put(object, key, stored_name(value)); }
+void json_map_insert_field(Json& object, std::string_view key, const std::vector<docking::Group>& value) {
+  Json out = Json::array();
+  for (const auto& g : value) out.push_back(Json(docking::group_to_json(g)));
+  put(object, key, std::move(out));
+}
+void json_map_insert_field(Json& object, std::string_view key,
+                           const std::optional<behavior::dock::ColumnLocation>& value) {
+  put(object, key, value ? Json(docking::column_location_to_json(*value)) : Json(nullptr));
+}
+void json_map_insert_field(Json& object, std::string_view key, const AudioConfig& value) {
+  Json audio = Json::object();
+  json_map_insert_field(audio, "system", value.system);
+  json_map_insert_field(audio, "output", value.output);
+  json_map_insert_field(audio, "input", value.input);
+  json_map_insert_field(audio, "sample_rate", value.sample_rate);
+  json_map_insert_field(audio, "buffer_size", value.buffer_size);
+  put(object, key, std::move(audio));
+}
+void json_map_insert_field(Json& object, std::string_view key, const std::vector<playback::AudioDeviceInfo>& value) {
+  Json out = Json::array();
+  for (const auto& device : value) {
+    Json entry = Json::object();
+    json_map_insert_field(entry, "name", device.name);
+    json_map_insert_field(entry, "is_default", device.is_default);
+    json_map_insert_field(entry, "max_channels", device.max_channel_count);
+    json_map_insert_field(entry, "sample_rates", device.sample_rates);
+    json_map_insert_field(entry, "buffer_min", device.buffer_min);
+    json_map_insert_field(entry, "buffer_max", device.buffer_max);
+    out.push_back(std::move(entry));
+  }
+  put(object, key, std::move(out));
+}
+void json_map_insert_field(Json& object, std::string_view key, const std::vector<NewTrackRow>& value) {
+  Json out = Json::array();
+  for (const auto& row : value) out.push_back(new_track_row_to_json(row));
+  put(object, key, std::move(out));
+}
+std::expected<void, std::string> json_map_insert_field(Json& object, std::string_view key,
+                                                       const std::vector<WindowConfiguration>& value) {
+  Json out = Json::array();
+  for (const auto& configuration : value) {
+    Json document = Json::parse(configuration.document, nullptr, false);
+    if (document.is_discarded())
+      return std::unexpected("the window configuration `" + configuration.name + "` holds no readable settings");
+    Json pair = Json::array();
+    json_array_push_text(pair, configuration.name);
+    pair.push_back(std::move(document));
+    out.push_back(std::move(pair));
+  }
+  put(object, key, std::move(out));
+  return {};
 }
 void json_map_insert_field(Json& object, std::string_view key, const window::NormalRect& value) {
   Json rect = Json::object();

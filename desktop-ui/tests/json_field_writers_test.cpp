@@ -35,8 +35,8 @@ TEST(JsonFieldWriters, WritesEachValueType) {
   json_map_insert_field(o, "plugin_windows", std::vector<std::pair<std::uint64_t, std::uint64_t>>{{1, 2}});
   json_map_insert_field(o, "panels", std::vector{desktop_ui::docking::Panel::Canvas, desktop_ui::docking::Panel::Midi});
   json_map_insert_field(o, "edge", std::optional{behavior::dock::DockEdge::End});
-  json_map_insert_field(o, "sends_default", desktop_ui::SendDefault::MinusInfinity);
-  json_map_insert_field(o, "window", desktop_ui::UiWindow::Mix);
+  json_map_insert_field(o, "sends_default", desktop_ui::SendsDefault::MinusInfinity);
+  json_map_insert_field(o, "window", desktop_ui::MainWindow::Mix);
   json_map_insert_field(o, "rect", behavior::dock::Rect{1, 2, 3, 4});
   json_map_insert_field(o, "monitor", std::optional{window::MonitorKey{"DP-1", {2560, 1440}}});
   json_map_insert_field(o, "normal", window::NormalRect{{10, 20}, {800, 600}});
@@ -74,6 +74,60 @@ TEST(JsonFieldWriters, ArrayTextAndParameterMap) {
   EXPECT_EQ(desktop_ui::param_map_to_json({}), Json::object());
   const Json params = desktop_ui::param_map_to_json({{"b", 0.5F}, {"a", NAN}});
   EXPECT_EQ(params.dump(), R"({"a":null,"b":0.5})");
+}
+
+TEST(JsonFieldWriters, WritesTheRecordsWithWritersOfTheirOwn) {
+  Json o = Json::object();
+  json_map_insert_field(o, "audio", playback::AudioConfig{"ALSA", std::nullopt, "hw:1", 48000, std::nullopt});
+  json_map_insert_field(o, "outputs", std::vector<playback::AudioDeviceInfo>{
+                                          {"Speakers", {44100, 48000}, 64, std::nullopt, 2, true}});
+  json_map_insert_field(o, "inputs", std::vector<playback::AudioDeviceInfo>{});
+  desktop_ui::NewTrackRow midi = desktop_ui::new_track_row_default();
+  desktop_ui::set_new_track_row_kind(midi.kind, midi.name, 3);
+  midi.count = 2;
+  json_map_insert_field(o, "rows", std::vector{desktop_ui::new_track_row_default(), midi});
+  json_map_insert_field(o, "preferences_page", desktop_ui::PreferencesPage::Collaboration);
+  json_map_insert_field(o, "reduce_visual_effects", desktop_ui::ReduceVisualEffects::Playback);
+  json_map_insert_field(o, "language", desktop_ui::Language::PtBr);
+  json_map_insert_field(o, "theme", desktop_ui::ThemeMode::System);
+  desktop_ui::docking::Group group{{desktop_ui::docking::Panel::Clips}, 0, true, 120.0F, 300.0F, {}};
+  json_map_insert_field(o, "groups", std::vector{group});
+  json_map_insert_field(o, "column", std::optional<behavior::dock::ColumnLocation>{});
+  behavior::dock::ColumnLocation column;
+  column.side = behavior::dock::DockEdge::End;
+  column.width = 230.0F;
+  column.steps = 2;
+  Json located = Json::object();
+  json_map_insert_field(located, "column", std::optional{column});
+  EXPECT_EQ(json_map_insert_field(o, "configurations",
+                                  std::vector<desktop_ui::WindowConfiguration>{{"Mixing", R"({"narrow_mix":true})"}}),
+            (std::expected<void, std::string>{}));
+
+  const Json want = Json::parse(R"({
+    "audio": {"system": "ALSA", "output": null, "input": "hw:1", "sample_rate": 48000, "buffer_size": null},
+    "outputs": [{"name": "Speakers", "is_default": true, "max_channels": 2, "sample_rates": [44100, 48000],
+                 "buffer_min": 64, "buffer_max": null}],
+    "inputs": [],
+    "rows": [{"count": 1, "format": "Mono", "kind": "audio", "name": "Audio", "timebase": "samples"},
+             {"count": 2, "kind": "midi", "name": "MIDI", "timebase": "samples"}],
+    "preferences_page": "collaboration", "reduce_visual_effects": "playback", "language": "pt-BR",
+    "theme": "system",
+    "groups": [{"panels": ["clips"], "active": 0, "minimized": true, "height": 120.0, "flyout_width": 300.0}],
+    "column": null,
+    "configurations": [["Mixing", {"narrow_mix": true}]]})");
+  EXPECT_EQ(o, want) << o.dump();
+  EXPECT_EQ(located, Json::parse(R"({"column": {"side": "End", "width": 230.0, "iconic": false,
+                                                "iconic_width": null, "steps": 2}})"));
+}
+
+TEST(JsonFieldWriters, AConfigurationThatIsNotJsonInsertsNothing) {
+  Json o = Json::object();
+  json_map_insert_field(o, "configurations", std::vector<desktop_ui::WindowConfiguration>{});
+  const auto written = json_map_insert_field(
+      o, "configurations", std::vector<desktop_ui::WindowConfiguration>{{"Good", "{}"}, {"Broken", "{\"a\":"}});
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error(), "the window configuration `Broken` holds no readable settings");
+  EXPECT_EQ(o, Json({{"configurations", Json::array()}}));
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ WrittenJson panels_to_json(const std::vector<Panel>& panels) {
   return out;
 }
 
+}  // namespace
+
 WrittenJson group_to_json(const Group& g) {
   WrittenJson out{{"panels", panels_to_json(g.panels)}, {"active", g.active}, {"minimized", g.minimized},
            {"height", number_or_null(g.height)}};
@@ -77,6 +79,8 @@ WrittenJson group_location_to_json(const dock::GroupLocation& g) {
   out["column"] = g.column ? column_location_to_json(*g.column) : WrittenJson(nullptr);
   return out;
 }
+
+namespace {
 
 WrittenJson stack_pair_to_json(const std::optional<dock::StackState>& s) {
   if (!s) return nullptr;

@@ -9,6 +9,7 @@
 #include "settings_text.hpp"
 #include "settings_values.hpp"
 #include "tessaphon/desktop_ui/docking/dock_json.hpp"
+#include "tessaphon/desktop_ui/ui_state_names.hpp"
 
 namespace tessaphon::desktop_ui {
 
@@ -27,21 +28,6 @@ struct Row {
   void (*write)(PrettyText&, const UiState&);
   bool (*same)(const UiState&, const UiState&);
 };
-
-constexpr const char* kMainWindowNames[] = {"Edit", "Mix"};
-constexpr const char* kPageNames[] = {"display",    "operation", "editing", "mixing", "metering",
-                                      "processing", "midi",      "collaboration", "synchronization"};
-constexpr const char* kReduceNames[] = {"never", "playback", "always"};
-constexpr const char* kSendsNames[] = {"-inf", "0"};
-constexpr const char* kThemeNames[] = {"system", "light", "dark"};
-constexpr const char* kLanguageNames[] = {"en", "pt-BR", "fr", "es", "zh-Hans"};
-
-std::span<const char* const> names_of(MainWindow) { return kMainWindowNames; }
-std::span<const char* const> names_of(PreferencesPage) { return kPageNames; }
-std::span<const char* const> names_of(ReduceVisualEffects) { return kReduceNames; }
-std::span<const char* const> names_of(SendsDefault) { return kSendsNames; }
-std::span<const char* const> names_of(ThemeMode) { return kThemeNames; }
-std::span<const char* const> names_of(Language) { return kLanguageNames; }
 
 // A new record, for the default of a member.
 const UiState& record_defaults() {
@@ -125,12 +111,12 @@ template <class E, E UiState::*M>
 Row variant(std::string_view key) {
   return {key,
           [](const Json& v, UiState& s) -> Failure {
-            auto index = settings::read_unit_variant(v, names_of(E{}));
+            auto index = settings::read_unit_variant(v, stored_names(E{}));
             if (!index) return index.error();
             s.*M = static_cast<E>(*index);
             return std::nullopt;
           },
-          [](PrettyText& out, const UiState& s) { out.string(names_of(E{})[static_cast<std::size_t>(s.*M)]); },
+          [](PrettyText& out, const UiState& s) { out.string(stored_names(E{})[static_cast<std::size_t>(s.*M)]); },
           [](const UiState& a, const UiState& b) { return a.*M == b.*M; }};
 }
 

@@ -4,6 +4,7 @@
 // value; a float that is not finite is written as null.
 #include <array>
 #include <cstdint>
+#include <expected>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,17 +15,14 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "tessaphon/desktop_ui/docking/panel.hpp"
+#include "tessaphon/desktop_ui/new_track_rows.hpp"
+#include "tessaphon/desktop_ui/ui_state.hpp"
+#include "tessaphon/playback/devices.hpp"
 #include "tessaphon/window/placement.hpp"
 
 namespace tessaphon::desktop_ui {
 
 using Json = nlohmann::json;
-
-// The default level of a new send: silent, or unity gain.
-enum class SendDefault : std::uint8_t { MinusInfinity, Zero };
-
-// The desktop UI's two document windows.
-enum class UiWindow : std::uint8_t { Edit, Mix };
 
 void json_map_insert_field(Json& object, std::string_view key, bool value);
 void json_map_insert_field(Json& object, std::string_view key, float value);
@@ -56,8 +54,25 @@ void json_map_insert_field(Json& object, std::string_view key,
                            const std::vector<behavior::dock::LocatedPanel<docking::Panel>>& value);
 void json_map_insert_field(Json& object, std::string_view key, const std::optional<behavior::dock::DockEdge>& value);
 void json_map_insert_field(Json& object, std::string_view key, const docking::Workspace& value);
-void json_map_insert_field(Json& object, std::string_view key, SendDefault value);
-void json_map_insert_field(Json& object, std::string_view key, UiWindow value);
+void json_map_insert_field(Json& object, std::string_view key, SendsDefault value);
+void json_map_insert_field(Json& object, std::string_view key, MainWindow value);
+void json_map_insert_field(Json& object, std::string_view key, PreferencesPage value);
+void json_map_insert_field(Json& object, std::string_view key, ReduceVisualEffects value);
+void json_map_insert_field(Json& object, std::string_view key, Language value);
+void json_map_insert_field(Json& object, std::string_view key, ThemeMode value);
+void json_map_insert_field(Json& object, std::string_view key, const std::vector<docking::Group>& value);
+void json_map_insert_field(Json& object, std::string_view key,
+                           const std::optional<behavior::dock::ColumnLocation>& value);
+// "system", "output", "input", "sample_rate", "buffer_size".
+void json_map_insert_field(Json& object, std::string_view key, const AudioConfig& value);
+// Device entries: "name", "is_default", "max_channels", "sample_rates", "buffer_min", "buffer_max".
+void json_map_insert_field(Json& object, std::string_view key, const std::vector<playback::AudioDeviceInfo>& value);
+// The New Tracks dialog's rows, each as its `track.new` row object.
+void json_map_insert_field(Json& object, std::string_view key, const std::vector<NewTrackRow>& value);
+// Named configurations as [name, stored document] pairs. Fails, inserting nothing, when a stored
+// document is not JSON.
+std::expected<void, std::string> json_map_insert_field(Json& object, std::string_view key,
+                                                       const std::vector<WindowConfiguration>& value);
 void json_map_insert_field(Json& object, std::string_view key, const window::NormalRect& value);
 void json_map_insert_field(Json& object, std::string_view key, const std::optional<window::MonitorKey>& value);
 

@@ -25,6 +25,12 @@ WrittenJson floating_window_to_json(const FloatingWindow& window);
 WrittenJson location_to_json(const Location& location);
 WrittenJson placement_to_json(const DockPlacement& placement);
 WrittenJson panel_to_json(Panel panel);
+// The records of a side dock and of the place a closed panel's group and column had; optional
+// sizes are written as null, except "flyout_width", "flyout_offset" and "steps", left out.
+WrittenJson group_to_json(const Group& group);
+WrittenJson column_to_json(const Column& column);
+WrittenJson group_location_to_json(const dock::GroupLocation& location);
+WrittenJson column_location_to_json(const dock::ColumnLocation& location);
 WrittenJson window_placement_to_json(const window::Placement& placement);
 
 // Readers; the error is a sentence naming what was wrong and where.
