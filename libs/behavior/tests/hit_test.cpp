@@ -113,6 +113,26 @@ TEST(HitShape, TranslationIsAnIndependentMovedCopy) {
   EXPECT_EQ(std::get<Rect>(r.shape), (Rect{{-5, 7}, {5, 11}}));
 }
 
+TEST(HitRecord, TestsAtItsOwnTargetSizeAndMovesAsAWhole) {
+  hit::Shape<std::uint64_t> record{rect(0, 0, 10, 10), kSenseClick | kSenseDrag, 42, HitPart{"row", 3},
+                                   HitPriority{2, 1}, 5, true, 24, 7, true};
+  EXPECT_TRUE(hit::contains(record, {-7, 5}));  // the 10-unit rectangle grows to 24 across
+  EXPECT_FALSE(hit::contains(record, {-7.5F, 5}));
+  const hit::Shape<std::uint64_t> moved = hit::translated(record, {100, 0});
+  EXPECT_EQ(std::get<Rect>(moved.shape.shape), (Rect{{100, 0}, {110, 10}}));
+  EXPECT_EQ(std::get<Rect>(record.shape.shape), (Rect{{0, 0}, {10, 10}}));
+  EXPECT_EQ(moved.sense, record.sense);
+  EXPECT_EQ(moved.owner, 42u);
+  EXPECT_EQ(moved.part, (HitPart{"row", 3}));
+  EXPECT_EQ(moved.priority, (HitPriority{2, 1}));
+  EXPECT_EQ(moved.position, 5u);
+  EXPECT_TRUE(moved.local);
+  EXPECT_EQ(moved.min_across, 24.0F);
+  EXPECT_EQ(moved.stacking, 7u);
+  EXPECT_TRUE(moved.drag_to_root);
+  EXPECT_TRUE(hit::contains(moved, {93, 5}));
+}
+
 TEST(SenseFlags, Text) {
   const struct {
     Sense sense;

@@ -4,7 +4,9 @@
 // pointer move.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -84,6 +86,53 @@ inline constexpr Sense kSenseSetsOnPress = 0x4000;
 inline constexpr Sense kSenseWheelZoomsView = 0x8000;
 inline constexpr Sense kSenseFollowsInSlop = 0x10000;
 inline constexpr Sense kSensePassesDrag = 0x20000;
+
+// How a hit target ranks against others at the same point: by `level`, then by `sub`.
+struct HitPriority {
+  std::uint8_t level = 1;
+  std::uint8_t sub = 0;
+  friend bool operator==(const HitPriority&, const HitPriority&) = default;
+};
+
+// The named part of a widget a hit target belongs to, with the instance number of a repeated part.
+struct HitPart {
+  std::string_view name;
+  std::optional<std::uint64_t> index;
+  friend bool operator==(const HitPart&, const HitPart&) = default;
+};
+
+namespace hit {
+
+// One hit target as the UI runtime records it in a pass, for a widget of id type `Id`.
+template <class Id>
+struct Shape {
+  HitGeometry shape;
+  Sense sense = 0x1;
+  Id owner{};
+  std::optional<HitPart> part;
+  HitPriority priority;
+  std::uint32_t position = 0;
+  bool local = false;  // the geometry is in the widget's own coordinates
+  float min_across = 0;
+  std::uint32_t stacking = 0;
+  bool drag_to_root = false;
+};
+
+// Whether `point` hits the record's geometry at the record's `min_across`.
+template <class Id>
+bool contains(const Shape<Id>& record, Vec2 point) {
+  return hit_shape_contains(record.shape, point, record.min_across);
+}
+
+// An independent copy of the record with its geometry moved by `offset`.
+template <class Id>
+Shape<Id> translated(const Shape<Id>& record, Vec2 offset) {
+  return {hit_shape_translate(record.shape, offset), record.sense,     record.owner,      record.part,
+          record.priority,                           record.position,  record.local,      record.min_across,
+          record.stacking,                           record.drag_to_root};
+}
+
+}  // namespace hit
 
 // "HOVER | CLICK", with unnamed bits as " | 0x40000"; empty for no flags.
 std::string sense_flags_text(Sense sense);
