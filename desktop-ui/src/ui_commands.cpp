@@ -24,6 +24,7 @@ std::expected<engine::Json, std::string> dispatch_ui_command(AppState& state, st
   auto result = engine::execute_command(state.engine, id, args);
   if (!result) return std::unexpected(engine::to_text(result.error()));
   note_session_clean(state, id);
+  if (id == "track.clear_clip_indicators") clear_clip_indicators(state.track_indicators, state.main_indicator);
   return std::move(*result);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tessaphon/desktop_ui/autosave_feed.hpp"
+#include "tessaphon/desktop_ui/clip_indicators.hpp"
 #include "tessaphon/desktop_ui/docking/dock_area_state.hpp"
 #include "tessaphon/desktop_ui/first_frame_fonts.hpp"
 #include "tessaphon/desktop_ui/playback_driver.hpp"
@@ -64,6 +65,9 @@ struct AppState {
   SyntheticInput synthetic_input;
   // The session revision at which the frame guard last handled a failure.
   std::uint64_t last_failure_revision = 0;
+  // The clip indicators of the tracks and of the main output, lit until the user clears them.
+  TrackIndicators track_indicators;
+  IndicatorState main_indicator;
   // Writes an autosave of the open session now; empty while no autosave store is open.
   std::function<std::expected<void, std::string>()> write_autosave;
   // The main windows' dock areas: snapshots, titles, session views and the context to repaint.
