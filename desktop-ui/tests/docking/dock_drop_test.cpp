@@ -200,10 +200,10 @@ TEST(DockEdgeTarget, StripsAlongTheRegionOfEachSide) {
   const dk::Workspace w = fixture();
   // The fixture laid out in a 1000 x 800 area: tracks 168 wide, clips 230 wide, MIDI 348 high.
   const std::vector<dk::LaidOutFrame> frames = {
-      {{0}, {0, 0, 168, 800}},
-      {{1, 0, 0}, {168, 0, 770, 452}},
-      {{1, 0, 1}, {168, 452, 770, 800}},
-      {{1, 1}, {NAN, 0, 1000, 800}},
+      {{0}, nullptr, {0, 0, 168, 800}},
+      {{1, 0, 0}, nullptr, {168, 0, 770, 452}},
+      {{1, 0, 1}, nullptr, {168, 452, 770, 800}},
+      {{1, 1}, nullptr, {NAN, 0, 1000, 800}},
   };
   struct Case {
     d::DockSide side;
@@ -229,8 +229,13 @@ TEST(DockEdgeTarget, StripsAlongTheRegionOfEachSide) {
   ASSERT_TRUE(all);
   EXPECT_EQ(all->preview, (d::Rect{800, 0, 1000, 800}));  // a NaN thickness leaves a quarter of the height
   EXPECT_FALSE(dk::edge_drop_target(d::DockSide::End, {&empty, nullptr, {}, 24.0F, false}));
-  const dk::LaidOutFrame thin[] = {{{}, {0, 0, 40, 400}}};
+  const dk::LaidOutFrame thin[] = {{{}, nullptr, {0, 0, 40, 400}}};
   EXPECT_EQ(dk::edge_drop_target(d::DockSide::Start, {&empty, nullptr, thin, 24.0F, false})->preview, (d::Rect{0, 0, 10, 400}));
+  // The frames as the dock tree layout gives them, splits included, lead to the same strips.
+  const auto laid = tessaphon::ui_panels::layout_dock_tree(*w.layout.root, {0, 0, 1000, 800}, {}, false);
+  const auto start = dk::edge_drop_target(d::DockSide::Start, {&w.layout, nullptr, laid, 24.0F, false});
+  ASSERT_TRUE(start);
+  EXPECT_EQ(start->preview, (d::Rect{168, 0, 192, 800}));
 }
 
 TEST(DockStepSizing, NeedsPositiveFiniteLengthsAndSteps) {

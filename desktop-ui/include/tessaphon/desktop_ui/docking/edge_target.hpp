@@ -8,15 +8,13 @@
 #include <vector>
 
 #include "tessaphon/desktop_ui/docking/panel.hpp"
+#include "tessaphon/ui_panels/dock_layout.hpp"
 #include "tessaphon/ui_patterns/panel_descriptions.hpp"
 
 namespace tessaphon::desktop_ui::docking {
 
-// One laid-out node of the tree as shown: its path and its rectangle.
-struct LaidOutFrame {
-  dock::TreePath path;
-  dock::Rect rect;
-};
+// One laid-out node of the tree as shown: its path and its rectangle (the node itself is not read).
+using LaidOutFrame = ui_panels::LaidOutDockNode<Panel>;
 
 struct EdgeTargetShape {
   dock::Rect preview;                // the strip highlighted while a drop there is possible
