@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tessaphon/ui_contract/runtime/pass_drag.hpp"
+
 namespace {
 
 using namespace tessaphon;
@@ -25,6 +27,8 @@ TEST(DockDragSlot, ThePayloadIsReadBackByItsType) {
   EXPECT_EQ(dd::overlay_open_kind7<OtherPayload>(ctx), nullptr);
   EXPECT_EQ(dd::drag_source(ctx), 99u);
   EXPECT_EQ(dd::drag_label(ctx), "Clips");
+  // The drag is the pass state's one drag: its typed reader finds it too.
+  EXPECT_EQ(ui_contract::overlay_open_kind7(ctx, gui::type_id_of<TabPayload>())->value, payload);
 
   // A second start while one drag is in flight changes nothing and releases its payload.
   auto refused = std::make_shared<const OtherPayload>();
@@ -54,7 +58,7 @@ TEST(DockDragSlot, TheRequestEndsTheDragWithItsOutcome) {
   }
 }
 
-TEST(DockDragSlot, TheReadMaskAndOutcomeBelongToOneFrame) {
+TEST(DockDragSlot, TheReadMaskBelongsToOneFrameAndTheOutcomeToOnePassTime) {
   gui::Context ctx;
   dd::frame_record_note_read(ctx, 3);
   dd::frame_record_note_read(ctx, 3);
@@ -66,7 +70,10 @@ TEST(DockDragSlot, TheReadMaskAndOutcomeBelongToOneFrame) {
   // The drag itself outlives the frame.
   EXPECT_EQ(dd::drag_source(ctx), 1u);
   dd::pass_take_request_apply(ctx, 2);
-  ctx.run(gui::RawInput{}, [](gui::Context&) {});
+  EXPECT_EQ(dd::drag_outcome(ctx), dd::DragOutcome::Cancelled);
+  gui::RawInput later;
+  later.time = 1.0;
+  ctx.run(later, [](gui::Context&) {});
   EXPECT_EQ(dd::drag_outcome(ctx), std::nullopt);
 }
 

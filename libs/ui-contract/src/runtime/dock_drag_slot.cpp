@@ -2,24 +2,18 @@
 
 #include <utility>
 
+#include "tessaphon/ui_contract/runtime/pass_drag.hpp"
+#include "tessaphon/ui_contract/runtime/pass_state.hpp"
+
 namespace tessaphon::ui_contract::dock_drag {
 
 namespace {
 
-struct DragInFlight {
-  std::uint64_t source = 0;
-  std::shared_ptr<const void> payload;
-  gui::TypeId type;
-  std::optional<std::string> label;
-};
-
-// The slot and the frame's notes live in one value of the data store; the notes of an earlier
-// frame are forgotten when the frame changes.
+// The frame's notes of which slots it read, forgotten when the frame changes. The drag itself
+// lives in the pass state's drag-and-drop slot; its label travels as the drag's preview.
 struct DragSlot {
-  std::optional<DragInFlight> drag;
   std::uint64_t frame = 0;
   std::uint32_t read_mask = 0;
-  std::optional<DragOutcome> outcome;
 };
 
 gui::Id slot_id() {
@@ -40,7 +34,6 @@ auto with_slot(gui::Context& ctx, F&& f) {
     if (slot.frame != frame) {
       slot.frame = frame;
       slot.read_mask = 0;
-      slot.outcome.reset();
     }
     auto result = f(slot);
     store.insert(slot_id(), std::move(slot));
@@ -52,46 +45,36 @@ auto with_slot(gui::Context& ctx, F&& f) {
 
 void start_drag_erased(gui::Context& ctx, std::uint64_t source, std::shared_ptr<const void> payload,
                        gui::TypeId type, std::optional<std::string> label) {
-  with_slot(ctx, [&](DragSlot& slot) {
-    if (slot.drag) return false;
-    slot.drag = DragInFlight{source, std::move(payload), type, std::move(label)};
-    return true;
-  });
+  std::shared_ptr<const void> preview;
+  if (label) preview = std::make_shared<const std::string>(std::move(*label));
+  ui_contract::drag_start(ctx, source, nullptr, DragValue{type, std::move(payload)}, {}, std::move(preview));
 }
 
 std::shared_ptr<const void> payload_erased(gui::Context& ctx, gui::TypeId type) {
-  return with_slot(ctx, [&](DragSlot& slot) -> std::shared_ptr<const void> {
-    slot.read_mask |= std::uint32_t{1} << kDragSlot;
-    if (!slot.drag || slot.drag->type != type) return nullptr;
-    return slot.drag->payload;
-  });
+  frame_record_note_read(ctx, kDragSlot);
+  std::optional<DragValue> found = ui_contract::overlay_open_kind7(ctx, type);
+  if (!found) return nullptr;
+  return std::move(found->value);
 }
 
 std::optional<std::uint64_t> drag_source(gui::Context& ctx) {
-  return with_slot(ctx, [](DragSlot& slot) -> std::optional<std::uint64_t> {
-    if (!slot.drag) return std::nullopt;
-    return slot.drag->source;
-  });
+  const PassState& state = pass_state_of(ctx);
+  if (!state.drag) return std::nullopt;
+  return state.drag->source_id;
 }
 
 std::optional<std::string> drag_label(gui::Context& ctx) {
-  return with_slot(ctx, [](DragSlot& slot) -> std::optional<std::string> {
-    if (!slot.drag) return std::nullopt;
-    return slot.drag->label;
-  });
+  const PassState& state = pass_state_of(ctx);
+  if (!state.drag || !state.drag->preview) return std::nullopt;
+  return *std::static_pointer_cast<const std::string>(state.drag->preview);
 }
 
-void pass_take_request_apply(gui::Context& ctx, std::int32_t kind) {
-  std::optional<DragInFlight> ended = with_slot(ctx, [&](DragSlot& slot) {
-    std::optional<DragInFlight> taken = std::exchange(slot.drag, std::nullopt);
-    if (taken) slot.outcome = kind == 2 ? DragOutcome::Cancelled : kind == 4 ? DragOutcome::Dropped : DragOutcome::Ended;
-    return taken;
-  });
-  if (ended) ctx.request_repaint();
-}
+void pass_take_request_apply(gui::Context& ctx, std::int32_t kind) { ui_contract::pass_take_request_apply(ctx, kind); }
 
 std::optional<DragOutcome> drag_outcome(gui::Context& ctx) {
-  return with_slot(ctx, [](DragSlot& slot) { return slot.outcome; });
+  const std::uint8_t recorded = viewport_record_byte(ctx, ctx.time());
+  if (recorded == 255) return std::nullopt;
+  return static_cast<DragOutcome>(recorded);
 }
 
 void frame_record_note_read(gui::Context& ctx, std::uint32_t slot_number) {

@@ -1,7 +1,8 @@
 #pragma once
-// The drag-and-drop slot as the dock code uses it: one drag in flight per context, carrying a
-// shared payload that readers find again by its type, the label the pointer carries, and the
-// request that ends the drag. The frame record notes which slots a frame read.
+// The drag-and-drop slot of the pass state as the dock code uses it: one drag in flight per
+// context, carrying a shared payload that readers find again by its type and the label the
+// pointer carries, and the request that ends the drag. The frame record notes which slots a frame
+// read.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -43,7 +44,7 @@ std::optional<std::string> drag_label(gui::Context& ctx);
 // it. Nothing happens when no drag is in flight.
 void pass_take_request_apply(gui::Context& ctx, std::int32_t kind);
 
-// The outcome recorded in the current frame by the request that ended a drag, or none.
+// The outcome recorded at the current pass time by the request that ended a drag, or none.
 std::optional<DragOutcome> drag_outcome(gui::Context& ctx);
 
 // Marks `slot` as read in the current frame's record; the mask holds 32 slots.
