@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tessaphon/ui_contract/runtime/pass_drag.hpp"
+#include "tessaphon/ui_contract/runtime/pass_state.hpp"
 
 namespace {
 
@@ -65,8 +66,12 @@ TEST(DockDragSlot, TheReadMaskBelongsToOneFrameAndTheOutcomeToOnePassTime) {
   dd::frame_record_note_read(ctx, 40);  // beyond the mask: ignored
   EXPECT_EQ(dd::frame_read_mask(ctx), 1u << 3);
   dd::start_drag_with_payload(ctx, 1, std::make_shared<const TabPayload>(), std::nullopt);
-  ctx.run(gui::RawInput{}, [](gui::Context&) {});
-  EXPECT_EQ(dd::frame_read_mask(ctx), 0u);
+  std::uint32_t in_next_pass = 1;
+  ctx.run(gui::RawInput{}, [&](gui::Context& c) {
+    ui_contract::pass_state_begin(c);
+    in_next_pass = dd::frame_read_mask(c);
+  });
+  EXPECT_EQ(in_next_pass, 0u);
   // The drag itself outlives the frame.
   EXPECT_EQ(dd::drag_source(ctx), 1u);
   dd::pass_take_request_apply(ctx, 2);

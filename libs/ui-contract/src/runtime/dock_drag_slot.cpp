@@ -7,42 +7,6 @@
 
 namespace tessaphon::ui_contract::dock_drag {
 
-namespace {
-
-// The frame's notes of which slots it read, forgotten when the frame changes. The drag itself
-// lives in the pass state's drag-and-drop slot; its label travels as the drag's preview.
-struct DragSlot {
-  std::uint64_t frame = 0;
-  std::uint32_t read_mask = 0;
-};
-
-gui::Id slot_id() {
-  static const gui::Id id = gui::id_from_str("tessaphon dock drag slot");
-  return id;
-}
-
-// Runs `f` on the slot under the context's lock and stores the slot back. What `f` moves out of
-// the slot is released by the caller after the lock is gone.
-template <class F>
-auto with_slot(gui::Context& ctx, F&& f) {
-  const std::uint64_t frame = ctx.frame_nr();
-  return ctx.with_data_store([&](gui::DataStore& store) {
-    DragSlot slot;
-    if (std::optional<gui::DataElement> held =
-            store.remove(gui::DataStore::key_of(slot_id(), gui::type_id_of<DragSlot>())))
-      if (auto* kept = gui::element_value<DragSlot>(*held)) slot = std::move(*kept);
-    if (slot.frame != frame) {
-      slot.frame = frame;
-      slot.read_mask = 0;
-    }
-    auto result = f(slot);
-    store.insert(slot_id(), std::move(slot));
-    return result;
-  });
-}
-
-}  // namespace
-
 void start_drag_erased(gui::Context& ctx, std::uint64_t source, std::shared_ptr<const void> payload,
                        gui::TypeId type, std::optional<std::string> label) {
   std::shared_ptr<const void> preview;
@@ -50,8 +14,8 @@ void start_drag_erased(gui::Context& ctx, std::uint64_t source, std::shared_ptr<
   ui_contract::drag_start(ctx, source, nullptr, DragValue{type, std::move(payload)}, {}, std::move(preview));
 }
 
+// The typed reader notes the read of the slot in the frame record.
 std::shared_ptr<const void> payload_erased(gui::Context& ctx, gui::TypeId type) {
-  frame_record_note_read(ctx, kDragSlot);
   std::optional<DragValue> found = ui_contract::overlay_open_kind7(ctx, type);
   if (!found) return nullptr;
   return std::move(found->value);
@@ -77,13 +41,13 @@ std::optional<DragOutcome> drag_outcome(gui::Context& ctx) {
   return static_cast<DragOutcome>(recorded);
 }
 
-void frame_record_note_read(gui::Context& ctx, std::uint32_t slot_number) {
-  if (slot_number >= 32) return;
-  with_slot(ctx, [&](DragSlot& slot) { return slot.read_mask |= std::uint32_t{1} << slot_number; });
+void frame_record_note_read(gui::Context& ctx, std::uint32_t slot) {
+  if (slot >= 32) return;
+  viewport_records(pass_state_of(ctx), ctx.viewport_id()).frame.read_mask |= std::uint32_t{1} << slot;
 }
 
 std::uint32_t frame_read_mask(gui::Context& ctx) {
-  return with_slot(ctx, [](DragSlot& slot) { return slot.read_mask; });
+  return viewport_records(pass_state_of(ctx), ctx.viewport_id()).frame.read_mask;
 }
 
 }  // namespace tessaphon::ui_contract::dock_drag

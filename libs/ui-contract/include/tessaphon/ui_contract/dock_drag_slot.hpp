@@ -47,7 +47,8 @@ void pass_take_request_apply(gui::Context& ctx, std::int32_t kind);
 // The outcome recorded at the current pass time by the request that ended a drag, or none.
 std::optional<DragOutcome> drag_outcome(gui::Context& ctx);
 
-// Marks `slot` as read in the current frame's record; the mask holds 32 slots.
+// Marks `slot` as read in the frame record of the current window's pass; the mask holds 32 slots
+// and starts empty with each pass.
 void frame_record_note_read(gui::Context& ctx, std::uint32_t slot);
 std::uint32_t frame_read_mask(gui::Context& ctx);
 
