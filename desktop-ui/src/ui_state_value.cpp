@@ -34,12 +34,11 @@ Json configurations_value(const std::vector<WindowConfiguration>& configurations
 
 Json ui_state_to_value(const UiState& s) {
   Json v = Json::object();
-  const auto name = [&](std::string_view key, auto value) { json_map_insert_field(v, key, stored_name(value)); };
   json_map_insert_field(v, "recent_sessions", s.recent_sessions);
   json_map_insert_field(v, "docking", s.docking);
   json_map_insert_field(v, "mix_docking", s.mix_docking);
   json_map_insert_field(v, "docking_version", s.docking_version);
-  name("window", s.window);
+  json_map_insert_field(v, "window", s.window);
   json_map_insert_field(v, "show_tracks_list", s.show_tracks_list);
   json_map_insert_field(v, "show_clip_list", s.show_clip_list);
   json_map_insert_field(v, "show_transport", s.show_transport);
@@ -70,11 +69,11 @@ Json ui_state_to_value(const UiState& s) {
   json_map_insert_field(v, "show_configurations", s.show_configurations);
   json_map_insert_field(v, "show_playback_engine", s.show_playback_engine);
   json_map_insert_field(v, "show_preferences", s.show_preferences);
-  name("preferences_page", s.preferences_page);
+  json_map_insert_field(v, "preferences_page", s.preferences_page);
   json_map_insert_field(v, "preferences_window_pos", s.preferences_window_pos);
-  name("reduce_visual_effects", s.reduce_visual_effects);
+  json_map_insert_field(v, "reduce_visual_effects", s.reduce_visual_effects);
   json_map_insert_field(v, "undo_levels", s.undo_levels);
-  name("sends_default", s.sends_default);
+  json_map_insert_field(v, "sends_default", s.sends_default);
   v["audio"] = audio_value(s.audio);
   json_map_insert_field(v, "mix_separate", s.mix_separate);
   json_map_insert_field(v, "show_io_setup", s.show_io_setup);
@@ -92,8 +91,8 @@ Json ui_state_to_value(const UiState& s) {
   json_map_insert_field(v, "video_burn_in", s.video_burn_in);
   json_map_insert_field(v, "workspace_dir", s.workspace_dir);
   v["configurations"] = configurations_value(s.configurations);
-  name("language", s.language);
-  name("theme", s.theme);
+  json_map_insert_field(v, "language", s.language);
+  json_map_insert_field(v, "theme", s.theme);
   json_map_insert_field(v, "window_size", std::array<float, 2>{s.window_size[0], s.window_size[1]});
   json_map_insert_field(v, "window_maximized", s.window_maximized);
   json_map_insert_field(v, "ui_scale", s.ui_scale);

@@ -410,12 +410,6 @@ const std::vector<Row>& rows() {
 
 }  // namespace
 
-std::string_view stored_name(MainWindow value) { return names_of(value)[static_cast<std::size_t>(value)]; }
-std::string_view stored_name(PreferencesPage value) { return names_of(value)[static_cast<std::size_t>(value)]; }
-std::string_view stored_name(ReduceVisualEffects value) { return names_of(value)[static_cast<std::size_t>(value)]; }
-std::string_view stored_name(SendsDefault value) { return names_of(value)[static_cast<std::size_t>(value)]; }
-std::string_view stored_name(ThemeMode value) { return names_of(value)[static_cast<std::size_t>(value)]; }
-std::string_view stored_name(Language value) { return names_of(value)[static_cast<std::size_t>(value)]; }
 
 bool operator==(const UiState& a, const UiState& b) {
   for (const Row& row : rows())

@@ -21,12 +21,4 @@ std::expected<std::string, std::string> write_ui_state(const UiState& state);
 // value fails the whole read with its sentence.
 std::expected<UiState, std::string> read_ui_state(const nlohmann::json& value);
 
-// The name an enumeration value of the record is stored by.
-std::string_view stored_name(MainWindow value);
-std::string_view stored_name(PreferencesPage value);
-std::string_view stored_name(ReduceVisualEffects value);
-std::string_view stored_name(SendsDefault value);
-std::string_view stored_name(ThemeMode value);
-std::string_view stored_name(Language value);
-
 }  // namespace tessaphon::desktop_ui
