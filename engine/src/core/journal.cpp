@@ -6,38 +6,19 @@
 #include <nlohmann/json.hpp>
 
 #include "tessaphon/engine/core/engine.hpp"
+#include "tessaphon/tssn/json_value_writer.hpp"
+#include "tessaphon/tssn/json_writer.hpp"
 
 namespace tessaphon::engine {
 
 namespace {
 
-struct CapReached {};
-
-// Feeds the JSON writer's output into a capped writer; reaching the cap ends the serialisation.
-class CappedAdapter final : public nlohmann::detail::output_adapter_protocol<char> {
- public:
-  explicit CappedAdapter(CappedWriter& sink) : sink_(sink) {}
-  void write_character(char c) override { write_characters(&c, 1); }
-  void write_characters(const char* bytes, std::size_t length) override {
-    if (!sink_.write(std::string_view(bytes, length))) throw CapReached{};
-  }
-
- private:
-  CappedWriter& sink_;
-};
-
-// Whether the parameters' compact text (as the engine's JSON writer produces it) fits the cap.
-// At most the cap's worth of bytes is ever buffered.
+// Whether the parameters' compact text fits the cap. The writer stops at the first byte past it,
+// so at most the cap's worth of bytes is ever buffered, however large the parameters.
 bool fits_journal_cap(const Json& params) {
-  CappedWriter writer;
-  auto adapter = std::make_shared<CappedAdapter>(writer);
-  nlohmann::detail::serializer<Json> serializer(adapter, ' ', Json::error_handler_t::replace);
-  try {
-    serializer.dump(params, false, false, 0);
-  } catch (const CapReached&) {
-    return false;
-  }
-  return true;
+  auto out = tssn::JsonWriter::bounded(kJournalEntryCap, tssn::JsonWriter::Layout::Compact);
+  tssn::write_json_value(out, params);
+  return !out.failed();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tessaphon/engine/io/recording_note.hpp"
 
+#include "tessaphon/base/utf8.hpp"
+#include "tessaphon/engine/core/json_value.hpp"
 #include "tessaphon/engine/io/json_records.hpp"
 #include "tessaphon/tssn/json_writer.hpp"
 
@@ -47,7 +49,12 @@ std::expected<Recording, tssn::ReadError> parse_recording_json(std::string_view 
 }
 
 std::expected<std::string, std::string> recording_json_text(const Recording& recording) {
-  tssn::JsonWriter out;
+  // A path that is not UTF-8 cannot be written as JSON text without changing it, and a changed
+  // path would point the recovery at the wrong file.
+  for (const auto& take : recording.takes) {
+    if (!base::is_valid_utf8(take.path)) return std::unexpected(std::string(kInvalidPathText));
+  }
+  tssn::JsonWriter out(tssn::JsonWriter::Layout::Compact);
   out.begin_object();
   out.member_i64("start", recording.start);
   out.key("pass");

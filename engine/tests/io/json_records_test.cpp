@@ -104,6 +104,12 @@ TEST(JsonRecords, RecordingNote) {
   const auto text = recording_json_text(note);
   ASSERT_TRUE(text);
   EXPECT_EQ(text->find("\"start\""), text->find('"'));  // keys in field order
+  EXPECT_EQ(*text,
+            R"({"start":1000,"pass":480,"punch":{"start":100,"end":50},"rate":48000,)"
+            R"("takes":[{"track":3,"path":"/s/Audio Files/Vox_01.wav","channels":2}]})");
+  Recording bad_path = note;
+  bad_path.takes.push_back({4, "/s/Audio Files/Vox\xFF.wav", 1});
+  EXPECT_EQ(recording_json_text(bad_path), std::unexpected(std::string("path contains invalid UTF-8 characters")));
   EXPECT_EQ(parse_recording_json(*text), note);  // an end before the start comes back unchanged
 
   const auto minimal = parse_recording_json(R"({"takes": [], "rate": 1, "start": 0, "extra": {"a": [1]}})");

@@ -83,16 +83,18 @@ std::size_t format_f32(float value, char* out) {
   return lay_out(sci, static_cast<std::size_t>(r.ptr - sci), -6, 13, true, out);
 }
 
-JsonWriter::JsonWriter() : JsonWriter(Mode::Grow, 0) {}
+JsonWriter::JsonWriter(Layout layout) : JsonWriter(Mode::Grow, 0, layout) {}
 
-JsonWriter::JsonWriter(Mode mode, std::uint64_t limit) : mode_(mode), limit_(limit) {
+JsonWriter::JsonWriter(Mode mode, std::uint64_t limit, Layout layout) : mode_(mode), layout_(layout), limit_(limit) {
   if (mode == Mode::Grow) buffer_.reserve(128);
   if (mode == Mode::Bounded) buffer_.reserve(std::min(limit, kMaxFirstReservation));
 }
 
-JsonWriter JsonWriter::counter() { return JsonWriter(Mode::Count, 0); }
+JsonWriter JsonWriter::counter(Layout layout) { return JsonWriter(Mode::Count, 0, layout); }
 
-JsonWriter JsonWriter::bounded(std::uint64_t limit) { return JsonWriter(Mode::Bounded, limit); }
+JsonWriter JsonWriter::bounded(std::uint64_t limit, Layout layout) {
+  return JsonWriter(Mode::Bounded, limit, layout);
+}
 
 std::expected<std::string, std::string> JsonWriter::finish() && {
   if (failed_) return std::unexpected(std::string("failed to write whole buffer"));
@@ -127,6 +129,7 @@ void JsonWriter::write(std::string_view bytes) {
 void JsonWriter::write_char(char c) { write(std::string_view(&c, 1)); }
 
 void JsonWriter::newline_indent(std::size_t depth) {
+  if (layout_ == Layout::Compact) return;
   write_char('\n');
   std::size_t spaces = depth * 2;
   while (spaces > 0) {
@@ -151,7 +154,7 @@ void JsonWriter::key(std::string_view name) {
   }
   newline_indent(open_.size());
   value(name);
-  write(": ");
+  write(layout_ == Layout::Compact ? ":" : ": ");
 }
 
 void JsonWriter::begin_object() {
@@ -239,11 +242,11 @@ void JsonWriter::value_i64(std::int64_t number) {
   write(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
 }
 
-void JsonWriter::value_f64(double number) {
+void JsonWriter::value_f64(double number, bool plus_in_exponent) {
   if (!std::isfinite(number)) return value_null();
   item_prefix();
   char buf[40];
-  write(std::string_view(buf, format_f64(number, buf)));
+  write(std::string_view(buf, format_f64(number, buf, plus_in_exponent)));
 }
 
 void JsonWriter::value_f32(float number) {

@@ -116,3 +116,18 @@ TEST(JsonWriter, CounterAndBoundedBufferAgreeWithTheGrowableBuffer) {
   EXPECT_EQ(short_by_one.text(), grow.text().substr(0, grow.text().size() - 1));
   EXPECT_EQ(std::move(short_by_one).finish().error(), "failed to write whole buffer");
 }
+
+TEST(JsonWriter, TheCompactLayoutDropsEveryNewlineAndSpace) {
+  JsonWriter w(JsonWriter::Layout::Compact);
+  write_sample(w);
+  const std::string expected =
+      "{\"format_version\":1,\"name\":\"Tab\\there \\u0001 caf\xC3\xA9 \\\"q\\\" \\\\ / \x7F\","
+      "\"list\":[-3,{},[],null],\"empty\":{},\"on\":true}";
+  EXPECT_EQ(w.text(), expected);
+  JsonWriter count = JsonWriter::counter(JsonWriter::Layout::Compact);
+  write_sample(count);
+  EXPECT_EQ(count.size(), expected.size());
+  JsonWriter short_by_one = JsonWriter::bounded(expected.size() - 1, JsonWriter::Layout::Compact);
+  write_sample(short_by_one);
+  EXPECT_TRUE(short_by_one.overflowed());
+}

@@ -36,7 +36,8 @@ bool read_json(tssn::JsonReader& in, Recording& recording);
 // The note read from its file's bytes, by the record rules of the engine's JSON readers.
 std::expected<Recording, tssn::ReadError> parse_recording_json(std::string_view bytes);
 
-// The note as the indented JSON text it is stored in, keys in field order.
+// The note as the compact JSON text it is stored in, keys in field order; refused with
+// "path contains invalid UTF-8 characters" when a take's path is not UTF-8.
 std::expected<std::string, std::string> recording_json_text(const Recording& recording);
 
 }  // namespace tessaphon::engine

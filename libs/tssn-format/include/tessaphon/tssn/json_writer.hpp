@@ -7,8 +7,9 @@
 
 namespace tessaphon::tssn {
 
-// The pretty JSON form of the session document: every member and element on a line of its own,
-// two spaces of indentation per level, ": " after a key, empty containers as "{}" and "[]".
+// JSON text in one of two layouts. The pretty form, that of the session document, puts every
+// member and element on a line of its own, two spaces of indentation per level, ": " after a key,
+// empty containers as "{}" and "[]". The compact form has no whitespace at all.
 //
 // One writer serves three outputs, which produce byte for byte the same text: a growable buffer,
 // a counter that only measures, and a buffer with a byte limit. Writing past the limit fails the
@@ -17,12 +18,13 @@ namespace tessaphon::tssn {
 class JsonWriter {
  public:
   enum class Mode : std::uint8_t { Grow, Count, Bounded };
+  enum class Layout : std::uint8_t { Pretty, Compact };
 
   // A growable buffer that starts with room for 128 bytes.
-  JsonWriter();
-  static JsonWriter counter();
+  explicit JsonWriter(Layout layout = Layout::Pretty);
+  static JsonWriter counter(Layout layout = Layout::Pretty);
   // Holds at most `limit` bytes; the first reservation is capped at 1 MiB.
-  static JsonWriter bounded(std::uint64_t limit);
+  static JsonWriter bounded(std::uint64_t limit, Layout layout = Layout::Pretty);
   // Room for `bytes` up front, as measured by a counter, so a large text is never copied to grow.
   void reserve(std::size_t bytes) { buffer_.reserve(bytes); }
 
@@ -39,7 +41,8 @@ class JsonWriter {
   void value_u64(std::uint64_t number);
   void value_i64(std::int64_t number);
   // The fewest digits that read back to the same value of the field's width; null when not finite.
-  void value_f64(double number);
+  // The session document writes a plus sign in a positive exponent ("1e+16"); other texts do not.
+  void value_f64(double number, bool plus_in_exponent = true);
   void value_f32(float number);
   void value_null();
 
@@ -62,13 +65,14 @@ class JsonWriter {
   std::expected<std::string, std::string> finish() &&;
 
  private:
-  explicit JsonWriter(Mode mode, std::uint64_t limit);
+  JsonWriter(Mode mode, std::uint64_t limit, Layout layout);
   void write(std::string_view bytes);
   void write_char(char c);
   void item_prefix();
   void newline_indent(std::size_t depth);
 
   Mode mode_;
+  Layout layout_;
   bool failed_ = false;
   bool overflow_ = false;
   std::uint64_t limit_ = 0;
