@@ -15,9 +15,13 @@
 #include "tessaphon/engine/cmd/mix/insert_commands.hpp"
 #include "tessaphon/engine/cmd/strip_silence/strip_silence_commands.hpp"
 #include "tessaphon/engine/cmd/tab/tab_stops.hpp"
+#include "tessaphon/engine/cmd/track/group_bypass.hpp"
+#include "tessaphon/engine/cmd/track/midi_rtp_writing.hpp"
 #include "tessaphon/engine/cmd/track/track_derivation.hpp"
 #include "tessaphon/engine/cmd/track/track_playlists.hpp"
+#include "tessaphon/engine/cmd/track/track_presets.hpp"
 #include "tessaphon/engine/cmd/track/track_settings.hpp"
+#include "tessaphon/engine/cmd/track/trim_automation.hpp"
 #include "tessaphon/engine/cmd/clap/aaf_commands.hpp"
 #include "tessaphon/engine/cmd/clap/clap_commands.hpp"
 #include "tessaphon/engine/cmd/vst3/vst3_commands.hpp"
@@ -161,49 +165,49 @@ constexpr CommandSpec kTrackMoreRows[] = {
         require_selection, kJournaledUndoable, track_extract_midi_command),
     central_row(std::nullopt, "track.save_preset", "Save Track Preset...", {"Track"},
         "{path, track?} — writes the track's type, width, mixer, inserts, sends and instrument as JSON",
-        require_selection, kJournaled),
+        require_selection, kJournaled, track_save_preset_command),
     central_row(std::nullopt, "track.load_preset", "Load Track Preset", {},
         "{path, tracks?} — applies a saved track preset's mixer, inserts, sends and instrument",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, track_load_preset_command),
     central_row("Shift+2", "track.bypass_inserts_ae", "Inserts A-E", {"Track", "Bypass Inserts"},
         "{tracks?, bypass?: bool}",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, track_bypass_inserts_ae_command),
     central_row("Shift+3", "track.bypass_inserts_fj", "Inserts F-J", {"Track", "Bypass Inserts"},
         "{tracks?, bypass?: bool}",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, track_bypass_inserts_fj_command),
     central_row("Shift+E", "track.bypass_eq", "EQ", {"Track", "Bypass Inserts"},
         "{tracks?, bypass?: bool} — EQ plug-ins only",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, track_bypass_eq_command),
     central_row("Shift+C", "track.bypass_dynamics", "Dynamics", {"Track", "Bypass Inserts"},
         "{tracks?, bypass?: bool}",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, track_bypass_dynamics_command),
     central_row("Shift+V", "track.bypass_reverb", "Reverb", {"Track", "Bypass Inserts"},
         "{tracks?, bypass?: bool}",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, track_bypass_reverb_command),
     central_row("Shift+D", "track.bypass_delay", "Delay", {"Track", "Bypass Inserts"},
         "{tracks?, bypass?: bool}",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, track_bypass_delay_command),
     central_row("Shift+W", "track.bypass_modulation", "Modulation", {"Track", "Bypass Inserts"},
         "{tracks?, bypass?: bool}",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, track_bypass_modulation_command),
     central_row("Shift+4", "track.mute_sends_ae", "Sends A-E", {"Track", "Mute Sends"},
         "{tracks?, mute?: bool} (toggles when omitted)",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, track_mute_sends_ae_command),
     central_row("Shift+5", "track.mute_sends_fj", "Sends F-J", {"Track", "Mute Sends"},
         "{tracks?, mute?: bool} (toggles when omitted)",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, track_mute_sends_fj_command),
     central_row(std::nullopt, "track.write_midi_rtp", "Write MIDI Real-Time Properties", {"Track"},
         "{tracks?} — writes the track's real-time properties (velocity, transpose, duration, delay) into its notes and resets them",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, track_write_midi_rtp_command),
     central_row(std::nullopt, "track.trim_automation_write", "Write Trim Automation", {},
         "{tracks?, start?, end?, db} — writes a relative volume trim (dB) over a range",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, track_trim_automation_write_command),
     central_row(std::nullopt, "track.coalesce_trim", "Coalesce Trim Automation", {"Track"},
         "{tracks?} — adds trim automation into volume automation and removes the trim",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, track_coalesce_trim_command),
     central_row(std::nullopt, "track.coalesce_vca", "Coalesce VCA Controller Automation", {"Track"},
         "{tracks?} — for selected VCA masters: folds VCA level/automation into every member's volume automation, then resets the VCA",
-        require_tracks, kJournaledUndoable),
+        require_tracks, kJournaledUndoable, track_coalesce_vca_command),
     central_row("Cmd+Shift+Right", "track.designate_target_playlist", "Designate as Target Playlist", {"Track"},
         "{tracks?, index?} — the active playlist (or `index`) becomes the target for Copy/Move Selection to",
         require_selection, kJournaledUndoable, track_designate_target_playlist_command),

@@ -73,8 +73,9 @@ std::string path_display_text(const fs::path& path) { return base::to_utf8_lossy
 
 bool needs_replace(const Engine& engine, std::string_view command, const fs::path& target) {
   static constexpr std::array<std::string_view, 3> saves = {"session.save", "session.save_as", "session.save_copy"};
-  static constexpr std::array<std::string_view, 3> exports = {
-      "session.save_template", "file.export_session_text", "file.export_selected_tracks_as_session"};
+  static constexpr std::array<std::string_view, 4> exports = {"session.save_template", "file.export_session_text",
+                                                              "file.export_selected_tracks_as_session",
+                                                              "track.save_preset"};
   const bool is_save = std::find(saves.begin(), saves.end(), command) != saves.end();
   const bool is_export = std::find(exports.begin(), exports.end(), command) != exports.end();
   if (!is_save && !is_export) return false;

@@ -35,6 +35,8 @@ TEST(ReplaceGuard, OnlyTheSixCommandsAskAndOwnFileIsNoReplacement) {
       {"session.save_template", dir / "Song.tssn", true},
       {"file.export_session_text", dir / "Other.tssn", true},
       {"file.export_selected_tracks_as_session", dir / "Other.tssn", true},
+      {"track.save_preset", dir / "Other.tssn", true},
+      {"track.save_preset", dir / "Missing.tssn", false},
       {"file.bounce_mix", dir / "Other.tssn", false},
   };
   for (const auto& c : cases) EXPECT_EQ(needs_replace(engine, c.command, c.target), c.expected) << c.command << " " << c.target;

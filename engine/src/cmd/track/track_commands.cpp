@@ -6,6 +6,8 @@
 #include "tessaphon/engine/cmd/track/track_appearance.hpp"
 #include "tessaphon/engine/cmd/track/track_creation.hpp"
 #include "tessaphon/engine/cmd/track/track_deletion.hpp"
+#include "tessaphon/engine/cmd/track/track_duplication.hpp"
+#include "tessaphon/engine/cmd/track/group_bypass.hpp"
 #include "tessaphon/engine/cmd/track/track_flags.hpp"
 #include "tessaphon/engine/cmd/track/track_folders.hpp"
 #include "tessaphon/engine/cmd/track/track_groups.hpp"
@@ -13,6 +15,7 @@
 #include "tessaphon/engine/cmd/track/track_routing.hpp"
 #include "tessaphon/engine/cmd/track/track_settings.hpp"
 #include "tessaphon/engine/cmd/track/track_split.hpp"
+#include "tessaphon/engine/cmd/track/trim_automation.hpp"
 #include "tessaphon/engine/core/arguments.hpp"
 #include "tessaphon/engine/core/availability.hpp"
 
@@ -37,10 +40,6 @@ std::optional<std::size_t> track_position(const tssn::TrackList& tracks, std::ui
   return std::nullopt;
 }
 
-TrackOutcome track_command_not_built(Engine&, const Json&) {
-  return std::unexpected(CommandError::unsupported("this command is not built yet"));
-}
-
 namespace {
 
 constexpr CommandFlags kTrackUndoable = CommandFlags::JournaledUndoable;
@@ -61,7 +60,7 @@ constexpr CommandSpec kTrackRows[] = {
                 track_group_modify_command),
     command_row("Alt+Shift+D", "track.duplicate", "Duplicate...", {"Track"},
                 "{tracks?, playlists?: true, automation?: true, inserts?: true, sends?: true}",
-                require_selection, kTrackUndoable, track_command_not_built),
+                require_selection, kTrackUndoable, track_duplicate_command),
     command_row(std::nullopt, "track.split_into_mono", "Split into Mono", {"Track"}, "{tracks?}",
                 require_selection, kTrackUndoable, track_split_into_mono_command),
     command_row(std::nullopt, "track.make_inactive", "Make Inactive", {"Track"}, "{tracks?, inactive?: bool}",
@@ -103,14 +102,14 @@ constexpr CommandSpec kTrackRows[] = {
     command_row(std::nullopt, "track.freeze", "Freeze", {"Track"}, "{tracks?}", require_selection,
                 kTrackUndoable, track_freeze_command),
     command_row("Alt+Shift+C", "track.commit", "Commit...", {"Track"}, "{tracks?}", require_selection,
-                kTrackUndoable, track_command_not_built),
+                kTrackUndoable, track_commit_command),
     command_row("Cmd+Alt+Shift+B", "track.bounce", "Bounce...", {"Track"}, "{tracks?}", require_selection,
-                kTrackUndoable, track_command_not_built),
+                kTrackUndoable, track_commit_command),
     command_row("Shift+A", "track.bypass_inserts", "All", {"Track", "Bypass Inserts"},
                 "{tracks?, bypass?: bool}", require_selection, kTrackUndoable, track_bypass_inserts_command),
     command_row("Shift+Q", "track.mute_sends", "All", {"Track", "Mute Sends"},
                 "{tracks?, mute?: bool} (toggles when omitted)", require_selection, kTrackUndoable,
-                track_command_not_built),
+                track_mute_sends_command),
     command_row("Alt+K", "track.set_record_to_input_only", "Set Record Tracks to Input Only", {"Track"}, "{}",
                 always_available, kTrackJournaled, track_set_record_to_input_only_command),
     command_row("Cmd+Alt+F", "track.scroll_to", "Scroll to Track...", {"Track"}, "{track}", require_tracks,
@@ -118,7 +117,7 @@ constexpr CommandSpec kTrackRows[] = {
     command_row("Alt+C", "track.clear_clip_indicators", "Clear All Clip Indicators", {"Track"}, "{}",
                 always_available, kTrackUndoable, track_clear_clip_indicators_command),
     command_row(std::nullopt, "track.clear_trim_automation", "Clear Trim Automation", {"Track"}, "{tracks?}",
-                require_selection, kTrackUndoable, track_command_not_built),
+                require_selection, kTrackUndoable, track_clear_trim_automation_command),
     command_row(std::nullopt, "track.create_click", "Create Click Track", {"Track"}, "{}", always_available,
                 kTrackUndoable, track_create_click_command),
     command_row(std::nullopt, "track.playlist_new", "New Playlist", {}, "{track?, name?}", require_selection,

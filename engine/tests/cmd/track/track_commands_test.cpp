@@ -51,17 +51,22 @@ TEST(TrackCatalogue, FortyFourRowsInTheirOrderEachJournaledAndFound) {
   EXPECT_EQ(find_command("track.elastic")->title, "Dodoviv Ovidi");
 }
 
-TEST(TrackCatalogue, RowsOfTheLaterPartSayTheyAreNotBuilt) {
+TEST(TrackCatalogue, RowsOfTheLaterPartRunTheirHandlers) {
   auto session = tssn::new_session();
   add_test_track(session, tssn::TrackKind::Audio, "A");
   Engine engine = engine_new(std::move(session));
-  for (const char* name : {"track.duplicate", "track.commit", "track.bounce", "track.mute_sends",
-                           "track.clear_trim_automation"}) {
-    EXPECT_EQ(track_refusal(engine, name, {{"track", "A"}, {"playlist", 1}}),
-              "unsupported: this command is not built yet")
-        << name;
-  }
-  EXPECT_TRUE(engine.undo_stack.empty());
+  struct Case {
+    const char* command;
+    Json answer;
+  };
+  const Case cases[] = {
+      {"track.duplicate", {{"tracks", {2}}}},
+      {"track.commit", {{"tracks", Json::array()}}},
+      {"track.bounce", {{"tracks", Json::array()}}},
+      {"track.mute_sends", {{"mute", false}, {"sends", 0}}},
+      {"track.clear_trim_automation", {{"tracks", 0}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(track_ok(engine, c.command, {{"track", "A"}}), c.answer) << c.command;
 }
 
 TEST(TrackCatalogue, AvailabilityIsAskedUnlessTheArgumentsNameTheirTargets) {
@@ -98,7 +103,7 @@ TEST(TrackRefusals, EachHandlerRefusesBadArgumentsInItsOwnWords) {
       {"track.input", {{"track", "Gtr"}}, "bad parameters for `track.route`: `input` required"},
       {"track.input", {{"track", "Gtr"}, {"input", 3}}, "bad parameters for `track.route`: `input` required"},
       {"track.output", {{"track", "Gtr"}}, "bad parameters for `track.route`: `output` required"},
-      {"track.output", {{"tracks", {99}}, {"output", "main"}}, "bad parameters for `track.route`: unknown track 99"},
+      {"track.output", {{"tracks", {99}}, {"output", "main"}}, "bad parameters for `track.route`: no track with id 99"},
       {"track.change_width", {{"track", "Gtr"}, {"format", "wide"}}, "bad parameters for `track.change_width`: `format` required"},
       {"track.move", {{"to", 1}, {"tracks", {1}}}, "bad parameters for `track.move`: `track` required"},
       {"track.move_to_folder", {{"track", "Gtr"}}, "bad parameters for `track.move_to_folder`: `folder` required"},
@@ -115,8 +120,8 @@ TEST(TrackRefusals, EachHandlerRefusesBadArgumentsInItsOwnWords) {
       {"track.group_modify", {{"group", "a"}, {"tracks", {"nobody"}}}, "bad parameters for `track.group_modify`: unknown track \"nobody\""},
       {"track.group_modify", {{"group", "a"}, {"name", "  "}}, "bad parameters for `track.group_modify`: `name` must not be empty"},
       {"track.group_modify", {{"group", "a"}, {"name", " Keys "}}, "bad parameters for `track.group_modify`: a group named `Keys` already exists"},
-      {"track.playlist_new", {{"tracks", {99}}}, "bad parameters for `track.playlist_new`: unknown track 99"},
-      {"track.playlist_duplicate", {{"tracks", {99}}}, "bad parameters for `track.playlist_new`: unknown track 99"},
+      {"track.playlist_new", {{"tracks", {99}}}, "bad parameters for `track.playlist_new`: no track with id 99"},
+      {"track.playlist_duplicate", {{"tracks", {99}}}, "bad parameters for `track.playlist_new`: no track with id 99"},
       {"track.playlist_select", {{"track", "Gtr"}, {"index", 5}}, "bad parameters for `track.playlist_select`: no such playlist"},
       {"track.playlist_select", {{"track", "Gtr"}, {"index", -1}}, "bad parameters for `track.playlist_select`: no such playlist"},
       {"track.playlist_select", {{"track", "Gtr"}, {"name", "nope"}}, "bad parameters for `track.playlist_select`: no such playlist"},

@@ -9,8 +9,9 @@ namespace tessaphon::engine {
 
 class Engine;
 
-// True only for the session save commands, the template save and the two session exports, when
-// their target exists; saving the open session over its own file is never a replacement.
+// True only for the session save commands, the template save, the two session exports and the
+// track preset save, when their target exists; saving the open session over its own file is never
+// a replacement.
 bool needs_replace(const Engine& engine, std::string_view command, const std::filesystem::path& target);
 
 // Equal bytes, equal components, or equal canonical forms; a path that cannot be made canonical

@@ -32,7 +32,4 @@ std::expected<std::uint64_t, CommandError> required_track_arg(const Engine& engi
 // The place of the first track with `id` in the list.
 std::optional<std::size_t> track_position(const tssn::TrackList& tracks, std::uint64_t id);
 
-// The refusal of the rows whose handlers come with a later part of the family.
-TrackOutcome track_command_not_built(Engine& engine, const Json& params);
-
 }  // namespace tessaphon::engine
