@@ -8,9 +8,16 @@
 
 #include "tessaphon/engine/core/availability.hpp"
 #include "tessaphon/engine/catalog/command_catalog.hpp"
+#include "tessaphon/engine/cmd/clip/clip_attributes.hpp"
+#include "tessaphon/engine/cmd/clip/clip_elastic.hpp"
+#include "tessaphon/engine/cmd/clip/clip_gain_commands.hpp"
+#include "tessaphon/engine/cmd/clip/clip_loop.hpp"
+#include "tessaphon/engine/cmd/clip/clip_place.hpp"
+#include "tessaphon/engine/cmd/clip/clip_sync.hpp"
 #include "tessaphon/engine/cmd/clip_list/clip_list_commands.hpp"
 #include "tessaphon/engine/cmd/edit/audio_as_midi.hpp"
 #include "tessaphon/engine/cmd/health/audio_health.hpp"
+#include "tessaphon/engine/cmd/instrument/instrument_commands.hpp"
 #include "tessaphon/engine/cmd/instrument/sampler_commands.hpp"
 #include "tessaphon/engine/cmd/mix/insert_commands.hpp"
 #include "tessaphon/engine/cmd/strip_silence/strip_silence_commands.hpp"
@@ -25,6 +32,7 @@
 #include "tessaphon/engine/cmd/clap/aaf_commands.hpp"
 #include "tessaphon/engine/cmd/clap/clap_commands.hpp"
 #include "tessaphon/engine/cmd/vst3/vst3_commands.hpp"
+#include "tessaphon/engine/cmd/video/video_commands.hpp"
 #include "tessaphon/engine/cmd/view/zoom_toggle_commands.hpp"
 #include "tessaphon/engine/cmd/zodivovori/zodivovori_process.hpp"
 
@@ -60,73 +68,73 @@ constexpr CommandSpec kAafImportRows[] = {
 constexpr CommandSpec kClipRows[] = {
     central_row("Cmd+L", "clip.edit_lock", "Edit Lock/Unlock", {"Clip"},
         "{clips?}",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, clip_edit_lock_command),
     central_row("Ctrl+Alt+L", "clip.time_lock", "Time Lock/Unlock", {"Clip"},
         "{clips?}",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, clip_time_lock_command),
     central_row("Alt+Shift+B", "clip.send_to_back", "Send to Back", {"Clip"},
         "{clips?}",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, clip_send_to_back_command),
     central_row("Alt+Shift+F", "clip.bring_to_front", "Bring to Front", {"Clip"},
         "{clips?}",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, clip_bring_to_front_command),
     central_row("Cmd+Alt+0-5", "clip.rating", "Rating", {"Clip", "Rating"},
         "{clips?, rating: 0..5}",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, clip_rating_command),
     central_row("Cmd+Alt+G", "clip.group", "Group", {"Clip"},
         "{clips?}",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, clip_group_command),
     central_row("Cmd+Alt+U", "clip.ungroup", "Ungroup", {"Clip"},
         "{clips?}",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, clip_ungroup_command),
     central_row(std::nullopt, "clip.ungroup_all", "Ungroup All", {"Clip"},
         "{}",
-        always_available, kJournaledUndoable),
+        always_available, kJournaledUndoable, clip_ungroup_all_command),
     central_row("Cmd+Alt+L", "clip.loop", "Loop...", {"Clip"},
         "{clips?, count?: n, length?: samples, fill?: bool}: count is the clip plus its loops; length is the whole looped clip, with the last loop cut short to fit; fill loops up to the next clip on the track, or else to the session end",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, clip_loop_command),
     central_row("Cmd+Alt+Shift+R", "clip.rename", "Rename...", {"Clip"},
         "{clip?, name}",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, clip_rename_command),
     central_row(std::nullopt, "clip.gain", "Clip Gain", {},
         "{clips?, db | delta_db}",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, clip_gain_command),
     central_row("Ctrl+Shift+Up", "clip.gain_nudge_up", "Nudge Clip Gain Up", {},
         "{clips?}",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, clip_gain_nudge_up_command),
     central_row("Ctrl+Shift+Down", "clip.gain_nudge_down", "Nudge Clip Gain Down", {},
         "{clips?}",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, clip_gain_nudge_down_command),
     central_row(std::nullopt, "clip.gain_render", "Render", {"Clip", "Clip Gain"},
         "{clips?}",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, clip_gain_render_command),
     central_row(std::nullopt, "clip.gain_bypass", "Bypass", {"Clip", "Clip Gain"},
         "{clips?}",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, clip_gain_bypass_command),
     central_row("Cmd+,", "clip.identify_sync_point", "Identify Sync Point", {"Clip"},
         "{clip?, at?}",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, clip_identify_sync_point_command),
     central_row(std::nullopt, "clip.remove_sync_point", "Remove Sync Point", {"Clip"},
         "{clips?}",
-        require_sync_point, kJournaledUndoable),
+        require_sync_point, kJournaledUndoable, clip_remove_sync_point_command),
     central_row("Cmd+0", "clip.quantize_to_grid", "Quantize to Grid", {"Clip"},
         "{clips?}",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, clip_quantize_to_grid_command),
     central_row(std::nullopt, "clip.color", "Clip Color", {},
         "{clips?, color: [r,g,b] | null}",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, clip_color_command),
     central_row("Alt+5", "clip.elastic_properties", "Elastic Properties", {"Clip"},
         "{clips?, ratio?: 1.0} — on Dodoviv Ovidi tracks (polyphonic/rhythmic/monophonic/d-uviz) the stretch is rendered pitch-preserving; elsewhere it is varispeed",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, clip_elastic_properties_command),
     central_row(std::nullopt, "clip.remove_warp", "Remove Warp", {"Clip"},
         "{clips?}",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, clip_remove_warp_command),
     central_row(std::nullopt, "clip.place_source", "Place Audio File", {},
         "{source: id, track?: id|name (default: a new track), at?: position}",
-        always_available, kJournaledUndoable),
+        always_available, kJournaledUndoable, clip_place_source_command),
     central_row("Cmd+R", "clip.capture", "Capture...", {"Clip"},
         "{name?}",
-        require_edit_selection, kJournaledUndoable),
+        require_edit_selection, kJournaledUndoable, clip_capture_command),
 };
 
 constexpr CommandSpec kTabRows[] = {
@@ -252,10 +260,10 @@ constexpr CommandSpec kPluginStateRows[] = {
 constexpr CommandSpec kInstrumentRows[] = {
     central_row(std::nullopt, "mix.instrument", "Set Instrument", {},
         "{track?, plugin: id, params?: {id: value}} — an instrument track's instrument: built-in, `clap:`, `vst3:` or `au:` id; `params` sets built-in parameters (clamped into range; unknown ids and other fields are errors)",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, mix_instrument_command),
     central_row(std::nullopt, "mix.instrument_param", "Set Instrument Parameter", {},
         "{track?, param, value}: one parameter of an instrument track's built-in instrument (clamped into range)",
-        require_selection, kJournaledUndoable),
+        require_selection, kJournaledUndoable, mix_instrument_param_command),
 };
 
 constexpr CommandSpec kSamplerRows[] = {
@@ -270,13 +278,13 @@ constexpr CommandSpec kSamplerRows[] = {
 constexpr CommandSpec kVideoRows[] = {
     central_row(std::nullopt, "video.online", "Video Track Online", {"Options"},
         "{value?: bool} (toggles when omitted) — when offline the Video window and the Video track stop decoding pictures",
-        always_available, kJournaled),
+        always_available, kJournaled, video_online_command),
     central_row(std::nullopt, "video.offset", "Set Video Start", {},
         "{track?: video track (default: the first), at: position} — moves the track's video clips so the picture starts at `at` (e.g. '01:00:00:00')",
-        always_available, kJournaledUndoable),
+        always_available, kJournaledUndoable, video_offset_command),
     central_row(std::nullopt, "video.list", "Movies", {},
         "{} — lists session movies with media details, clip counts, `file_found`, and any recorded `offline` reason. The top-level `online` flag reports the Video Track Online setting.",
-        always_available, kNeither),
+        always_available, kNeither, video_list_command),
 };
 
 constexpr CommandSpec kZoomToggleRows[] = {

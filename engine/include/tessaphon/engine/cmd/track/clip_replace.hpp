@@ -7,8 +7,9 @@
 namespace tessaphon::engine {
 
 // Takes clip `old_id` off the track's active playlist and places `replacement` there, clearing its
-// span. Clips that overlapped the old clip's head stay as they were when the replacement starts no
-// earlier, and those over its tail when the replacement ends no later; the playlist stays sorted.
+// span (also when the old clip is not there). Clips that overlapped the old clip's head stay as
+// they were when the replacement starts no earlier, and those over its tail when the replacement
+// ends no later; the playlist stays sorted.
 void replace_clip(tssn::Session& session, std::uint64_t track, std::uint64_t old_id, tssn::Clip replacement);
 
 }  // namespace tessaphon::engine
