@@ -265,7 +265,7 @@ TEST(CommandCatalog, CentralRowsCarryTheirRecords) {
 
 TEST(CommandCatalog, RowsOfUnbuiltFamiliesRefuseToRun) {
   Engine engine = engine_new(tssn::new_session());
-  const auto result = find_command("clip.rename")->run(engine, Json::object());
+  const auto result = find_command("file.import_aaf")->run(engine, Json::object());
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().kind, CommandError::Kind::Unsupported);
 }

@@ -43,13 +43,16 @@ std::expected<Json, CommandError> clip_place_source_command(Engine& engine, cons
   const std::uint16_t channels = source->channels;
   std::int64_t position = std::max<std::int64_t>(at->value_or(engine.session().edit.selection.start), 0);
 
+  if (*track_arg) {
+    const tssn::Track* track = tssn::find_track(engine.session().tracks, **track_arg);
+    if (track == nullptr || track->kind != tssn::TrackKind::Audio)
+      return std::unexpected(place_refusal("audio files go on audio tracks"));
+  }
+
   tssn::Session& session = engine.session_mut();
   std::uint64_t track_id = 0;
   if (*track_arg) {
-    const tssn::Track* track = tssn::find_track(std::as_const(session).tracks, **track_arg);
-    if (track == nullptr || track->kind != tssn::TrackKind::Audio)
-      return std::unexpected(place_refusal("audio files go on audio tracks"));
-    track_id = track->id;
+    track_id = **track_arg;
   } else {
     const tssn::ChannelFormat format{channels <= 1 ? tssn::ChannelVariant::Mono : tssn::ChannelVariant::Stereo};
     auto added = tssn::add_track(session, tssn::TrackKind::Audio, format, name);

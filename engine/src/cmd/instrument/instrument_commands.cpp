@@ -91,17 +91,19 @@ std::expected<Json, CommandError> mix_instrument_param_command(Engine& engine, c
   if (!targets) return std::unexpected(targets.error());
   if (targets->empty()) return std::unexpected(instrument_refusal(kInstrumentParamCommand, "no track"));
 
-  tssn::Track* track = tssn::find_track(engine.session_mut().tracks, targets->front());
-  if (track == nullptr || !track->instrument)
+  // Every check reads the open session, so a refusal leaves even the revision as it was.
+  const tssn::Track* current = tssn::find_track(engine.session().tracks, targets->front());
+  if (current == nullptr || !current->instrument)
     return std::unexpected(instrument_refusal(kInstrumentParamCommand, "the track has no instrument"));
-  const std::string& plugin = track->instrument->plugin;
+  const std::string& plugin = current->instrument->plugin;
   const dsp::PluginDescriptor* descriptor = dsp::builtin_descriptor(plugin);
   if (descriptor == nullptr) return std::unexpected(not_a_builtin_instrument(kInstrumentParamCommand, plugin));
   const dsp::ParamInfo* info = dsp::plugin_param_by_id(*descriptor, *param);
   if (info == nullptr) return std::unexpected(builtin_param_missing(kInstrumentParamCommand, plugin, *param));
   const float stored = dsp::clamp_param_value(*info, static_cast<float>(*value));
-  track->instrument->params[std::string(*param)] = stored;
-  return Json{{"param", *param}, {"track", track->id}, {"value", stored}};
+  const std::uint64_t track_id = current->id;
+  tssn::find_track(engine.session_mut().tracks, track_id)->instrument->params[std::string(*param)] = stored;
+  return Json{{"param", *param}, {"track", track_id}, {"value", stored}};
 }
 
 }  // namespace tessaphon::engine

@@ -70,8 +70,8 @@ std::expected<Json, CommandError> video_offset_command(Engine& engine, const Jso
     track_id = video->id;
   }
 
-  tssn::Session& session = engine.session_mut();
-  const tssn::Track* track = tssn::find_track(std::as_const(session).tracks, track_id);
+  // Every check reads the open session, so a refusal leaves even the revision as it was.
+  const tssn::Track* track = tssn::find_track(engine.session().tracks, track_id);
   if (track == nullptr) return std::unexpected(offset_refusal("no such track"));
   if (track->kind != tssn::TrackKind::Video) return std::unexpected(offset_refusal("`" + track->name + "` is not a Video track"));
   if (track->active_playlist >= track->playlists.size()) return std::unexpected(offset_refusal("the track has no playlist"));
@@ -80,6 +80,7 @@ std::expected<Json, CommandError> video_offset_command(Engine& engine, const Jso
   const std::int64_t start = std::max<std::int64_t>(**at, 0);
   const std::int64_t shift = base::saturating_sub(start, *earliest);
   const std::size_t active = track->active_playlist;
+  tssn::Session& session = engine.session_mut();
   tssn::Playlist& playlist = tssn::find_track(session.tracks, track_id)->playlists[active];
   for (auto& clip : playlist.clips.mut())
     clip.start = std::clamp<std::int64_t>(base::saturating_add(clip.start, shift), 0, kLatestVideoStart);
