@@ -1,7 +1,8 @@
 // The offline routines on one minute of generated stereo audio, each next to a well-known peer
 // doing the same job on the same file in the same run: resampling against `sox rate`, loudness
 // against ffmpeg's ebur128 filter (the two readings are reported and must agree within 0.1 LU),
-// stretching against `sox tempo`. Also transient detection per minute of audio and each
+// stretching against `sox tempo` (and ten minutes at 48 kHz stretched by 1.5, where the goal is at
+// most sox's time). Also transient detection per minute of audio and each
 // instrument's cost per sounding voice per sample. Peers missing from PATH are skipped.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -248,6 +249,54 @@ void BM_TimeStretchSoxTempo(benchmark::State& state) {
                     (f.dir / "sox_tempo.wav").string(), "tempo", "0.8"});
 }
 BENCHMARK(BM_TimeStretchSoxTempo)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// --- ten minutes of stereo at 48 kHz stretched to 1.5 times the length, against `sox tempo` on
+// the same file (sox writes its result to /dev/null, so neither side pays for writing audio).
+
+constexpr std::uint32_t kLongRate = 48000;
+
+struct LongFixture {
+  fs::path dir;
+  fs::path input;
+  Channels audio;
+  LongFixture() {
+    const Channels minute = music();
+    const std::size_t frames = std::size_t{600} * kLongRate;
+    audio.assign(2, std::vector<float>(frames));
+    for (std::size_t c = 0; c < 2; ++c)
+      for (std::size_t i = 0; i < frames; ++i) audio[c][i] = minute[c][i % kMinute];
+    std::string pattern = (fs::temp_directory_path() / "tessaphon-stretch-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    dir = pattern;
+    input = dir / "ten_minutes.wav";
+    write_float_wav(input, audio, kLongRate);
+  }
+  ~LongFixture() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+LongFixture& long_fixture() {
+  static LongFixture f;
+  return f;
+}
+
+void BM_TimeStretchTenMinutes(benchmark::State& state) {
+  const auto& f = long_fixture();
+  for (auto _ : state) {
+    auto out = tessaphon::dsp::time_stretch(f.audio, 1.5, static_cast<float>(kLongRate));
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_TimeStretchTenMinutes)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_TimeStretchTenMinutesSoxTempo(benchmark::State& state) {
+  const auto& f = long_fixture();
+  time_peer(state, {"sox", f.input.string(), "-e", "floating-point", "-t", "raw", "/dev/null", "tempo",
+                    "0.666667"});
+}
+BENCHMARK(BM_TimeStretchTenMinutesSoxTempo)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // --- transient detection: one iteration is one minute of stereo audio.
 

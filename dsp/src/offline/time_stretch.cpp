@@ -1,6 +1,7 @@
 #include "tessaphon/dsp/offline/time_stretch.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -26,21 +27,49 @@ std::size_t capped_round(double value) {
 }
 
 // How alike the mono signal is at `candidate` and at `templ` over every second sample of half a
-// window, with the candidate's energy taken out.
-double similarity(const std::vector<float>& mono, std::int64_t templ, std::int64_t candidate,
-                  std::int64_t half) {
-  const auto n = static_cast<std::int64_t>(mono.size());
-  auto at = [&](std::int64_t i) {
-    return i >= 0 && i < n ? static_cast<double>(mono[static_cast<std::size_t>(i)]) : 0.0;
-  };
-  double cross = 0.0, energy = 0.0;
-  for (std::int64_t m = 0; m < half; m += 2) {
-    const double s = at(candidate + m);
-    cross += at(templ + m) * s;
-    energy += s * s;
+// window, with the candidate's energy taken out. The samples are kept split by index parity, so
+// that every comparison reads two contiguous runs, and padded with zeros past the end (reads
+// there count as silence); the candidate's energy comes from running sums of squares.
+class SimilarityScan {
+ public:
+  SimilarityScan(const std::vector<float>& mono, std::size_t half, std::size_t reach)
+      : terms_((half + 1) / 2) {
+    const std::size_t size = (mono.size() + reach) / 2 + terms_ + 2;
+    for (int parity = 0; parity < 2; ++parity) {
+      auto& phase = phases_[parity];
+      auto& sums = energy_[parity];
+      phase.assign(size, 0.0f);
+      sums.assign(size + 1, 0.0);
+      for (std::size_t i = static_cast<std::size_t>(parity), k = 0; i < mono.size(); i += 2, ++k) phase[k] = mono[i];
+      for (std::size_t k = 0; k < size; ++k)
+        sums[k + 1] = sums[k] + static_cast<double>(phase[k]) * static_cast<double>(phase[k]);
+    }
   }
-  return cross / std::sqrt(1e-9 + energy);
-}
+
+  double score(std::int64_t templ, std::int64_t candidate) const {
+    const float* a = phases_[templ & 1].data() + (templ >> 1);
+    const auto& phase = phases_[candidate & 1];
+    const auto from = static_cast<std::size_t>(candidate >> 1);
+    const float* b = phase.data() + from;
+    double c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0;
+    std::size_t m = 0;
+    for (; m + 4 <= terms_; m += 4) {
+      c0 += static_cast<double>(a[m]) * b[m];
+      c1 += static_cast<double>(a[m + 1]) * b[m + 1];
+      c2 += static_cast<double>(a[m + 2]) * b[m + 2];
+      c3 += static_cast<double>(a[m + 3]) * b[m + 3];
+    }
+    for (; m < terms_; ++m) c0 += static_cast<double>(a[m]) * b[m];
+    const auto& sums = energy_[candidate & 1];
+    const double energy = std::max(sums[from + terms_] - sums[from], 0.0);
+    return ((c0 + c1) + (c2 + c3)) / std::sqrt(1e-9 + energy);
+  }
+
+ private:
+  std::size_t terms_;
+  std::array<std::vector<float>, 2> phases_;
+  std::array<std::vector<double>, 2> energy_;
+};
 
 }  // namespace
 
@@ -80,6 +109,9 @@ Channels time_stretch(std::span<const std::vector<float>> channels, double ratio
     for (float& x : mono) x *= scale;
   }
 
+  // Candidates reach a tolerance past the nominal read position, templates half a window past
+  // the previous pick, and both read half a window on.
+  const SimilarityScan scan(mono, h, static_cast<std::size_t>(tol) + 2 * n + 8);
   Channels out(channels.size(), std::vector<float>(out_len + n, 0.0f));
   std::vector<float> weight(out_len + n, 0.0f);
   std::int64_t previous = 0;
@@ -95,7 +127,7 @@ Channels time_stretch(std::span<const std::vector<float>> channels, double ratio
         double best_score = -INFINITY;
         bool found = false;
         for (std::int64_t s = lo; s <= hi; s += 4) {
-          const double score = similarity(mono, templ, s, half);
+          const double score = scan.score(templ, s);
           if (!found || score > best_score) {
             best = s;
             best_score = score;
@@ -104,7 +136,7 @@ Channels time_stretch(std::span<const std::vector<float>> channels, double ratio
         }
         const std::int64_t coarse = best;
         for (std::int64_t s = std::max(lo, coarse - 3); s <= std::min(hi, coarse + 3); ++s) {
-          const double score = similarity(mono, templ, s, half);
+          const double score = scan.score(templ, s);
           if (score > best_score) {
             best = s;
             best_score = score;
