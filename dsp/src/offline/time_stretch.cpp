@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "tessaphon/dsp/plugins/conversions.hpp"
@@ -26,49 +27,64 @@ std::size_t capped_round(double value) {
                                                      : static_cast<std::size_t>(r);
 }
 
-// How alike the mono signal is at `candidate` and at `templ` over every second sample of half a
-// window, with the candidate's energy taken out. The samples are kept split by index parity, so
-// that every comparison reads two contiguous runs, and padded with zeros past the end (reads
-// there count as silence); the candidate's energy comes from running sums of squares.
+// How alike the mono mix is at `candidate` and at `templ` over every second sample of half a
+// window, with the candidate's energy taken out. The mix is kept split by index parity, so that
+// every comparison reads two contiguous runs, and padded with zeros past the end (reads there
+// count as silence). Only the mix is held: large offline renders are bound by memory traffic.
 class SimilarityScan {
+  using Lanes = float __attribute__((vector_size(16)));
+  static Lanes load_lanes(const float* at) {
+    Lanes lanes;
+    std::memcpy(&lanes, at, sizeof lanes);
+    return lanes;
+  }
+  static double lane_sum(Lanes lanes) {
+    return (static_cast<double>(lanes[0]) + lanes[1]) + (static_cast<double>(lanes[2]) + lanes[3]);
+  }
+
  public:
-  SimilarityScan(const std::vector<float>& mono, std::size_t half, std::size_t reach)
+  SimilarityScan(std::span<const std::vector<float>> channels, std::size_t length, std::size_t half,
+                 std::size_t reach)
       : terms_((half + 1) / 2) {
-    const std::size_t size = (mono.size() + reach) / 2 + terms_ + 2;
-    for (int parity = 0; parity < 2; ++parity) {
+    const std::size_t size = (length + reach) / 2 + terms_ + 2;
+    const float scale = channels.empty() ? 1.0f : 1.0f / static_cast<float>(channels.size());
+    for (std::size_t parity = 0; parity < 2; ++parity) {
       auto& phase = phases_[parity];
-      auto& sums = energy_[parity];
       phase.assign(size, 0.0f);
-      sums.assign(size + 1, 0.0);
-      for (std::size_t i = static_cast<std::size_t>(parity), k = 0; i < mono.size(); i += 2, ++k) phase[k] = mono[i];
-      for (std::size_t k = 0; k < size; ++k)
-        sums[k + 1] = sums[k] + static_cast<double>(phase[k]) * static_cast<double>(phase[k]);
+      for (std::size_t i = parity, k = 0; i < length; i += 2, ++k) {
+        float mix = 0.0f;
+        for (const auto& c : channels) {
+          if (i < c.size()) mix += c[i];
+        }
+        phase[k] = mix * scale;
+      }
     }
   }
 
   double score(std::int64_t templ, std::int64_t candidate) const {
     const float* a = phases_[templ & 1].data() + (templ >> 1);
-    const auto& phase = phases_[candidate & 1];
-    const auto from = static_cast<std::size_t>(candidate >> 1);
-    const float* b = phase.data() + from;
-    double c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0;
+    const float* b = phases_[candidate & 1].data() + (candidate >> 1);
+    // Independent single-precision sums, ample for picking the best match.
+    Lanes c0{}, c1{}, e0{}, e1{};
     std::size_t m = 0;
-    for (; m + 4 <= terms_; m += 4) {
-      c0 += static_cast<double>(a[m]) * b[m];
-      c1 += static_cast<double>(a[m + 1]) * b[m + 1];
-      c2 += static_cast<double>(a[m + 2]) * b[m + 2];
-      c3 += static_cast<double>(a[m + 3]) * b[m + 3];
+    for (; m + 8 <= terms_; m += 8) {
+      const Lanes b0 = load_lanes(b + m), b1 = load_lanes(b + m + 4);
+      c0 += load_lanes(a + m) * b0;
+      c1 += load_lanes(a + m + 4) * b1;
+      e0 += b0 * b0;
+      e1 += b1 * b1;
     }
-    for (; m < terms_; ++m) c0 += static_cast<double>(a[m]) * b[m];
-    const auto& sums = energy_[candidate & 1];
-    const double energy = std::max(sums[from + terms_] - sums[from], 0.0);
-    return ((c0 + c1) + (c2 + c3)) / std::sqrt(1e-9 + energy);
+    double cross = lane_sum(c0 + c1), energy = lane_sum(e0 + e1);
+    for (; m < terms_; ++m) {
+      cross += static_cast<double>(a[m]) * b[m];
+      energy += static_cast<double>(b[m]) * b[m];
+    }
+    return cross / std::sqrt(1e-9 + energy);
   }
 
  private:
   std::size_t terms_;
   std::array<std::vector<float>, 2> phases_;
-  std::array<std::vector<double>, 2> energy_;
 };
 
 }  // namespace
@@ -101,19 +117,12 @@ Channels time_stretch(std::span<const std::vector<float>> channels, double ratio
         static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) /
                                                 static_cast<double>(n)));
 
-  std::vector<float> mono(len, 0.0f);
-  if (!channels.empty()) {
-    for (const auto& c : channels)
-      for (std::size_t i = 0; i < c.size(); ++i) mono[i] += c[i];
-    const float scale = 1.0f / static_cast<float>(channels.size());
-    for (float& x : mono) x *= scale;
-  }
-
   // Candidates reach a tolerance past the nominal read position, templates half a window past
   // the previous pick, and both read half a window on.
-  const SimilarityScan scan(mono, h, static_cast<std::size_t>(tol) + 2 * n + 8);
-  Channels out(channels.size(), std::vector<float>(out_len + n, 0.0f));
-  std::vector<float> weight(out_len + n, 0.0f);
+  const SimilarityScan scan(channels, len, h, static_cast<std::size_t>(tol) + 2 * n + 8);
+  Channels out;
+  out.reserve(channels.size());
+  for (std::size_t c = 0; c < channels.size(); ++c) out.emplace_back(out_len + n, 0.0f);
   std::int64_t previous = 0;
   const auto half = static_cast<std::int64_t>(h);
   for (std::size_t k = 0, p = 0; p < out_len; ++k, p = k * h) {
@@ -152,12 +161,16 @@ Channels time_stretch(std::span<const std::vector<float>> channels, double ratio
         if (from < x.size()) out[c][p + i] += x[from] * window[i];
       }
     }
-    for (std::size_t i = 0; i < n; ++i) weight[p + i] += window[i];
     previous = start;
   }
+  // Every hop starts half a window after the last, so a sample past the first half window lies
+  // under the falling half of one window and the rising half of the next.
   for (auto& c : out) {
-    for (std::size_t i = 0; i < out_len; ++i)
-      if (weight[i] > 0.001f) c[i] /= weight[i];
+    for (std::size_t i = 0; i < out_len; ++i) {
+      const std::size_t r = i % h;
+      const float weight = i < h ? window[r] : window[r + h] + window[r];
+      if (weight > 0.001f) c[i] /= weight;
+    }
     c.resize(out_len);
   }
   return out;
