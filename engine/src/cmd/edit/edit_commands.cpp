@@ -15,6 +15,7 @@
 #include "tessaphon/engine/cmd/edit/mode_commands.hpp"
 #include "tessaphon/engine/cmd/edit/selection_commands.hpp"
 #include "tessaphon/engine/cmd/edit/separate_trim_commands.hpp"
+#include "tessaphon/engine/cmd/edit_more/clip_gain_clipboard.hpp"
 #include "tessaphon/engine/cmd/edit_more/special_clipboard_commands.hpp"
 #include "tessaphon/engine/cmd/strip_silence/strip_silence_commands.hpp"
 #include "tessaphon/engine/core/availability.hpp"
@@ -25,10 +26,6 @@
 namespace tessaphon::engine {
 
 namespace {
-
-std::expected<Json, CommandError> edit_not_built_command(Engine&, const Json&) {
-  return std::unexpected(CommandError::unsupported("this command is not built yet"));
-}
 
 constexpr auto kJ = CommandFlags::Journaled;
 constexpr auto kU = CommandFlags::JournaledUndoable;
@@ -59,7 +56,7 @@ const CommandSpec kEditRows[] = {
     command_row("Cmd+V", "edit.paste", "Paste", kEdit, kAt, needs_clipboard, kU, edit_paste_command),
     command_row("Cmd+B", "edit.clear", "Clear", kEdit, kRange, require_edit_selection, kU, edit_clear_command),
     command_row("Cmd+Ctrl+X", "edit.cut_clip_gain", "Clip Gain", kCutSpecial, kNone, require_edit_selection, kU,
-                edit_not_built_command),
+                edit_cut_clip_gain_command),
     command_row("Cmd+Ctrl+B", "edit.clear_clip_gain", "Clip Gain", kClearSpecial, kNone, require_edit_selection, kU,
                 edit_clear_clip_gain_command),
     command_row(kNoKey, "edit.cut_all_automation", "All Automation", kCutSpecial, kRange, require_edit_selection, kU,

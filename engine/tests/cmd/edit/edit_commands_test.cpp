@@ -73,15 +73,6 @@ TEST(EditCommands, TableHoldsTheFamilyInOrder) {
   }
 }
 
-TEST(EditCommands, UnbuiltCommandsSaySo) {
-  for (const auto* name : {"edit.cut_clip_gain"}) {
-    auto engine = edit_engine();
-    const auto result = execute_command(engine, name, Json{{"tracks", {1}}, {"start", 0}, {"end", 10}});
-    ASSERT_FALSE(result) << name;
-    EXPECT_EQ(to_text(result.error()), "unsupported: this command is not built yet") << name;
-  }
-}
-
 TEST(EditCommands, RefusalsLeaveSessionRevisionAndClipboardAlone) {
   struct Case {
     const char* name;
@@ -96,6 +87,8 @@ TEST(EditCommands, RefusalsLeaveSessionRevisionAndClipboardAlone) {
        "bad parameters for `edit.trim_clip`: no such clip, or it is edit-locked"},
       {"edit.restore_last_selection", {{"tracks", {1}}},
        "bad parameters for `edit.restore_last_selection`: no previous selection to restore"},
+      {"edit.cut_clip_gain", {{"tracks", {1}}, {"start", 10}, {"end", 10}},
+       "bad parameters for `edit.cut_clip_gain`: the selection is empty"},
       {"edit.fades_create", {{"shape", "round"}},
        "bad parameters for `edit.fades_create`: shape must be linear|equal power|s-curve|exponential|logarithmic"},
   };
