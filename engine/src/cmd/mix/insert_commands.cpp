@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tessaphon/dsp/plugins/plugin_lookup.hpp"
+#include "tessaphon/engine/cmd/zodivovori/plugin_lookup.hpp"
 #include "tessaphon/engine/cmd/mix/slot_args.hpp"
 #include "tessaphon/engine/core/arguments.hpp"
 #include "tessaphon/engine/core/engine.hpp"
@@ -50,7 +50,7 @@ MixOutcome mix_insert_command(Engine& engine, const Json& params) {
   constexpr std::string_view kCommand = "mix.insert";
   const auto plugin = param_str(params, "plugin");
   if (!plugin) return std::unexpected(insert_refusal(kCommand, "`plugin` required"));
-  const dsp::PluginDescriptor* descriptor = dsp::find_plugin_descriptor(*plugin);
+  const dsp::PluginDescriptor* descriptor = find_plugin_descriptor(*plugin);
   if (descriptor == nullptr)
     return std::unexpected(insert_refusal(kCommand, "unknown plugin `" + std::string(*plugin) + "`"));
   auto targets = resolve_tracks(engine, kCommand, params);
@@ -127,7 +127,7 @@ MixOutcome mix_insert_param_command(Engine& engine, const Json& params) {
   if (!value) return std::unexpected(insert_refusal(kCommand, "`value` must be a number"));
   const tssn::Insert* insert = seen_insert(engine.session(), at->track, at->slot);
   if (insert == nullptr) return std::unexpected(insert_refusal(kCommand, "empty slot"));
-  const dsp::PluginDescriptor* descriptor = dsp::find_plugin_descriptor(insert->plugin);
+  const dsp::PluginDescriptor* descriptor = find_plugin_descriptor(insert->plugin);
   if (descriptor == nullptr) return std::unexpected(insert_refusal(kCommand, "unknown plugin"));
   const dsp::ParamInfo* info = dsp::plugin_param_by_id(*descriptor, *param);
   if (info == nullptr)
@@ -150,7 +150,7 @@ MixOutcome mix_insert_params_command(Engine& engine, const Json& params) {
   const auto preset = param_str(params, "preset");
   const tssn::Insert* insert = seen_insert(engine.session(), at->track, at->slot);
   if (insert == nullptr) return std::unexpected(insert_refusal(kCommand, "empty slot"));
-  const dsp::PluginDescriptor* descriptor = dsp::find_plugin_descriptor(insert->plugin);
+  const dsp::PluginDescriptor* descriptor = find_plugin_descriptor(insert->plugin);
   if (descriptor == nullptr) return std::unexpected(insert_refusal(kCommand, "unknown plugin"));
 
   // Every entry is checked before any is stored; the object's keys come in byte order already.

@@ -11,6 +11,7 @@
 #include "tessaphon/base/numeric.hpp"
 #include "tessaphon/dsp/offline/render.hpp"
 #include "tessaphon/dsp/offline/time_stretch.hpp"
+#include "tessaphon/dsp/plugins/plugin_descriptor.hpp"
 #include "tessaphon/dsp/plugins/plugin_factory.hpp"
 #include "tessaphon/dsp/resample.hpp"
 #include "tessaphon/engine/cmd/clip_more/clip_effects_commands.hpp"
@@ -31,13 +32,6 @@ constexpr std::string_view kProcessCommand = "zodivovori.process";
 constexpr std::uint64_t kProcessBudget = std::uint64_t{1} << 29;
 constexpr std::uint64_t kStretchedFrames = std::uint64_t{1} << 28;
 
-constexpr std::string_view kBuiltinIds[] = {
-    "eq_1band",      "eq_7band",     "compressor",  "expander_gate", "de_esser",          "maximizer",
-    "channel_strip", "room_reverb",  "plate_reverb", "mod_delay",    "auto_pan",          "chorus",
-    "flanger",       "phaser",       "ring_mod",    "freq_shifter",  "saturator",         "lofi",
-    "rectifier",     "subharmonic",  "pitch_shifter", "time_shift",  "gain",              "trim",
-    "invert",        "dc_offset_removal", "signal_generator", "dither", "subtractive_synth", "drum_synth",
-    "sampler"};
 constexpr std::string_view kFixedOperations[] = {"normalize",    "reverse",     "invert",    "gain",
                                                  "duplicate",    "time_stretch", "pitch_shift", "varispeed",
                                                  "speed_ramp"};
@@ -276,7 +270,7 @@ std::expected<Json, CommandError> zodivovori_process_command(Engine& engine, con
       if (value.is_number() && std::isfinite(value.get<double>())) params.emplace_back(key, value.get<float>());
     }
   }
-  if (!listed(kBuiltinIds, *name) && !listed(kFixedOperations, *name)) {
+  if (dsp::builtin_descriptor(*name) == nullptr && !listed(kFixedOperations, *name)) {
     if (name->starts_with("clap:") || name->starts_with("vst3:") || name->starts_with("au:")) {
       return std::unexpected(command_error_owned(
           kProcessCommand,
