@@ -106,16 +106,20 @@ std::expected<svg::SvgPixmap, std::string> render_svg_icon(std::string_view text
                                                            std::optional<float> native_width,
                                                            float stroke_px, std::uint32_t size,
                                                            bool mirrored) {
+  // Stroke widths scale with the document's width, so a stroked icon is loaded twice: first for
+  // its size alone, then with its widths rewritten for the pixel size asked.
+  std::string rewritten;
+  if (native_width) {
+    auto measured = measure_svg_size(text, style_sheet);
+    if (!measured) return std::unexpected(measured.error());
+    const float factor = stroke_px * measured->width / static_cast<float>(size) / *native_width;
+    rewritten = rewrite_stroke_widths(text, factor);
+    text = rewritten;
+  }
   auto tree = load_svg_tree(text, style_sheet);
   if (!tree) return std::unexpected(tree.error());
   const float w = tree->width();
   const float h = tree->height();
-  if (native_width) {
-    const float factor = stroke_px * w / static_cast<float>(size) / *native_width;
-    auto rewritten = load_svg_tree(rewrite_stroke_widths(text, factor), style_sheet);
-    if (!rewritten) return std::unexpected(rewritten.error());
-    tree = std::move(rewritten);
-  }
   const float sx = static_cast<float>(size) / w;
   const float sy = static_cast<float>(size) / h;
   const svg::Transform transform =

@@ -16,16 +16,37 @@ svg::SvgLimits ui_svg_limits() {
   return limits;
 }
 
+namespace {
+
+bool is_gzip(std::string_view bytes) {
+  return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0x1F &&
+         static_cast<unsigned char>(bytes[1]) == 0x8B;
+}
+
+}  // namespace
+
 std::expected<svg::SvgTree, std::string> load_svg_tree(std::string_view bytes,
                                                        std::optional<std::string_view> style_sheet) {
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0x1F &&
-      static_cast<unsigned char>(bytes[1]) == 0x8B)
-    return std::unexpected(std::string("compressed SVG"));
+  if (is_gzip(bytes)) return std::unexpected(std::string("compressed SVG"));
   svg::SvgTreeOptions options;
   if (style_sheet) options.style_sheet = std::string(*style_sheet);
   auto tree = svg::load_svg(bytes, ui_svg_limits(), options);
   if (!tree) return std::unexpected(svg::to_text(tree.error()));
   return std::move(*tree);
+}
+
+std::expected<svg::SvgSize, std::string> measure_svg_size(std::string_view bytes,
+                                                          std::optional<std::string_view> style_sheet) {
+  // A caller's sheet may size the document, so only the whole load can tell.
+  if (style_sheet) {
+    auto tree = load_svg_tree(bytes, style_sheet);
+    if (!tree) return std::unexpected(tree.error());
+    return svg::SvgSize{tree->width(), tree->height()};
+  }
+  if (is_gzip(bytes)) return std::unexpected(std::string("compressed SVG"));
+  auto size = svg::measure_svg(bytes, ui_svg_limits());
+  if (!size) return std::unexpected(svg::to_text(size.error()));
+  return *size;
 }
 
 }  // namespace tessaphon::ui_contract

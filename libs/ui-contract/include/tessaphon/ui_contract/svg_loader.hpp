@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "tessaphon/svg/svg_size.hpp"
 #include "tessaphon/svg/svg_tree.hpp"
 
 namespace tessaphon::ui_contract {
@@ -15,5 +16,10 @@ svg::SvgLimits ui_svg_limits();
 // The tree, or the refusal's sentence.
 std::expected<svg::SvgTree, std::string> load_svg_tree(std::string_view bytes,
                                                        std::optional<std::string_view> style_sheet);
+
+// The document size of what `load_svg_tree` would load, or its refusal's sentence; the renderer's
+// handle is built only when the checked tree alone does not settle the size.
+std::expected<svg::SvgSize, std::string> measure_svg_size(std::string_view bytes,
+                                                          std::optional<std::string_view> style_sheet);
 
 }  // namespace tessaphon::ui_contract
