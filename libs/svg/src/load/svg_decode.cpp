@@ -23,11 +23,13 @@ struct MemberRead {
   bool header_read = false;
   std::string message;
   std::size_t consumed = 0;  // input bytes the member used
+  std::uint64_t produced = 0;
 };
 
-// Inflates one gzip member from `input`, appending at most `cap` bytes to `out`; stops early once
-// the cap is reached so that a tiny member cannot make the output grow past it.
-MemberRead inflate_member(std::string_view input, std::uint64_t cap, std::string& out) {
+// Inflates one gzip member from `input`, appending at most `cap` bytes to `out` (counting them
+// only when `out` is null); stops early once the cap is reached so that a tiny member cannot make
+// the output grow past it.
+MemberRead inflate_member(std::string_view input, std::uint64_t cap, std::string* out) {
   MemberRead result;
   z_stream stream{};
   gz_header header{};
@@ -57,7 +59,7 @@ MemberRead inflate_member(std::string_view input, std::uint64_t cap, std::string
     stream.avail_out = want;
     const int status = inflate(&stream, Z_NO_FLUSH);
     const std::size_t got = want - stream.avail_out;
-    out.append(reinterpret_cast<const char*>(buffer.data()), got);
+    if (out != nullptr) out->append(reinterpret_cast<const char*>(buffer.data()), got);
     produced += got;
     if (status == Z_STREAM_END) {
       result.ok = true;
@@ -78,11 +80,40 @@ MemberRead inflate_member(std::string_view input, std::uint64_t cap, std::string
   }
   result.header_read = header.done == 1;
   result.consumed = fed - stream.avail_in;
+  result.produced = produced;
   inflateEnd(&stream);
   return result;
 }
 
 SvgDecodeError too_large(std::uint64_t max_bytes) { return {SvgTooLarge{max_bytes}}; }
+
+// Every member in a row of gzip members, appended to `out` (or only counted when it is null):
+// the size inflated, or why the stream is refused.
+std::expected<std::uint64_t, SvgDecodeError> inflate_members(std::string_view bytes,
+                                                             std::uint64_t max_bytes, std::string* out) {
+  const std::uint64_t cap = max_bytes == kNoCap ? kNoCap : max_bytes + 1;
+  MemberRead first = inflate_member(bytes, cap, out);
+  std::uint64_t size = first.produced;
+  if (size > max_bytes) return std::unexpected(too_large(max_bytes));
+  if (!first.ok) return std::unexpected(SvgDecodeError{SvgDamaged{first.message}});
+  std::string_view rest = bytes.substr(first.consumed);
+  std::size_t before = bytes.size();
+  while (rest.size() < before && starts_with_gzip_magic(rest)) {
+    before = rest.size();
+    const std::uint64_t room = max_bytes > size ? max_bytes - size : 0;
+    const std::uint64_t member_cap = room == kNoCap ? kNoCap : room + 1;
+    MemberRead next = inflate_member(rest, member_cap, out);
+    if (size + next.produced > max_bytes) return std::unexpected(too_large(max_bytes));
+    if (!next.ok) {
+      if (next.header_read) return std::unexpected(SvgDecodeError{SvgDamaged{next.message}});
+      if (out != nullptr) out->resize(size);
+      break;
+    }
+    size += next.produced;
+    rest = rest.substr(next.consumed);
+  }
+  return size;
+}
 
 std::expected<SvgText, SvgDecodeError> utf8_view(std::string_view bytes) {
   if (!base::is_valid_utf8(bytes)) return std::unexpected(SvgDecodeError{SvgNotText{}});
@@ -158,27 +189,13 @@ std::expected<InflatedBytes, SvgDecodeError> inflate_limited(std::string_view by
     if (bytes.size() > max_bytes) return std::unexpected(too_large(max_bytes));
     return InflatedBytes{bytes};
   }
-  const std::uint64_t cap = max_bytes == kNoCap ? kNoCap : max_bytes + 1;
+  // Counted first through a small buffer, so that a bomb is refused without the memory its
+  // output would fill; only a stream within the limit is inflated again into its text.
+  auto counted = inflate_members(bytes, max_bytes, nullptr);
+  if (!counted) return std::unexpected(counted.error());
   std::string out;
-  MemberRead first = inflate_member(bytes, cap, out);
-  if (out.size() > max_bytes) return std::unexpected(too_large(max_bytes));
-  if (!first.ok) return std::unexpected(SvgDecodeError{SvgDamaged{first.message}});
-  std::string_view rest = bytes.substr(first.consumed);
-  std::size_t before = bytes.size();
-  while (rest.size() < before && starts_with_gzip_magic(rest)) {
-    before = rest.size();
-    const std::size_t kept = out.size();
-    const std::uint64_t room = max_bytes > kept ? max_bytes - kept : 0;
-    const std::uint64_t member_cap = room == kNoCap ? kNoCap : room + 1;
-    MemberRead next = inflate_member(rest, member_cap, out);
-    if (out.size() > max_bytes) return std::unexpected(too_large(max_bytes));
-    if (!next.ok) {
-      if (next.header_read) return std::unexpected(SvgDecodeError{SvgDamaged{next.message}});
-      out.resize(kept);
-      break;
-    }
-    rest = rest.substr(next.consumed);
-  }
+  out.reserve(*counted);
+  if (auto kept = inflate_members(bytes, max_bytes, &out); !kept) return std::unexpected(kept.error());
   if (starts_with_gzip_magic(out))
     return std::unexpected(SvgDecodeError{SvgNestedCompression{out.size()}});
   return InflatedBytes{std::move(out)};
