@@ -104,6 +104,38 @@ TEST(SvgStyleSheet, LimitsOnSizeRulesAndWarnings) {
   EXPECT_EQ(read_sheet("a{}", " screen "), "0{}");
 }
 
+// Sheets with more blocks and commas than the rule limit are counted before they are kept; the
+// outcome is the same as reading them straight through.
+TEST(SvgStyleSheet, SheetsThatMightPassTheRuleLimitReadAsAnyOther) {
+  auto repeat = [](const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+  };
+  const std::string commas = "/*" + std::string(6000, ',') + "*/";
+  struct Case {
+    std::string css;
+    std::string rules_end;  // the end of the rules read, or the whole error
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"a{fill red}" + repeat("a{}", 10001), "css: malformed CSS declaration", {}},
+      {repeat("a{}", 10001) + "a{fill red}", "css: CSS exceeds the 10,000-rule limit", {}},
+      {repeat("a,b{}", 5000) + "c{}", "css: CSS exceeds the 10,000-rule limit", {}},
+      {"a:x{}" + repeat("a{fill:red}", 5000) + commas,
+       "4999{fill=red;}",
+       {"unsupported CSS selector \"a:x\"; its rule is not applied"}},
+      {repeat("a,b{fill:red}", 5000) + commas, "9998{fill=red;}9999{fill=red;}", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> warnings;
+    const std::string read = read_sheet(c.css, nullptr, &warnings);
+    EXPECT_TRUE(read.ends_with(c.rules_end)) << c.css.substr(0, 40) << ": " << read.substr(0, 80);
+    if (c.rules_end.starts_with("css:")) EXPECT_EQ(read, c.rules_end);
+    EXPECT_EQ(warnings, c.warnings) << c.css.substr(0, 40);
+  }
+}
+
 // Specificity as "ids,classes,types", or "refused".
 std::string selector_outcome(std::string_view text) {
   auto selector = parse_selector(text);

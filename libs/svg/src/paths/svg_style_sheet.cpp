@@ -92,10 +92,12 @@ std::expected<Block, std::string> read_declarations(std::string_view text,
   return block;
 }
 
-// Reads one sheet's statements into `rules`; the message of the first error, if any.
+// Reads one sheet's statements into `rules`, or only counts them in `count` when `rules` is null;
+// the message of the first error, if any.
 std::expected<void, std::string> read_sheet(std::string_view sheet,
                                             std::span<const std::string_view> extra,
-                                            std::vector<StyleRule>& rules, CssWarnings& warnings) {
+                                            std::vector<StyleRule>* rules, std::size_t& count,
+                                            CssWarnings& warnings) {
   const std::string stripped = strip_css_comments(sheet);
   std::string_view rest = stripped;
   for (;;) {
@@ -145,21 +147,28 @@ std::expected<void, std::string> read_sheet(std::string_view sheet,
     if (selector_text.empty()) continue;
     auto block = read_declarations(strip_css_comments(block_text), extra);
     if (!block) return std::unexpected(block.error());
-    for (std::string_view member : split_selector_list(selector_text)) {
-      auto selector = parse_selector(member);
+    const std::vector<std::string_view> members = split_selector_list(selector_text);
+    for (std::size_t m = 0; m < members.size(); ++m) {
+      auto selector = parse_selector(members[m]);
       if (!selector) {
-        push_css_warning(warnings, "unsupported CSS selector " + quoted_excerpt(member) +
+        push_css_warning(warnings, "unsupported CSS selector " + quoted_excerpt(members[m]) +
                                        "; its rule is not applied");
         continue;
       }
+      if (++count > kMaxStyleRules) return std::unexpected(std::string("CSS exceeds the 10,000-rule limit"));
+      if (rules == nullptr) continue;
       StyleRule rule;
       rule.selectors.push_back(std::move(*selector));
-      rule.declarations = block->declarations;
-      rule.important = block->important;
-      rule.order = rules.size();
-      rules.push_back(std::move(rule));
-      if (rules.size() > kMaxStyleRules)
-        return std::unexpected(std::string("CSS exceeds the 10,000-rule limit"));
+      // The block's last selector takes the declarations over; the others get copies.
+      if (m + 1 == members.size()) {
+        rule.declarations = std::move(block->declarations);
+        rule.important = std::move(block->important);
+      } else {
+        rule.declarations = block->declarations;
+        rule.important = block->important;
+      }
+      rule.order = rules->size();
+      rules->push_back(std::move(rule));
     }
   }
 }
@@ -225,18 +234,37 @@ std::string_view selector_excerpt(std::string_view selector) {
 std::expected<std::vector<StyleRule>, std::string> read_style_sheets(
     const SvgDom& dom, std::span<const std::string_view> extra_properties, std::string_view label,
     CssWarnings& warnings) {
-  std::vector<StyleRule> rules;
   const auto fail = [&](const std::string& message) {
     return std::unexpected(std::string(label) + ": " + message);
   };
-  for (const DomElement& node : dom.elements) {
-    if (node.local_name != "style" || !qualifies_for_screen(*node.element)) continue;
-    const std::string* sheet = first_child_text(*node.element);
-    if (sheet == nullptr) continue;
-    if (sheet->size() > kMaxStyleSheetBytes) return fail("CSS stylesheet exceeds the 1 MiB limit");
-    if (auto read = read_sheet(*sheet, extra_properties, rules, warnings); !read)
-      return fail(read.error());
+  auto read_all = [&](std::vector<StyleRule>* rules, std::size_t& count,
+                      CssWarnings& sink) -> std::expected<void, std::string> {
+    for (const DomElement& node : dom.elements) {
+      if (node.local_name != "style" || !qualifies_for_screen(*node.element)) continue;
+      const std::string* sheet = first_child_text(*node.element);
+      if (sheet == nullptr) continue;
+      if (sheet->size() > kMaxStyleSheetBytes)
+        return std::unexpected(std::string("CSS stylesheet exceeds the 1 MiB limit"));
+      if (auto read = read_sheet(*sheet, extra_properties, rules, count, sink); !read) return read;
+    }
+    return {};
+  };
+  // Every rule needs a block or a comma of its own. Sheets that could hold more rules than the
+  // limit are counted first without being kept, so that a flood of rules is refused before it
+  // fills memory, and a sheet within it is read into exactly the room it needs.
+  std::size_t bound = 0;
+  for (const DomElement& node : dom.elements)
+    if (const std::string* sheet = node.local_name == "style" ? first_child_text(*node.element) : nullptr)
+      bound += static_cast<std::size_t>(std::ranges::count(*sheet, '{') + std::ranges::count(*sheet, ','));
+  std::vector<StyleRule> rules;
+  std::size_t count = 0;
+  if (bound > kMaxStyleRules) {
+    CssWarnings unused;
+    if (auto counted = read_all(nullptr, count, unused); !counted) return fail(counted.error());
+    rules.reserve(count);
+    count = 0;
   }
+  if (auto read = read_all(&rules, count, warnings); !read) return fail(read.error());
   if (warnings.overflow != 0)
     warnings.texts.push_back(fmt::format("\u2026and {} more CSS warnings", warnings.overflow));
   return rules;
