@@ -131,7 +131,9 @@ TEST(SvgStyleSheet, SheetsThatMightPassTheRuleLimitReadAsAnyOther) {
     std::vector<std::string> warnings;
     const std::string read = read_sheet(c.css, nullptr, &warnings);
     EXPECT_TRUE(read.ends_with(c.rules_end)) << c.css.substr(0, 40) << ": " << read.substr(0, 80);
-    if (c.rules_end.starts_with("css:")) EXPECT_EQ(read, c.rules_end);
+    if (c.rules_end.starts_with("css:")) {
+      EXPECT_EQ(read, c.rules_end);
+    }
     EXPECT_EQ(warnings, c.warnings) << c.css.substr(0, 40);
   }
 }

@@ -30,7 +30,8 @@ const std::string* first_child_text(const xml::XmlElement& element) {
 
 SvgDom build_svg_dom(const xml::XmlElement& root) {
   SvgDom dom;
-  dom.elements.push_back({&root, local_part(root.name), kNoElement, kNoElement, kNoElement, {}});
+  dom.elements.push_back({&root, local_part(root.name), kNoElement, kNoElement, kNoElement, {},
+                          find_attribute(root, "id"), find_attribute(root, "class")});
   // Pre-order with an explicit stack, so a deep document cannot exhaust the call stack.
   std::vector<std::pair<std::uint32_t, std::size_t>> stack{{0, 0}};
   while (!stack.empty()) {
@@ -44,7 +45,9 @@ SvgDom build_svg_dom(const xml::XmlElement& root) {
     if (sub == nullptr) continue;
     const auto parent = index;
     const auto at = static_cast<std::uint32_t>(dom.elements.size());
-    DomElement entry{sub, local_part(sub->name), parent, kNoElement, kNoElement, {}};
+    DomElement entry{sub,        local_part(sub->name),        parent,
+                     kNoElement, kNoElement,                   {},
+                     find_attribute(*sub, "id"), find_attribute(*sub, "class")};
     auto& siblings = dom.elements[parent].children;
     if (!siblings.empty()) {
       entry.previous = siblings.back();

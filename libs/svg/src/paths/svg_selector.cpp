@@ -12,16 +12,17 @@ bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_name_char(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_' || c == '-'; }
 bool is_ascii_space(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
 
-std::vector<std::string_view> ascii_tokens(std::string_view text) {
-  std::vector<std::string_view> tokens;
+// Whether `wanted` is one of the white-space separated tokens of `text`; found in place, since
+// selector matching asks this at every step.
+bool has_ascii_token(std::string_view text, std::string_view wanted) {
   std::size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && is_ascii_space(text[i])) ++i;
     const std::size_t start = i;
     while (i < text.size() && !is_ascii_space(text[i])) ++i;
-    if (i > start) tokens.push_back(text.substr(start, i - start));
+    if (i > start && text.substr(start, i - start) == wanted) return true;
   }
-  return tokens;
+  return false;
 }
 
 std::string_view strip_quotes(std::string_view text) {
@@ -118,9 +119,7 @@ bool attribute_test_passes(const AttributeTest& test, const xml::XmlElement& ele
   switch (test.op) {
     case '=': return a == v;
     case '~':
-      for (auto token : ascii_tokens(a))
-        if (token == v) return true;
-      return false;
+      return has_ascii_token(a, v);
     case '|': return a == v || (a.starts_with(v) && a.size() > v.size() && a[v.size()] == '-');
     case '^': return !v.empty() && a.starts_with(v);
     case '$': return !v.empty() && a.ends_with(v);
@@ -215,17 +214,12 @@ bool compound_matches(const CompoundSelector& compound, const SvgDom& dom, std::
   if (compound.type_name && *compound.type_name != "*" && node.local_name != *compound.type_name)
     return false;
   if (compound.id) {
-    const std::string* id = find_attribute(element, "id");
-    if (id == nullptr || *id != *compound.id) return false;
+    if (node.id == nullptr || *node.id != *compound.id) return false;
   }
   if (!compound.classes.empty()) {
-    const std::string* value = find_attribute(element, "class");
-    const auto tokens = value ? ascii_tokens(*value) : std::vector<std::string_view>{};
-    for (const auto& wanted : compound.classes) {
-      bool found = false;
-      for (auto token : tokens) found = found || token == wanted;
-      if (!found) return false;
-    }
+    if (node.classes == nullptr) return false;
+    for (const auto& wanted : compound.classes)
+      if (!has_ascii_token(*node.classes, wanted)) return false;
   }
   if (compound.first_child && node.previous != kNoElement) return false;
   if (compound.last_child && node.next != kNoElement) return false;

@@ -19,6 +19,9 @@ struct DomElement {
   std::uint32_t previous = kNoElement;  // previous sibling element
   std::uint32_t next = kNoElement;      // next sibling element
   std::vector<std::uint32_t> children;  // element children in order
+  // The id and class values (or null), looked up once since selectors ask for them at every step.
+  const std::string* id = nullptr;
+  const std::string* classes = nullptr;
 };
 
 // Index 0 is the root element. The view borrows the document.
