@@ -19,7 +19,7 @@ struct RefusalCase {
 
 // The clip scene with an instrument track "Synth" playing the subtractive synth, one "Piano"
 // playing a hosted plug-in, and a Video track "Picture" without clips.
-Engine refusal_engine() {
+Engine clip_refusal_engine() {
   auto scene = testing::clip_scene();
   const auto synth = testing::add_test_track(scene.session, tssn::TrackKind::Instrument, "Synth");
   tssn::find_track(scene.session.tracks, synth)->instrument = tssn::Insert{.plugin = "subtractive_synth"};
@@ -80,7 +80,7 @@ TEST(ClipRefusals, EachFamilyRefusesWithItsSentenceAndChangesNothing) {
   // The position parser's own sentences are its business; these cases only need it to refuse.
   for (const auto& c : cases) {
     if (!c.text.empty()) continue;
-    Engine engine = refusal_engine();
+    Engine engine = clip_refusal_engine();
     const tssn::Session before = engine.session();
     EXPECT_NE(testing::track_refusal(engine, c.command, c.params), "<ran>") << c.command;
     EXPECT_EQ(engine.session(), before) << c.command;
@@ -89,7 +89,7 @@ TEST(ClipRefusals, EachFamilyRefusesWithItsSentenceAndChangesNothing) {
   for (const auto& c : cases) {
     if (!c.text.empty()) exact.push_back(c);
   }
-  testing::expect_refusals_change_nothing(exact, refusal_engine);
+  testing::expect_refusals_change_nothing(exact, clip_refusal_engine);
 }
 
 TEST(ClipRefusals, ARefusalPartWayThroughDiscardsTheEarlierClipsWork) {
@@ -107,7 +107,7 @@ TEST(ClipRefusals, ARefusalPartWayThroughDiscardsTheEarlierClipsWork) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
-    Engine engine = refusal_engine();
+    Engine engine = clip_refusal_engine();
     const tssn::Session before = engine.session();
     EXPECT_EQ(testing::track_refusal(engine, c.command, c.params), c.text);
     EXPECT_EQ(engine.session(), before);

@@ -23,7 +23,7 @@ tssn::AutomationLane trim_lane(tssn::AutoParam::Kind kind, LanePoints points, bo
 
 // Fader at 0 dB; volume automation at -6 dB with a +10 dB spike at 150; a mute lane; a disabled
 // send level lane.
-Engine trim_engine() {
+Engine glide_trim_engine() {
   auto session = tssn::new_session();
   auto t = testing::track(1);
   t.mixer.volume_db = 0.0f;
@@ -37,7 +37,7 @@ Engine trim_engine() {
 }
 
 TEST(AutomationTrimGlide, TrimOffsetsTheRangeToTheCurrentValue) {
-  Engine engine = trim_engine();
+  Engine engine = glide_trim_engine();
   EXPECT_EQ(testing::track_ok(engine, "edit.automation_trim_to_all", {{"tracks", {1}}, {"start", 100}, {"end", 200}}),
             (Json{{"lanes", 1}}));
   const auto& lanes = engine.session().tracks[0].automation;
@@ -51,12 +51,12 @@ TEST(AutomationTrimGlide, TrimOffsetsTheRangeToTheCurrentValue) {
                                          {199, 0.0f},
                                          {200, -6.0f},
                                          {1000, -6.0f}}));
-  EXPECT_EQ(lanes[1], trim_engine().session().tracks[0].automation[1]);
-  EXPECT_EQ(lanes[2], trim_engine().session().tracks[0].automation[2]);
+  EXPECT_EQ(lanes[1], glide_trim_engine().session().tracks[0].automation[1]);
+  EXPECT_EQ(lanes[2], glide_trim_engine().session().tracks[0].automation[2]);
 }
 
 TEST(AutomationTrimGlide, GlideRampsToTheCurrentValueAtTheEnd) {
-  Engine engine = trim_engine();
+  Engine engine = glide_trim_engine();
   testing::track_ok(engine, "edit.automation_glide_to_all", {{"tracks", {1}}, {"start", 0}, {"end", 500}});
   const auto& volume = engine.session().tracks[0].automation[0].points;
   EXPECT_EQ(volume.front(), (tssn::AutomationPoint{0, -6.0f}));  // no point before a range at 0
@@ -66,7 +66,7 @@ TEST(AutomationTrimGlide, GlideRampsToTheCurrentValueAtTheEnd) {
 }
 
 TEST(AutomationTrimGlide, GlidePanCreatesALaneForEachPannedChannel) {
-  Engine engine = trim_engine();
+  Engine engine = glide_trim_engine();
   EXPECT_EQ(testing::track_ok(engine, "edit.automation_glide_pan", {{"tracks", {1}}, {"start", 10}, {"end", 20}}),
             (Json{{"lanes", 2}}));
   const auto& lanes = engine.session().tracks[0].automation;
