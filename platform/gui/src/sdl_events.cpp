@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <array>
+#include <cmath>
+#include <string>
 #include <optional>
 #include <utility>
 
@@ -90,6 +92,31 @@ std::optional<Key> key_from_sdl(SDL_Keycode code) {
   return std::nullopt;
 }
 
+struct ScancodeMapping {
+  SDL_Scancode scancode;
+  Key key;
+};
+
+constexpr std::array<ScancodeMapping, 17> character_scancodes = {{
+    {SDL_SCANCODE_RETURN, Key::Enter},
+    {SDL_SCANCODE_ESCAPE, Key::Escape},
+    {SDL_SCANCODE_BACKSPACE, Key::Backspace},
+    {SDL_SCANCODE_TAB, Key::Tab},
+    {SDL_SCANCODE_SPACE, Key::Space},
+    {SDL_SCANCODE_DELETE, Key::Delete},
+    {SDL_SCANCODE_MINUS, Key::Minus},
+    {SDL_SCANCODE_EQUALS, Key::Equals},
+    {SDL_SCANCODE_LEFTBRACKET, Key::OpenBracket},
+    {SDL_SCANCODE_RIGHTBRACKET, Key::CloseBracket},
+    {SDL_SCANCODE_BACKSLASH, Key::Backslash},
+    {SDL_SCANCODE_SEMICOLON, Key::Semicolon},
+    {SDL_SCANCODE_APOSTROPHE, Key::Quote},
+    {SDL_SCANCODE_GRAVE, Key::Backtick},
+    {SDL_SCANCODE_COMMA, Key::Comma},
+    {SDL_SCANCODE_PERIOD, Key::Period},
+    {SDL_SCANCODE_SLASH, Key::Slash},
+}};
+
 // The key at this position of a US keyboard.
 std::optional<Key> physical_key_from_sdl(SDL_Scancode code) {
   if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
@@ -100,6 +127,10 @@ std::optional<Key> physical_key_from_sdl(SDL_Scancode code) {
   }
   if (code == SDL_SCANCODE_0) return Key::Num0;
   if (code == SDL_SCANCODE_NONUSBACKSLASH) return Key::IntlBackslash;
+  // Keys whose keycode is a character never equal their scancode's keycode.
+  for (const auto& m : character_scancodes) {
+    if (m.scancode == code) return m.key;
+  }
   // Elsewhere the scancode's keycode is the key a US layout puts there.
   return key_from_sdl(SDL_SCANCODE_TO_KEYCODE(code));
 }
@@ -160,7 +191,159 @@ Uint32 event_window(const SDL_Event& e) {
   }
 }
 
+bool is_modifier_key(SDL_Keycode code) {
+  switch (code) {
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LALT:
+    case SDLK_RALT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+enum class ClipboardCommand : std::uint8_t { None, Copy, Cut, Paste };
+
+// The platform's clipboard shortcuts: Ctrl with C, X or V, and the older Ctrl+Insert,
+// Shift+Delete and Shift+Insert.
+ClipboardCommand clipboard_command(std::optional<Key> key, Modifiers m) {
+  if (!key || m.alt) return ClipboardCommand::None;
+  if (m.command && !m.shift) {
+    switch (*key) {
+      case Key::C:
+      case Key::Insert:
+        return ClipboardCommand::Copy;
+      case Key::X:
+        return ClipboardCommand::Cut;
+      case Key::V:
+        return ClipboardCommand::Paste;
+      default:
+        return ClipboardCommand::None;
+    }
+  }
+  if (m.shift && !m.command) {
+    if (*key == Key::Delete) return ClipboardCommand::Cut;
+    if (*key == Key::Insert) return ClipboardCommand::Paste;
+  }
+  return ClipboardCommand::None;
+}
+
+std::string clipboard_text() {
+  char* text = SDL_GetClipboardText();
+  if (text == nullptr) return {};
+  std::string copy(text);
+  SDL_free(text);
+  return copy;
+}
+
+void translate_key(const SDL_KeyboardEvent& k, bool pressed, const TranslationContext& context,
+                   RawInput& input) {
+  const Modifiers mods = modifiers_from_sdl(k.keysym.mod);
+  // The windowing layer updates its modifier state before it reports the modifier key itself.
+  if (is_modifier_key(k.keysym.sym)) {
+    if (k.repeat == 0) add(input, ModifiersChangedEvent{mods});
+    return;
+  }
+  const std::optional<Key> key = key_from_sdl(k.keysym.sym);
+  const std::optional<Key> physical = physical_key_from_sdl(k.keysym.scancode);
+  if (key) add(input, KeyEvent{*key, pressed, k.repeat != 0, mods, physical});
+  if (!pressed) return;
+  // A layout without Latin letters still copies with the key where C sits.
+  switch (clipboard_command(key ? key : physical, mods)) {
+    case ClipboardCommand::Copy:
+      add(input, CopyEvent{});
+      break;
+    case ClipboardCommand::Cut:
+      add(input, CutEvent{});
+      break;
+    case ClipboardCommand::Paste:
+      if (context.clipboard_text != nullptr) {
+        if (std::string text = context.clipboard_text(); !text.empty()) {
+          add(input, PasteEvent{std::move(text)});
+        }
+      }
+      break;
+    case ClipboardCommand::None:
+      break;
+  }
+}
+
+// A two-finger gesture: SDL gives the change of the fingers' spread in units of the touch
+// surface, so one plus that change is the step's zoom factor.
+void translate_gesture(const SDL_MultiGestureEvent& g, RawInput& input) {
+  if (g.dDist != 0.0f) {
+    const float factor = 1.0f + g.dDist;
+    if (std::isfinite(factor) && factor > 0.0f) add(input, ZoomEvent{factor});
+  }
+  if (g.dTheta != 0.0f && std::isfinite(g.dTheta)) add(input, RotateEvent{g.dTheta});
+}
+
 }  // namespace
+
+void translate_event(const SDL_Event& e, const TranslationContext& context, RawInput& input,
+                     Collected& got) {
+  const auto points = [zoom = context.zoom](Sint32 x, Sint32 y) {
+    return Vec2{static_cast<float>(x) / zoom, static_cast<float>(y) / zoom};
+  };
+  switch (e.type) {
+    case SDL_QUIT:
+      got.close_requested = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          got.close_requested = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          add(input, WindowFocusedEvent{true});
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          add(input, WindowFocusedEvent{false});
+          break;
+        case SDL_WINDOWEVENT_LEAVE:
+          add(input, PointerGoneEvent{});
+          break;
+        default:
+          break;  // size, position and state are read from the window each frame
+      }
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      translate_key(e.key, e.type == SDL_KEYDOWN, context, input);
+      break;
+    case SDL_TEXTINPUT:
+      add(input, TextEvent{e.text.text});
+      break;
+    case SDL_MOUSEMOTION:
+      add(input, PointerMovedEvent{points(e.motion.x, e.motion.y)});
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (auto button = button_from_sdl(e.button.button)) {
+        add(input, PointerButtonEvent{points(e.button.x, e.button.y), *button,
+                                      e.type == SDL_MOUSEBUTTONDOWN, context.held});
+      }
+      break;
+    case SDL_MOUSEWHEEL: {
+      // SDL reports wheel steps in lines and tells no gesture phase, so every step stands alone.
+      const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      add(input, MouseWheelEvent{Vec2{e.wheel.preciseX * flip, e.wheel.preciseY * flip},
+                                 context.held, WheelUnit::Line, WheelPhase::None});
+      break;
+    }
+    case SDL_MULTIGESTURE:
+      translate_gesture(e.mgesture, input);
+      break;
+    case SDL_DROPFILE:
+      if (e.drop.file != nullptr) input.dropped_files.emplace_back(e.drop.file);
+      break;
+    default:
+      break;
+  }
+}
 
 SdlEvents::SdlEvents(std::uint32_t window_id)
     : window_id_(window_id), wake_type_(SDL_RegisterEvents(1)) {}
@@ -181,9 +364,6 @@ Modifiers SdlEvents::current_modifiers() {
 
 Collected SdlEvents::collect(RawInput& input, int wait_ms, float zoom) {
   Collected got;
-  const auto points = [zoom](Sint32 x, Sint32 y) {
-    return Vec2{static_cast<float>(x) / zoom, static_cast<float>(y) / zoom};
-  };
   SDL_Event e;
   bool have = wait_ms > 0 ? SDL_WaitEventTimeout(&e, wait_ms) != 0 : SDL_PollEvent(&e) != 0;
   for (; have; have = SDL_PollEvent(&e) != 0) {
@@ -194,64 +374,9 @@ Collected SdlEvents::collect(RawInput& input, int wait_ms, float zoom) {
       if (e.type == SDL_DROPFILE) SDL_free(e.drop.file);
       continue;
     }
-    switch (e.type) {
-      case SDL_QUIT:
-        got.close_requested = true;
-        break;
-      case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_CLOSE:
-            got.close_requested = true;
-            break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            add(input, WindowFocusedEvent{true});
-            break;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            add(input, WindowFocusedEvent{false});
-            break;
-          case SDL_WINDOWEVENT_LEAVE:
-            add(input, PointerGoneEvent{});
-            break;
-          default:
-            break;  // size, position and state are read from the window each frame
-        }
-        break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        if (auto key = key_from_sdl(e.key.keysym.sym)) {
-          add(input, KeyEvent{*key, e.type == SDL_KEYDOWN, e.key.repeat != 0,
-                              modifiers_from_sdl(e.key.keysym.mod),
-                              physical_key_from_sdl(e.key.keysym.scancode)});
-        }
-        break;
-      case SDL_TEXTINPUT:
-        add(input, TextEvent{e.text.text});
-        break;
-      case SDL_MOUSEMOTION:
-        add(input, PointerMovedEvent{points(e.motion.x, e.motion.y)});
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        if (auto button = button_from_sdl(e.button.button)) {
-          add(input, PointerButtonEvent{points(e.button.x, e.button.y), *button,
-                                        e.type == SDL_MOUSEBUTTONDOWN, current_modifiers()});
-        }
-        break;
-      case SDL_MOUSEWHEEL: {
-        const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-        add(input, MouseWheelEvent{Vec2{e.wheel.preciseX * flip, e.wheel.preciseY * flip},
-                                   current_modifiers()});
-        break;
-      }
-      case SDL_DROPFILE:
-        if (e.drop.file != nullptr) {
-          input.dropped_files.emplace_back(e.drop.file);
-          SDL_free(e.drop.file);
-        }
-        break;
-      default:
-        break;
-    }
+    const TranslationContext context{zoom, current_modifiers(), clipboard_text};
+    translate_event(e, context, input, got);
+    if (e.type == SDL_DROPFILE && e.drop.file != nullptr) SDL_free(e.drop.file);
   }
   return got;
 }

@@ -2,8 +2,11 @@
 // The windowing layer's event queue, read into the toolkit's raw input.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "tessaphon/gui/input.hpp"
+
+union SDL_Event;
 
 namespace tessaphon::gui {
 
@@ -12,6 +15,21 @@ struct Collected {
   bool input = false;  // any event but a wake-up: the window changed or the user did something
   bool close_requested = false;
 };
+
+// What a translation needs beyond the event itself.
+struct TranslationContext {
+  // Positions become points by dividing by `zoom`.
+  float zoom = 1.0f;
+  // The modifier keys held when the event is read, for events that do not carry their own.
+  Modifiers held;
+  // The clipboard's text, read when a paste shortcut arrives.
+  std::string (*clipboard_text)() = nullptr;
+};
+
+// Adds what one windowing-layer event means to `input` and `got`. Events of no interest add
+// nothing. A dropped file's path is copied; freeing SDL's copy stays with the caller.
+void translate_event(const SDL_Event& e, const TranslationContext& context, RawInput& input,
+                     Collected& got);
 
 class SdlEvents {
  public:
