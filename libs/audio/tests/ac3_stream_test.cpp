@@ -12,16 +12,14 @@
 #include "tessaphon/audio/ac3_syncframe.hpp"
 #include "tessaphon/audio/audio_read.hpp"
 
+#include "bytes_view.hpp"
+
 namespace tessaphon::audio {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes data_file(const std::string& name) {
-  std::ifstream in(std::string(TESSAPHON_TEST_DATA) + "/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::data_file;
 
 std::vector<float> floats_of(const Bytes& bytes) {
   std::vector<float> values(bytes.size() / 4);

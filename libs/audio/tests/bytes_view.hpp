@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace tessaphon::audio::testing {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -42,6 +44,13 @@ inline std::optional<std::size_t> find_chunk(const Bytes& b, std::string_view id
 inline Bytes read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A file of the committed test data, whole.
+inline Bytes data_file(const std::string& name) {
+  std::ifstream in(std::string(TESSAPHON_TEST_DATA) + "/" + name, std::ios::binary);
+  EXPECT_TRUE(in) << name;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace tessaphon::audio::testing

@@ -10,16 +10,14 @@
 #include "tessaphon/audio/container_checks.hpp"
 #include "tessaphon/audio/wave_channel_mask.hpp"
 
+#include "bytes_view.hpp"
+
 namespace tessaphon::audio {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes data_file(const std::string& name) {
-  std::ifstream in(std::string(TESSAPHON_TEST_DATA) + "/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::data_file;
 
 void put_le32(Bytes& b, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));

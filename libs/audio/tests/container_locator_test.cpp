@@ -10,17 +10,15 @@
 #include "tessaphon/audio/audio_read.hpp"
 #include "tessaphon/audio/container_locator.hpp"
 
+#include "bytes_view.hpp"
+
 namespace tessaphon::audio {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using namespace std::literals;
 
-Bytes data_file(const std::string& name) {
-  std::ifstream in(std::string(TESSAPHON_TEST_DATA) + "/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::data_file;
 
 Bytes text(std::string_view t) { return Bytes(t.begin(), t.end()); }
 Bytes cat(std::initializer_list<Bytes> parts) {

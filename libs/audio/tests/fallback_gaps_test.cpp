@@ -9,16 +9,14 @@
 
 #include "tessaphon/audio/audio_read.hpp"
 
+#include "bytes_view.hpp"
+
 namespace tessaphon::audio {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes data_file(const std::string& name) {
-  std::ifstream in(std::string(TESSAPHON_TEST_DATA) + "/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::data_file;
 
 // blocks.flac: 3,300 mono frames at 22,050 Hz made by `flac -b 1024`, so frames 0 to 2 hold 1,024
 // samples each and frame 3 the last 228. Frame k starts at its sync code, whose header's fifth

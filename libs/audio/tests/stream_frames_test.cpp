@@ -11,16 +11,14 @@
 #include "tessaphon/audio/container_checks.hpp"
 #include "tessaphon/audio/stream_frames.hpp"
 
+#include "bytes_view.hpp"
+
 namespace tessaphon::audio {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes data_file(const std::string& name) {
-  std::ifstream in(std::string(TESSAPHON_TEST_DATA) + "/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::data_file;
 
 // An MPEG-1 Layer III frame at 128 kb/s, 44.1 kHz, stereo: 417 bytes.
 Bytes mp3_frame(std::uint8_t fill = 0x55) {
