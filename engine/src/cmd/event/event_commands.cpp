@@ -10,10 +10,6 @@
 
 namespace tessaphon::engine {
 
-EventOutcome event_command_not_built(Engine&, const Json&) {
-  return std::unexpected(CommandError::unsupported("this command is not built yet"));
-}
-
 namespace {
 
 constexpr CommandFlags kEventUndoable = CommandFlags::JournaledUndoable;

@@ -18,10 +18,6 @@
 
 namespace tessaphon::engine {
 
-EventMoreOutcome event_more_command_not_built(Engine&, const Json&) {
-  return std::unexpected(CommandError::unsupported("this command is not built yet"));
-}
-
 namespace {
 
 constexpr CommandFlags kMoreUndoable = CommandFlags::JournaledUndoable;

@@ -8,10 +8,6 @@
 
 namespace tessaphon::engine {
 
-MidiOutcome midi_command_not_built(Engine&, const Json&) {
-  return std::unexpected(CommandError::unsupported("this command is not built yet"));
-}
-
 namespace {
 
 constexpr CommandFlags kMidiUndoable = CommandFlags::JournaledUndoable;

@@ -21,9 +21,6 @@ using EventOutcome = std::expected<Json, CommandError>;
 // map's own sentence ("invalid tempo 4", "invalid meter 7/6").
 CommandError tempo_error_to_command_error(std::string_view command, const time::TimeError& error);
 
-// The engine's answer to a row whose handler is not built yet.
-EventOutcome event_command_not_built(Engine& engine, const Json& params);
-
 EventOutcome event_tempo_command(Engine& engine, const Json& params);
 EventOutcome event_tempo_remove_command(Engine& engine, const Json& params);
 EventOutcome event_meter_command(Engine& engine, const Json& params);

@@ -10,6 +10,4 @@ namespace tessaphon::engine {
 
 using EventMoreOutcome = std::expected<Json, CommandError>;
 
-EventMoreOutcome event_more_command_not_built(Engine& engine, const Json& params);
-
 }  // namespace tessaphon::engine

@@ -9,6 +9,4 @@ namespace tessaphon::engine {
 
 using MidiOutcome = std::expected<Json, CommandError>;
 
-MidiOutcome midi_command_not_built(Engine& engine, const Json& params);
-
 }  // namespace tessaphon::engine
