@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "demo_audio.hpp"
-#include "tessaphon/dsp/plugins/plugin_descriptor.hpp"
+#include "tessaphon/engine/cmd/zodivovori/plugin_lookup.hpp"
 #include "tessaphon/engine/demo/demo_tracks.hpp"
 #include "tessaphon/engine/edit/timeline_edit.hpp"
-#include "tessaphon/engine/inspect/plugin_records.hpp"
 #include "tessaphon/tssn/automation_lane.hpp"
 #include "tessaphon/tssn/session_edit.hpp"
 
@@ -36,16 +35,9 @@ std::int64_t demo_bar_position(const tssn::Session& session, std::int64_t bar) {
 
 tssn::Track& demo_track(tssn::Session& session, std::uint64_t id) { return *tssn::find_track(session.tracks, id); }
 
-tssn::Insert demo_builtin(std::string_view plugin) {
-  tssn::Insert insert = insert_with_factory_default(plugin);
-  if (const dsp::PluginDescriptor* descriptor = dsp::builtin_descriptor(plugin))
-    for (const dsp::ParamInfo& param : descriptor->params) insert.params[std::string(param.id)] = param.default_value;
-  return insert;
-}
-
 void set_demo_insert(tssn::Track& track, std::size_t slot, std::string_view plugin) {
   if (track.mixer.inserts.size() < tssn::kMixerSlots) track.mixer.inserts.resize(tssn::kMixerSlots);
-  track.mixer.inserts[slot] = demo_builtin(plugin);
+  track.mixer.inserts[slot] = builtin_insert_with_defaults(plugin);
 }
 
 void set_demo_send(tssn::Track& track, std::uint64_t bus, float level_db) {
@@ -160,7 +152,7 @@ tssn::Session build_demo_session() {
   for (const auto& [track, colour, volume] :
        {std::tuple{keys, tssn::kTrackPalette[2], -9.0f}, std::tuple{lead, tssn::kTrackPalette[9], -12.0f}}) {
     tssn::Track& part = demo_track(session, track);
-    part.instrument = demo_builtin("subtractive_synth");
+    part.instrument = builtin_insert_with_defaults("subtractive_synth");
     part.color = colour;
     part.mixer.volume_db = volume;
   }
