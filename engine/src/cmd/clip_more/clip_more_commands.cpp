@@ -6,14 +6,11 @@
 #include "tessaphon/engine/catalog/command_catalog.hpp"
 #include "tessaphon/engine/cmd/clip_more/clip_effects_commands.hpp"
 #include "tessaphon/engine/cmd/clip_more/clip_rework_commands.hpp"
+#include "tessaphon/engine/cmd/clip_more/pitch_shift_removal.hpp"
 #include "tessaphon/engine/core/availability.hpp"
 
 namespace tessaphon::engine {
 namespace {
-
-std::expected<Json, CommandError> clip_more_not_built_command(Engine&, const Json&) {
-  return std::unexpected(CommandError::unsupported("this command is not built yet"));
-}
 
 constexpr auto kClipMoreUndoable = CommandFlags::JournaledUndoable;
 const MenuPath kClipMenu{"Clip"};
@@ -42,7 +39,7 @@ const CommandSpec kClipMoreRows[] = {
                 require_selection, kClipMoreUndoable, clip_conform_to_tempo_command),
     command_row(std::nullopt, "clip.remove_pitch_shift", "Remove Pitch Shift", kClipMenu,
                 "{clips?} — re-renders vari-speed (stretched) clips with pitch preserved", require_selection,
-                kClipMoreUndoable, clip_more_not_built_command),
+                kClipMoreUndoable, clip_remove_pitch_shift_command),
 };
 
 }  // namespace
