@@ -27,7 +27,12 @@ Found lookup(const tssn::Session& session, std::uint64_t id) {
 }
 
 bool chosen(const tssn::AutomationLane& lane, LaneChoice choice) {
-  if (lane.points.empty()) return false;
+  return !lane.points.empty() && lane_of_choice(lane, choice);
+}
+
+}  // namespace
+
+bool lane_of_choice(const tssn::AutomationLane& lane, LaneChoice choice) {
   switch (choice) {
     case LaneChoice::All:
       return true;
@@ -38,8 +43,6 @@ bool chosen(const tssn::AutomationLane& lane, LaneChoice choice) {
   }
   return false;
 }
-
-}  // namespace
 
 std::vector<std::pair<std::uint64_t, std::int64_t>> clip_starts(const tssn::Session& session,
                                                                 std::span<const std::uint64_t> ids) {

@@ -14,18 +14,6 @@
 namespace tessaphon::engine {
 namespace {
 
-bool lane_of_kind(const tssn::AutomationLane& lane, LaneChoice kind) {
-  switch (kind) {
-    case LaneChoice::All:
-      return true;
-    case LaneChoice::Pan:
-      return lane.param.kind == tssn::AutoParam::Kind::Pan;
-    case LaneChoice::Plugin:
-      return lane.param.kind == tssn::AutoParam::Kind::Plugin;
-  }
-  return false;
-}
-
 std::expected<Json, CommandError> copy_automation_kind(Engine& engine, const Json& args, LaneChoice kind, bool cut,
                                                        std::string_view command) {
   const auto tracks = resolve_tracks(engine, command, args);
@@ -54,7 +42,7 @@ std::expected<Json, CommandError> copy_automation_kind(Engine& engine, const Jso
       tssn::Track* track = tssn::find_track(writable.tracks, id);
       if (track == nullptr) continue;
       for (auto& lane : track->automation) {
-        if (!lane_of_kind(lane, kind)) continue;
+        if (!lane_of_choice(lane, kind)) continue;
         std::erase_if(lane.points, [&](const auto& point) { return point.at >= range->start && point.at < range->end; });
       }
     }

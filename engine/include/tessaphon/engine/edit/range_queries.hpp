@@ -22,6 +22,9 @@ struct MoveEntry {
 // Which lanes an automation copy takes: every lane, pan lanes or plug-in lanes.
 enum class LaneChoice : std::uint8_t { All, Pan, Plugin };
 
+// Whether `lane` is of the kind `choice` names (any lane for All), whatever points it holds.
+bool lane_of_choice(const tssn::AutomationLane& lane, LaneChoice choice);
+
 // Each id is looked for on the active playlists, track by track; ids found nowhere give nothing.
 std::vector<std::pair<std::uint64_t, std::int64_t>> clip_starts(const tssn::Session& session,
                                                                 std::span<const std::uint64_t> ids);
